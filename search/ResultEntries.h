@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lineseek {
+
+enum class EntryKind : std::uint8_t { File, Match };
+
+// A match entry as the list shows it: the line number right-aligned in six characters
+// ("%6d", wider numbers take the room they need), ": ", then the line as read.
+std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line);
+
+// The entries of the results list, stored compactly for millions of lines: each entry keeps
+// its kind, line number, the file it belongs to and its bytes; the text is made on demand.
+// The kind and the line are kept rather than guessed back from the text, so a file whose
+// path starts with a digit or a blank still resolves as a file, and line numbers of seven
+// digits and more come back whole.
+class ResultEntries {
+public:
+    struct Location {
+        std::string path;
+        std::int64_t line = 1;
+    };
+
+    void addFile(std::string_view path);
+    // A match entry belongs to the last file entry added; calling it before any is an error
+    // the engine never makes (it is ignored).
+    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
+    void clear();
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    EntryKind kind(std::size_t index) const;
+    // 1 for a file entry.
+    std::int64_t lineNumber(std::size_t index) const;
+    // A file entry's path, or a match entry's line bytes as kept.
+    std::string_view bytes(std::size_t index) const;
+    // True when a match entry's line was longer than what was kept.
+    bool cut(std::size_t index) const;
+    // The path of the file the entry belongs to (its own for a file entry).
+    std::string_view filePath(std::size_t index) const;
+    // The entry's text exactly as formatted: the path, or FormatMatchEntry.
+    std::string text(std::size_t index) const;
+
+    // The file and line that the entry at `index` opens: a file entry opens its file at line
+    // 1, a match entry the file it was found in at its own line. Nothing for an index out of
+    // range (such as -1, no selection).
+    std::optional<Location> resolve(std::ptrdiff_t index) const;
+
+    // Bytes held, for the memory figures.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Record {
+        std::uint64_t offset;   // into bytes_ (match) or files_ index (file)
+        std::int64_t line;      // line number; 1 for a file entry
+        std::uint32_t length;   // bytes kept (match)
+        std::uint32_t file;     // index into files_
+    };
+    // kind and cut are packed into flags_ to keep Record at 24 bytes.
+    std::vector<Record> records_;
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::string> files_;
+    std::string bytes_;
+};
+
+} // namespace lineseek

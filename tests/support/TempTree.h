@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A folder in the system's temporary area that a test fills with files and that is removed
+// (with everything in it) when the object goes out of scope.
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // The folder's path, without a trailing '/'.
+    const std::string& path() const { return root_; }
+    // root + "/" + relative
+    std::string at(std::string_view relative) const;
+
+    // Writes a file (creating the folders on its way) with exactly these bytes.
+    void write(std::string_view relative, std::string_view bytes) const;
+    // Creates a folder (and its parents).
+    void mkdir(std::string_view relative) const;
+    // Creates a symbolic link at `relative` pointing to `target` (taken as is).
+    void symlink(std::string_view target, std::string_view relative) const;
+    // Creates a FIFO.
+    void mkfifo(std::string_view relative) const;
+
+private:
+    std::string root_;
+};
+
+// Runs a command line (argv, no shell) and collects what it writes. The exit code is the
+// process's status, or -1 when it did not exit normally.
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir = {});
