@@ -1,0 +1,27 @@
+#include "ui/Forms.h"
+
+#include "ui/About.h"
+#include "ui/CercaCartella.h"
+#include "ui/Main.h"
+#include "ui/VediTesto.h"
+
+TfrmMain* frmMain = nullptr;
+TfrmCercaCartella* frmCercaCartella = nullptr;
+TfrmVediTesto* frmVediTesto = nullptr;
+TfrmAbout* frmAbout = nullptr;
+
+void CreateForms(const QString& folderArgument) {
+    frmMain = new TfrmMain(folderArgument);
+    frmCercaCartella = new TfrmCercaCartella(frmMain);
+    frmVediTesto = new TfrmVediTesto(frmMain);
+    frmAbout = new TfrmAbout(frmMain);
+}
+
+void DestroyForms() {
+    // The dialogs are children of the main window and go with it.
+    delete frmMain;
+    frmMain = nullptr;
+    frmCercaCartella = nullptr;
+    frmVediTesto = nullptr;
+    frmAbout = nullptr;
+}

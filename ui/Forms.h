@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's four forms, created once at start-up (in this order) and kept until it ends.
+// Handlers of one form reach the others through these.
+class QString;
+class TfrmMain;
+class TfrmCercaCartella;
+class TfrmVediTesto;
+class TfrmAbout;
+
+extern TfrmMain* frmMain;
+extern TfrmCercaCartella* frmCercaCartella;
+extern TfrmVediTesto* frmVediTesto;
+extern TfrmAbout* frmAbout;
+
+// Creates the four forms in start-up order; `folderArgument` (may be empty) goes into
+// "Search in:". The forms have no parent; DestroyForms deletes them.
+void CreateForms(const QString& folderArgument);
+void DestroyForms();
