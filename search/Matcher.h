@@ -6,12 +6,26 @@
 
 namespace lineseek {
 
+// Instruction sets the byte kernels below can run on. Auto picks the best one this
+// processor has; asking for one the processor lacks falls back to the next one it has.
+// Every choice gives the same results: the explicit ones exist so tests and benchmarks can
+// run each of them on one machine.
+enum class Simd { Auto, Avx2, Sse2, None };
+
+// The set that Auto stands for on this machine.
+Simd BestSimd();
+
 // Finds a fixed text in a buffer of bytes: exact bytes when matchCase, otherwise with the
-// ASCII letters folded (a-z == A-Z; no other byte folds). Whole-word checks are not done
-// here: callers test the bytes around a hit with IsSeparator.
+// ASCII letters folded (a-z == A-Z; no other byte folds, so 0xC4 never meets 0xE4 and '@'
+// never meets '`'). Whole-word checks are not done here: callers test the bytes around a
+// hit with IsSeparator.
+//
+// The search filters candidate positions by two rare bytes of the text, many positions at
+// a time, and confirms each candidate with a full compare. It reads nothing outside
+// data[0, size). A Matcher is immutable after construction, so one may serve many threads.
 class Matcher {
 public:
-    Matcher(std::string_view text, bool matchCase);
+    Matcher(std::string_view text, bool matchCase, Simd simd = Simd::Auto);
 
     // Offset of the first occurrence starting at or after `from` in data[0, size), or npos.
     // An empty text never matches.
@@ -22,14 +36,32 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    // The text with its letters lower-cased when folding; foldMask_ holds 0x20 at the
+    // positions of those letters and 0 elsewhere, so a byte b at position k matches when
+    // (b | foldMask_[k]) == text_[k].
     std::string text_;
-    bool matchCase_;
+    std::string foldMask_;
+    bool folds_ = false;
+    Simd simd_;
+    // The two filter positions (rare1_ != rare2_ once the text has two bytes) and their
+    // bytes and fold masks.
+    std::size_t rare1_ = 0;
+    std::size_t rare2_ = 0;
 };
 
 // Line ends are CR LF, a lone CR and a lone LF. Counts the line ends that *end* inside
 // data[0, size): every LF, and every CR not directly followed by LF. A CR that is the last
 // byte of the range is counted (the caller, who knows the next byte, corrects for a CR LF
 // split across two ranges).
-std::size_t CountLineEnds(const char* data, std::size_t size);
+std::size_t CountLineEnds(const char* data, std::size_t size, Simd simd = Simd::Auto);
+
+// Offset of the first CR or LF in data[from, size), or Matcher::npos. Finds where the line
+// holding a hit ends.
+std::size_t FindLineBreak(const char* data, std::size_t size, std::size_t from = 0,
+                          Simd simd = Simd::Auto);
+
+// Offset of the last CR or LF in data[0, before), or Matcher::npos. Finds where the line
+// holding a hit starts (one past the offset returned, or 0).
+std::size_t FindLastLineBreak(const char* data, std::size_t before, Simd simd = Simd::Auto);
 
 } // namespace lineseek
