@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
         std::string path;
         std::int64_t line = 1;
     };
+
+    ResultEntries() = default;
+    ResultEntries(const ResultEntries& other);
+    ResultEntries& operator=(const ResultEntries& other);
+    ResultEntries(ResultEntries&&) noexcept = default;
+    ResultEntries& operator=(ResultEntries&&) noexcept = default;
 
     void addFile(std::string_view path);
     // A match entry belongs to the last file entry added; calling it before any is an error
@@ -56,17 +63,29 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // 24 bytes an entry; the bytes live in large chunks that never move, so neither list
+    // grows by copying or by doubling slack.
     struct Record {
-        std::uint64_t offset;   // into bytes_ (match) or files_ index (file)
-        std::int64_t line;      // line number; 1 for a file entry
-        std::uint32_t length;   // bytes kept (match)
-        std::uint32_t file;     // index into files_
+        const char* data;     // the path (file entry) or the kept line (match entry)
+        std::int64_t line;    // the line number; 1 for a file entry
+        std::uint32_t length; // bytes at `data`, with the kind and the cut flag in the top bits
+        std::uint32_t file;   // index of the file entry the entry belongs to
     };
-    // kind and cut are packed into flags_ to keep Record at 24 bytes.
-    std::vector<Record> records_;
-    std::vector<std::uint8_t> flags_;
-    std::vector<std::string> files_;
-    std::string bytes_;
+    static constexpr std::size_t kRecordsPerChunk = 8192;
+    static constexpr std::size_t kByteChunk = 1 << 20;
+
+    const Record& record(std::size_t index) const;
+    void add(const Record& record);
+    const char* keep(std::string_view bytes);
+
+    std::vector<std::unique_ptr<Record[]>> records_;
+    std::size_t count_ = 0;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t chunkFree_ = 0; // bytes left in the last chunk
+    char* chunkNext_ = nullptr;
+    std::size_t chunkBytes_ = 0; // bytes of all chunks
+    std::uint32_t lastFile_ = 0;
+    bool haveFile_ = false;
 };
 
 } // namespace lineseek

@@ -1,0 +1,302 @@
+#include "search/FileScanner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+namespace {
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+// A scanner that held a very long line gives its memory back after the file.
+constexpr std::size_t kKeptHeadCapacity = 1 << 20;
+
+// The first CR or LF in data[from, to), or npos.
+std::size_t findLineEnd(const char* data, std::size_t from, std::size_t to) {
+    if (from >= to) {
+        return npos;
+    }
+    const void* lf = std::memchr(data + from, '\n', to - from);
+    const std::size_t limit =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : to;
+    const void* cr = std::memchr(data + from, '\r', limit - from);
+    if (cr) {
+        return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+    }
+    return lf ? limit : npos;
+}
+
+// The start of the line that holds data[to] (or that data[to, ...) would continue): the byte
+// after the last CR or LF in data[floor, to), or `floor` when there is none.
+std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t to) {
+    if (to <= floor) {
+        return floor;
+    }
+    const void* lf = ::memrchr(data + floor, '\n', to - floor);
+    const std::size_t low =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : floor;
+    const void* cr = low < to ? ::memrchr(data + low, '\r', to - low) : nullptr;
+    if (cr) {
+        return static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
+    }
+    return low;
+}
+
+// Where the next line starts after the line end at data[end]. A CR that is the last byte of
+// a block that is not the file's last may be the first half of a CR LF: the caller then skips
+// an LF at the start of the next block.
+std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bool eof,
+                         bool& skipLF) {
+    if (data[end] == '\r') {
+        if (end + 1 < size) {
+            return data[end + 1] == '\n' ? end + 2 : end + 1;
+        }
+        skipLF = !eof;
+        return size;
+    }
+    return end + 1;
+}
+
+} // namespace
+
+ssize_t FdSource::read(char* data, std::size_t size) {
+    // A regular file small enough for one block is done in two reads; one that goes on is
+    // checked once, so /dev/zero swapped in for a file is not read forever.
+    if (++reads_ == 3) {
+        struct stat st;
+        if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+            return 0;
+        }
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd_, data, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN) {
+            return 0; // a FIFO or device with nothing to give now
+        }
+        return -1;
+    }
+}
+
+FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
+                         std::size_t maxLineBytes, std::size_t blockBytes)
+    : matcher_(text, matchCase), textBytes_(text.size()), wholeWords_(wholeWords),
+      never_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
+      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
+      block_(blockBytes_) {}
+
+void FileScanner::keepHead(const char* data, std::size_t size) {
+    if (maxLineBytes_ == 0) {
+        head_.append(data, size);
+    } else if (head_.size() < maxLineBytes_) {
+        head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
+    }
+}
+
+// Tries every occurrence of the text in data[lineStart, lineEnd), starting with the one at
+// `first`: the line hits when one of them has a separator or the line's edge on both sides.
+// `lineStart` may be npos when the line began in an earlier block (every candidate then has
+// its left neighbour in the block). An occurrence that ends at `lineEnd` counts only when the
+// line really ends there.
+bool FileScanner::wordHit(const char* data, std::size_t lineStart, std::size_t lineEnd,
+                          std::size_t first, bool endIsLineEdge) const {
+    const std::size_t n = textBytes_;
+    for (std::size_t p = first; p != npos; p = matcher_.find(data, lineEnd, p + 1)) {
+        const bool left = p == lineStart || IsSeparator(static_cast<unsigned char>(data[p - 1]));
+        if (!left) {
+            continue;
+        }
+        if (p + n < lineEnd) {
+            if (IsSeparator(static_cast<unsigned char>(data[p + n]))) {
+                return true;
+            }
+        } else if (endIsLineEdge) {
+            return true;
+        }
+    }
+    return false;
+}
+
+FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
+                                      const std::atomic<bool>* stop) {
+    char* const buf = block_.data();
+    const std::size_t cap = blockBytes_;
+    const std::size_t n = textBytes_;
+
+    std::size_t len = 0;        // bytes in the block
+    bool eof = false;           // the block holds the file's last bytes
+    std::int64_t lineNo = 0;    // line ends before countedPos, since the file's start
+    std::size_t countedPos = 0; // line ends before it are counted
+    std::size_t searchFrom = 0; // no occurrence starts before it that is still to be judged
+    bool skipLF = false;        // the block before ended with a CR
+
+    // A line longer than half a block: its number, whether it holds the text, its bytes so far,
+    // and how many bytes at the block's start are its already kept tail.
+    bool inLong = false;
+    std::int64_t longLine = 0;
+    bool longHit = false;
+    std::uint64_t longBytes = 0;
+    std::size_t tail = 0;
+    head_.clear();
+
+    Status status = Status::Completed;
+    for (;;) {
+        while (len < cap && !eof) {
+            const ssize_t got = source.read(buf + len, cap - len);
+            if (got < 0) {
+                error_ = errno;
+                status = Status::ReadError;
+                break;
+            }
+            if (got == 0) {
+                eof = true;
+            } else {
+                len += static_cast<std::size_t>(got);
+            }
+        }
+        if (status != Status::Completed) {
+            break;
+        }
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            status = Status::Stopped;
+            break;
+        }
+
+        std::size_t pos = 0;
+        if (skipLF) {
+            skipLF = false;
+            if (len > 0 && buf[0] == '\n') {
+                pos = 1;
+            }
+            countedPos = pos;
+            searchFrom = pos;
+        }
+
+        if (inLong) {
+            const std::size_t end = findLineEnd(buf, tail, len);
+            const std::size_t lineEnd = end == npos ? len : end;
+            const bool ended = end != npos || eof;
+            if (!longHit && !never_) {
+                const std::size_t hit = matcher_.find(buf, lineEnd, searchFrom);
+                if (hit != npos) {
+                    longHit = !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
+                }
+            }
+            keepHead(buf + tail, lineEnd - tail);
+            longBytes += lineEnd - tail;
+            if (!ended) {
+                // Keep the text's length plus one byte: an occurrence that ends at the block's
+                // end is judged again with its right neighbour, and its left one is still there.
+                const std::size_t keep = n + 1;
+                std::memmove(buf, buf + len - keep, keep);
+                len = keep;
+                tail = keep;
+                searchFrom = wholeWords_ ? 1 : 2;
+                continue;
+            }
+            if (longHit) {
+                out.matchingLine(longLine, head_, maxLineBytes_ != 0 && longBytes > maxLineBytes_);
+            }
+            inLong = false;
+            lineNo = longLine;
+            if (end == npos) {
+                break;
+            }
+            pos = afterLineEnd(buf, end, len, eof, skipLF);
+            countedPos = pos;
+            searchFrom = pos;
+        }
+
+        std::size_t floor = pos; // a line starts here; nothing before it is left to do
+        searchFrom = std::max(searchFrom, pos);
+        std::size_t partial = npos; // a hit in the block's unfinished last line
+        bool finished = false;
+        for (;;) {
+            const std::size_t hit = never_ ? npos : matcher_.find(buf, len, searchFrom);
+            if (hit == npos) {
+                break;
+            }
+            const std::size_t end = findLineEnd(buf, hit + n, len);
+            if (end == npos && !eof) {
+                partial = hit;
+                break;
+            }
+            const std::size_t start = lineStartBefore(buf, floor, hit);
+            const std::size_t lineEnd = end == npos ? len : end;
+            const std::size_t next = end == npos ? len : afterLineEnd(buf, end, len, eof, skipLF);
+            if (!wholeWords_ || wordHit(buf, start, lineEnd, hit, true)) {
+                lineNo +=
+                    static_cast<std::int64_t>(CountLineEnds(buf + countedPos, start - countedPos));
+                const std::size_t bytes = lineEnd - start;
+                const bool cut = maxLineBytes_ != 0 && bytes > maxLineBytes_;
+                out.matchingLine(lineNo + 1,
+                                 std::string_view(buf + start, cut ? maxLineBytes_ : bytes), cut);
+                ++lineNo;
+                countedPos = next;
+            }
+            if (end == npos) {
+                finished = true;
+                break;
+            }
+            floor = next;
+            searchFrom = next;
+        }
+        if (finished || eof) {
+            break;
+        }
+
+        // Count the block's complete lines and carry its unfinished last line.
+        std::size_t lineStart;
+        if (partial != npos) {
+            lineStart = lineStartBefore(buf, floor, partial);
+        } else {
+            lineStart = lineStartBefore(buf, floor, len);
+            if (lineStart == len && len > floor && buf[len - 1] == '\r') {
+                skipLF = true;
+            }
+        }
+        lineNo +=
+            static_cast<std::int64_t>(CountLineEnds(buf + countedPos, lineStart - countedPos));
+        countedPos = 0;
+        const std::size_t carry = len - lineStart;
+        if (carry > cap / 2) {
+            inLong = true;
+            longLine = lineNo + 1;
+            longBytes = carry;
+            head_.clear();
+            keepHead(buf + lineStart, carry);
+            longHit =
+                partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
+            const std::size_t keep = n + 1;
+            std::memmove(buf, buf + len - keep, keep);
+            len = keep;
+            tail = keep;
+            searchFrom = wholeWords_ ? 1 : 2;
+        } else {
+            std::memmove(buf, buf + lineStart, carry);
+            len = carry;
+            if (partial != npos) {
+                searchFrom = partial - lineStart;
+            } else {
+                searchFrom = carry >= n ? carry - n + 1 : 0;
+            }
+        }
+    }
+    if (head_.capacity() > kKeptHeadCapacity) {
+        std::string().swap(head_);
+    }
+    return status;
+}
+
+} // namespace lineseek

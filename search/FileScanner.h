@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+#include "search/Matcher.h"
+
+namespace lineseek {
+
+// Where a file's bytes come from. The scanner asks for blocks until it gets 0.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to `size` bytes into `data`: the number read, 0 at the end, or -1 with errno
+    // set on an error.
+    virtual ssize_t read(char* data, std::size_t size) = 0;
+};
+
+// Reads an open file descriptor. A file swapped for a FIFO or a device after it was listed
+// must not hang the walk: the descriptor is opened non-blocking, a read that would block ends
+// the data, and once a file gives more than two reads' worth its type is checked, so an
+// endless device is not read on.
+class FdSource : public ByteSource {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    ssize_t read(char* data, std::size_t size) override;
+
+private:
+    int fd_;
+    int reads_ = 0;
+};
+
+// Receives the matching lines of one file, in line order.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    // `line` is valid only during the call; `cut` tells that the line went on beyond it.
+    virtual void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+};
+
+// Scans files for one text. Lines end at CR LF, a lone CR or a lone LF; the end of the file
+// ends the last line; every other byte (NUL, Ctrl+Z) is part of a line. The file streams
+// through one fixed block that is reused from file to file: the text is searched in the whole
+// block, and lines are split and counted only around a hit, so a block without a hit costs one
+// pass of the search. A partial last line is carried into the next block; a line longer than
+// half a block is not carried but followed through the blocks, keeping only its first
+// `maxLineBytes` bytes (all of it when 0). Not safe to share between threads.
+class FileScanner {
+public:
+    static constexpr std::size_t kDefaultBlockBytes = 256 * 1024;
+
+    // `text` as the user gave it (folded here when !matchCase). The block is enlarged when the
+    // text is too long for it.
+    FileScanner(std::string_view text, bool matchCase, bool wholeWords, std::size_t maxLineBytes,
+                std::size_t blockBytes = kDefaultBlockBytes);
+
+    enum class Status { Completed, Stopped, ReadError };
+
+    // Reads `source` to its end and reports every matching line. On ReadError, error() holds
+    // the reason; the lines reported before it stand. `stop` is checked between blocks.
+    Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
+
+    // The errno value of the last ReadError.
+    int error() const { return error_; }
+
+private:
+    bool wordHit(const char* data, std::size_t lineStart, std::size_t lineEnd, std::size_t first,
+                 bool endIsLineEdge) const;
+    void keepHead(const char* data, std::size_t size);
+
+    Matcher matcher_;
+    std::size_t textBytes_;
+    bool wholeWords_;
+    bool never_; // the text cannot lie inside a line (empty, or holds CR or LF)
+    std::size_t maxLineBytes_;
+    std::size_t blockBytes_;
+    std::vector<char> block_;
+    std::string head_; // the kept start of a line longer than half a block
+    int error_ = 0;
+};
+
+} // namespace lineseek

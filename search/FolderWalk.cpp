@@ -1,0 +1,211 @@
+#include "search/FolderWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "search/Search.h"
+
+namespace lineseek {
+
+namespace {
+
+// Folders this near the root stay open while the walk is below them; deeper ones are let go
+// and found again through "..", so a tree thousands of folders deep needs few descriptors.
+constexpr std::size_t kHeldDepth = 64;
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void sortNames(const std::string& names, std::vector<std::uint32_t>& offsets) {
+    const char* base = names.data();
+    // strcmp compares as unsigned char: bytewise order.
+    std::sort(offsets.begin(), offsets.end(), [base](std::uint32_t a, std::uint32_t b) {
+        return std::strcmp(base + a, base + b) < 0;
+    });
+}
+
+void addName(std::string& names, std::vector<std::uint32_t>& offsets, const char* name) {
+    offsets.push_back(static_cast<std::uint32_t>(names.size()));
+    names.append(name, std::strlen(name) + 1);
+}
+
+} // namespace
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+FolderWalk::FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs)
+    : path_(std::move(root)), mask_(mask), subDirs_(subDirs),
+      anyName_(mask == "*" || mask == "*.*"), root_(std::make_shared<FolderHandle>(rootFd)),
+      entries_(64 * 1024) {}
+
+FolderWalk::~FolderWalk() = default;
+
+bool FolderWalk::wanted(const char* name) const {
+    return anyName_ || MatchesMask(mask_, name);
+}
+
+void FolderWalk::list(Frame& frame, FolderListing& out) {
+    out.folder = frame.folder;
+    out.path = path_;
+    out.names.clear();
+    out.files.clear();
+    out.error = 0;
+    frame.subNames.clear();
+    frame.subs.clear();
+    frame.nextSub = 0;
+    const int fd = frame.folder->fd();
+    for (;;) {
+        const ssize_t got = ::getdents64(fd, entries_.data(), entries_.size());
+        if (got < 0) {
+            out.error = errno;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(entries_.data() + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (isDotOrDotDot(name)) {
+                continue;
+            }
+            struct stat st;
+            switch (entry->d_type) {
+            case DT_REG:
+                if (wanted(name)) {
+                    addName(out.names, out.files, name);
+                }
+                break;
+            case DT_DIR:
+                if (subDirs_) {
+                    addName(frame.subNames, frame.subs, name);
+                }
+                break;
+            case DT_LNK:
+                // A link counts as a file when it leads to one; a link to a folder is not
+                // entered and a broken link is nothing at all.
+                if (wanted(name) && ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+                    addName(out.names, out.files, name);
+                }
+                break;
+            case DT_UNKNOWN:
+                // Some file systems do not tell the type while listing.
+                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    break;
+                }
+                if (S_ISDIR(st.st_mode)) {
+                    if (subDirs_) {
+                        addName(frame.subNames, frame.subs, name);
+                    }
+                } else if (wanted(name)) {
+                    if (S_ISLNK(st.st_mode) && ::fstatat(fd, name, &st, 0) != 0) {
+                        break;
+                    }
+                    if (S_ISREG(st.st_mode)) {
+                        addName(out.names, out.files, name);
+                    }
+                }
+                break;
+            default:
+                break; // FIFOs, sockets and devices are never opened
+            }
+        }
+    }
+    sortNames(out.names, out.files);
+    sortNames(frame.subNames, frame.subs);
+}
+
+bool FolderWalk::next(FolderListing& out) {
+    if (!started_) {
+        started_ = true;
+        Frame frame;
+        frame.folder = std::move(root_);
+        frame.pathLength = path_.size();
+        list(frame, out);
+        stack_.push_back(std::move(frame));
+        return true;
+    }
+    while (!stack_.empty()) {
+        Frame& top = stack_.back();
+        if (top.nextSub < top.subs.size()) {
+            const char* name = top.subNames.data() + top.subs[top.nextSub++];
+            path_.resize(top.pathLength);
+            path_.append(name);
+            path_.push_back('/');
+            const int fd = ::openat(top.folder->fd(), name, kFolderFlags);
+            if (fd < 0) {
+                // Replaced by a link or a file since it was listed: not a folder to walk.
+                // Anything else (no permission, removed) is reported.
+                const int error = errno;
+                if (error == ELOOP || error == ENOTDIR) {
+                    continue;
+                }
+                out.folder.reset();
+                out.path = path_;
+                out.names.clear();
+                out.files.clear();
+                out.error = error;
+                return true;
+            }
+            Frame child;
+            child.folder = std::make_shared<FolderHandle>(fd);
+            child.pathLength = path_.size();
+            if (stack_.size() >= kHeldDepth) {
+                // Let the parent go; remember who it is, to know it again through "..".
+                struct stat st;
+                if (::fstat(top.folder->fd(), &st) == 0) {
+                    top.dev = st.st_dev;
+                    top.ino = st.st_ino;
+                    top.folder.reset();
+                }
+            }
+            list(child, out);
+            stack_.push_back(std::move(child));
+            return true;
+        }
+        Frame done = std::move(stack_.back());
+        stack_.pop_back();
+        if (stack_.empty()) {
+            break;
+        }
+        Frame& parent = stack_.back();
+        if (!parent.folder) {
+            const int fd = ::openat(done.folder->fd(), "..", kFolderFlags);
+            struct stat st;
+            const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == parent.dev &&
+                              st.st_ino == parent.ino;
+            if (!same) {
+                // The folder was moved away during the walk: the rest of it cannot be
+                // reached. Report it and go on with what is left above it.
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                parent.nextSub = parent.subs.size();
+                path_.resize(parent.pathLength);
+                out.folder.reset();
+                out.path = path_;
+                out.names.clear();
+                out.files.clear();
+                out.error = ENOENT;
+                return true;
+            }
+            parent.folder = std::make_shared<FolderHandle>(fd);
+        }
+    }
+    return false;
+}
+
+} // namespace lineseek

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace lineseek {
+
+// An open folder, closed when the last holder lets go. Files are opened relative to it, so
+// no path is ever handed to the system whole and paths longer than PATH_MAX still work.
+class FolderHandle {
+public:
+    explicit FolderHandle(int fd) : fd_(fd) {}
+    ~FolderHandle();
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One folder of the walk: the files to scan in it, in order, and whether listing it failed.
+struct FolderListing {
+    std::shared_ptr<FolderHandle> folder; // null when the folder could not be opened
+    std::string path;                     // the folder's path, ending in '/'
+    std::string names;                    // the file names, each followed by a NUL
+    std::vector<std::uint32_t> files;     // offsets into names, in bytewise name order
+    int error = 0; // errno when the folder could not be opened or listed to its end
+
+    const char* name(std::size_t index) const { return names.data() + files[index]; }
+};
+
+// The walk's order, one folder at a time: a folder's files (those that match the mask, in
+// bytewise name order), then, when asked, each of its subfolders in the same order, depth
+// first. Files are regular files and links to regular files; folders are real folders (a link
+// to a folder is not entered); FIFOs, sockets and devices are left out. The walk keeps its
+// own stack, so the depth of a tree is limited by nothing but memory, and it holds open only a
+// bounded number of folders: deeper ones are found again through "..".
+class FolderWalk {
+public:
+    // `root` ends in '/' and is open as `rootFd`, which the walk takes over.
+    FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs);
+    ~FolderWalk();
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
+
+    // Fills `out` with the next folder in walk order; false when the walk is over.
+    bool next(FolderListing& out);
+
+private:
+    struct Frame {
+        std::shared_ptr<FolderHandle> folder; // null while let go (deep in the tree)
+        std::size_t pathLength = 0;
+        std::string subNames;
+        std::vector<std::uint32_t> subs;
+        std::size_t nextSub = 0;
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+
+    void list(Frame& frame, FolderListing& out);
+    bool wanted(const char* name) const;
+
+    std::string path_;
+    std::string mask_;
+    bool subDirs_;
+    bool anyName_;
+    bool started_ = false;
+    std::shared_ptr<FolderHandle> root_;
+    std::vector<Frame> stack_;
+    std::vector<char> entries_;
+};
+
+} // namespace lineseek

@@ -1,0 +1,261 @@
+// The file scanner against a plain line-by-line reference: every split of the bytes into
+// blocks and reads must give the same lines, numbers and entries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/FileScanner.h"
+#include "search/SearchState.h"
+
+using lineseek::FileScanner;
+
+namespace {
+
+struct Line {
+    std::int64_t number;
+    std::string bytes;
+    bool cut;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+    return os << l.number << ":[" << l.bytes << "]" << (l.cut ? "cut" : "");
+}
+
+// Splits lines at CR LF, CR and LF, and tests each one on its own, every occurrence of the
+// text tried for whole words.
+std::vector<Line> reference(const std::string& data, std::string text, bool matchCase,
+                            bool wholeWords, std::size_t maxLine) {
+    std::vector<Line> hits;
+    if (!matchCase) {
+        text = lineseek::FoldAscii(text);
+    }
+    std::int64_t number = 0;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        std::size_t e = i;
+        while (e < data.size() && data[e] != '\r' && data[e] != '\n') {
+            ++e;
+        }
+        const std::string line = data.substr(i, e - i);
+        ++number;
+        if (e < data.size() && data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') {
+            i = e + 2;
+        } else {
+            i = e + 1;
+        }
+        const std::string tested = matchCase ? line : lineseek::FoldAscii(line);
+        bool hit = false;
+        for (std::size_t p = tested.find(text); !text.empty() && p != std::string::npos;
+             p = tested.find(text, p + 1)) {
+            if (!wholeWords) {
+                hit = true;
+                break;
+            }
+            const bool left =
+                p == 0 || lineseek::IsSeparator(static_cast<unsigned char>(tested[p - 1]));
+            const std::size_t end = p + text.size();
+            const bool right = end == tested.size() ||
+                               lineseek::IsSeparator(static_cast<unsigned char>(tested[end]));
+            if (left && right) {
+                hit = true;
+                break;
+            }
+        }
+        if (hit) {
+            const bool cut = maxLine != 0 && line.size() > maxLine;
+            hits.push_back({number, cut ? line.substr(0, maxLine) : line, cut});
+        }
+    }
+    return hits;
+}
+
+// Hands out the bytes in reads of the given sizes (cycled).
+class SplitSource : public lineseek::ByteSource {
+public:
+    SplitSource(const std::string& data, std::vector<std::size_t> sizes)
+        : data_(data), sizes_(std::move(sizes)) {}
+    ssize_t read(char* out, std::size_t size) override {
+        const std::size_t want =
+            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
+        std::copy_n(data_.data() + at_, want, out);
+        at_ += want;
+        return static_cast<ssize_t>(want);
+    }
+
+private:
+    const std::string& data_;
+    std::vector<std::size_t> sizes_;
+    std::size_t turn_ = 0;
+    std::size_t at_ = 0;
+};
+
+class Recorder : public lineseek::LineSink {
+public:
+    void matchingLine(std::int64_t number, std::string_view line, bool cut) override {
+        lines.push_back({number, std::string(line), cut});
+    }
+    std::vector<Line> lines;
+};
+
+std::vector<Line> scan(const std::string& data, const std::string& text, bool matchCase,
+                       bool wholeWords, std::size_t maxLine, std::size_t block,
+                       std::vector<std::size_t> reads) {
+    FileScanner scanner(text, matchCase, wholeWords, maxLine, block);
+    SplitSource source(data, std::move(reads));
+    Recorder out;
+    EXPECT_EQ(scanner.scan(source, out), FileScanner::Status::Completed);
+    return out.lines;
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string data;
+    std::vector<Line> expected; // for the text "ab", case on
+};
+
+const LineEndCase kLineEnds[] = {
+    {"lf", "ab\nx\nab\n", {{1, "ab", false}, {3, "ab", false}}},
+    {"cr", "ab\rx\rab\r", {{1, "ab", false}, {3, "ab", false}}},
+    {"crlf", "ab\r\nx\r\nab\r\n", {{1, "ab", false}, {3, "ab", false}}},
+    {"cr_cr_lf", "x\r\r\nab", {{3, "ab", false}}},
+    {"lf_cr", "x\n\rab", {{3, "ab", false}}},
+    {"mixed", "a\nb\r\nc\rab\n", {{4, "ab", false}}},
+    {"no_final_end", "x\nzab", {{2, "zab", false}}},
+    {"empty_file", "", {}},
+    {"only_ends", "\r\n\n\r", {}},
+    {"nul_inside", std::string("a\0ab\0z\n", 7), {{1, std::string("a\0ab\0z", 6), false}}},
+    {"ctrl_z_inside",
+     "x\x1a"
+     "ab\nq\x1a\nab",
+     {{1,
+       "x\x1a"
+       "ab",
+       false},
+      {3, "ab", false}}},
+    {"text_across_line_end", "a\nb\n", {}},
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+// Every block size, read size and position of the block's edge: the line numbers never
+// depend on where a block ends (a CR LF split across two blocks is one line end).
+TEST_P(LineEnds, SameLinesWhereverTheBlocksEnd) {
+    const LineEndCase& c = GetParam();
+    ASSERT_EQ(reference(c.data, "ab", true, false, 0), c.expected);
+    for (std::size_t shift = 0; shift < 24; ++shift) {
+        // One extra line in front moves every edge of the (16-byte) block by one byte.
+        const std::string data = std::string(shift, 'z') + "\n" + c.data;
+        std::vector<Line> expected = c.expected;
+        for (Line& l : expected) {
+            ++l.number;
+        }
+        for (std::size_t block : {1, 17, 64}) {
+            for (std::size_t read : {1, 3, 1000}) {
+                EXPECT_EQ(scan(data, "ab", true, false, 0, block, {read}), expected)
+                    << "shift " << shift << " block " << block << " read " << read;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, LineEnds, ::testing::ValuesIn(kLineEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Random bytes from a small alphabet (so hits, separators and line ends are frequent), random
+// texts and options, random block and read sizes.
+TEST(ScannerRandomized, AgreesWithTheLineByLineReference) {
+    std::mt19937 rng(20240611);
+    const std::string alphabet("aAbB_ 9\r\n\xe9\x1a", 11);
+    const std::string textAlphabet = "aAbB_ ";
+    for (int round = 0; round < 4000; ++round) {
+        std::string data(rng() % 300, '\0');
+        for (char& c : data) {
+            c = alphabet[rng() % alphabet.size()];
+        }
+        if (round % 10 == 0) {
+            // A line far longer than the block: followed through the blocks, not carried.
+            data.insert(rng() % (data.size() + 1), std::string(500 + rng() % 500, 'a'));
+        }
+        std::string text(1 + rng() % 4, 'a');
+        for (char& c : text) {
+            c = textAlphabet[rng() % textAlphabet.size()];
+        }
+        const bool matchCase = rng() % 2;
+        const bool wholeWords = rng() % 2;
+        const std::size_t maxLine = (rng() % 3 == 0) ? 1 + rng() % 40 : 0;
+        const std::size_t block = 1 + rng() % 80;
+        std::vector<std::size_t> reads;
+        for (int i = 0; i < 4; ++i) {
+            reads.push_back(1 + rng() % 70);
+        }
+        const auto expected = reference(data, text, matchCase, wholeWords, maxLine);
+        const auto got = scan(data, text, matchCase, wholeWords, maxLine, block, reads);
+        ASSERT_EQ(got, expected) << "round " << round << " text [" << text << "] case " << matchCase
+                                 << " words " << wholeWords << " max " << maxLine << " block "
+                                 << block;
+    }
+}
+
+// A line of several megabytes holding the text once, near its end: reported whole when
+// entries are unbounded, cut to the bound otherwise, and the numbers after it stay right.
+TEST(ScannerLongLine, ReportedWholeOrCutAndLaterLinesKeepTheirNumbers) {
+    std::string longLine(3 << 20, 'x');
+    longLine.replace(longLine.size() - 10, 6, " ab_c ");
+    const std::string data = "first\r\n" + longLine + "\nx\nab\n";
+    const auto whole =
+        scan(data, "ab_c", true, true, 0, FileScanner::kDefaultBlockBytes, {1 << 20});
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].number, 2);
+    EXPECT_EQ(whole[0].bytes, longLine);
+
+    const auto bounded =
+        scan(data, "ab", true, false, 4096, FileScanner::kDefaultBlockBytes, {1 << 20});
+    const std::vector<Line> expected = {{2, longLine.substr(0, 4096), true}, {4, "ab", false}};
+    EXPECT_EQ(bounded, expected);
+}
+
+class FailingSource : public lineseek::ByteSource {
+public:
+    ssize_t read(char* out, std::size_t size) override {
+        if (calls_++ == 0) {
+            const std::string first = "ab\nab";
+            const std::size_t n = std::min(size, first.size());
+            std::copy_n(first.data(), n, out);
+            return static_cast<ssize_t>(n);
+        }
+        errno = EIO;
+        return -1;
+    }
+
+private:
+    int calls_ = 0;
+};
+
+TEST(ScannerErrors, ReadErrorIsReportedWithItsReason) {
+    FileScanner scanner("ab", true, false, 0);
+    FailingSource source;
+    Recorder out;
+    EXPECT_EQ(scanner.scan(source, out), FileScanner::Status::ReadError);
+    EXPECT_EQ(scanner.error(), EIO);
+}
+
+TEST(ScannerStop, StopEndsTheScanBetweenBlocks) {
+    const std::string data(1 << 20, 'a');
+    FileScanner scanner("b", true, false, 0, 4096);
+    SplitSource source(data, {4096});
+    Recorder out;
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(scanner.scan(source, out, &stop), FileScanner::Status::Stopped);
+}
+
+} // namespace
