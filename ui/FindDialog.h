@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The viewer's find box: a modeless dialog with the find text, the two options and Find Next.
+// It only collects what to find; each press of Find Next emits find() and the owner searches.
+// Searches always go forward, so there is no direction choice.
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FindDialog(QWidget* parent = nullptr);
+
+    QString findText() const;
+    bool matchCase() const;
+    bool wholeWord() const;
+    // Empty find text, both options off.
+    void reset();
+
+    QLineEdit* txtFindWhat;
+    QCheckBox* chkMatchCase;
+    QCheckBox* chkWholeWord;
+    QPushButton* cmdFindNext;
+    QPushButton* cmdCancel;
+
+signals:
+    void find();
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A read-only view of one file's bytes, built for files of gigabytes: the bytes are held once
+// (read, never mapped, so a file that shrinks under us cannot fault), an index of line starts
+// is made in one pass, and only the lines on screen are decoded and painted.
+//
+// Lines follow the search engine's rule: CR LF, a lone CR and a lone LF each end one line; a
+// line end as the file's last bytes adds no empty line after it. So line N here is line N of a
+// match entry.
+//
+// Positions are byte offsets into the file, lines count from 0 in this interface. The caret
+// and the selection's ends always sit on character boundaries: the start of a valid UTF-8
+// sequence, or a single byte that is not part of one (shown as its Latin-1 character). Tabs
+// stop every 8 columns; control bytes and NUL show as visible symbols and never cut a line.
+class TextView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+    ~TextView() override;
+
+    // Reads the whole file and shows it from its top with the caret at 0. The path is the file's
+    // name as bytes, passed to open() as it stands. On failure the view keeps what it showed and
+    // `error` (when given) receives the message for the user, naming the path.
+    bool load(const std::string& path, QString* error);
+    // The largest file load() accepts: three quarters of the memory available now. Past it the
+    // load fails with a message instead of pushing the machine into swapping or the OOM killer.
+    static std::int64_t sizeLimit();
+
+    const char* data() const { return bytes_.get(); }
+    std::int64_t size() const { return size_; }
+
+    std::int64_t lineCount() const { return static_cast<std::int64_t>(starts_.size()); }
+    // Offset of the first byte of `line`, or -1 when there is no such line.
+    std::int64_t lineStart(std::int64_t line) const;
+    // Offset just past the line's last character (where its line end starts, if it has one).
+    std::int64_t lineEnd(std::int64_t line) const;
+    // The line holding `offset` (an offset inside a line end belongs to the line it ends).
+    std::int64_t lineOfOffset(std::int64_t offset) const;
+
+    std::int64_t topLine() const { return top_; }
+    // Makes `line` the top visible line, or as near as the end of the text allows.
+    void scrollToTopLine(std::int64_t line);
+    // Lines that fit whole in the view (at least 1).
+    int visibleLines() const;
+
+    std::int64_t caret() const { return caret_; }
+    std::int64_t anchor() const { return anchor_; }
+    std::int64_t caretLine() const { return lineOfOffset(caret_); }
+    std::int64_t selectionStart() const { return std::min(anchor_, caret_); }
+    std::int64_t selectionEnd() const { return std::max(anchor_, caret_); }
+    bool hasSelection() const { return anchor_ != caret_; }
+    // Empty selection at `offset` (moved to the nearest character boundary), scrolled into view.
+    void setCaret(std::int64_t offset);
+    // Selects from `anchor` to `caret` (the caret is the moving end) and scrolls it into view.
+    void select(std::int64_t anchor, std::int64_t caret);
+    void selectAll();
+
+    // The selection as shown: UTF-8 decoded where valid, other bytes as Latin-1, control bytes
+    // as their symbols, tabs as tabs, each line end as "\n".
+    QString selectedText() const;
+    // Puts the selection on the clipboard; with nothing selected the clipboard is left alone.
+    // Returns false when nothing was copied (no selection, or one too large to copy).
+    bool copy() const;
+    // The largest selection copy() puts on the clipboard, in bytes of the file.
+    static constexpr std::int64_t kCopyLimit = std::int64_t{256} << 20;
+
+    // Bytes as text for the user, the way the view decodes them (UTF-8 where valid, Latin-1
+    // otherwise), without control symbols: for paths and file names.
+    static QString decode(std::string_view bytes);
+
+signals:
+    // After a mouse button press has been handled (the caret has moved by then).
+    void mousePressed();
+    // After a key release in the view.
+    void keyReleased();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateMetrics();
+    void updateScrollBars();
+    void setTop(std::int64_t line);
+    void moveCaret(std::int64_t offset, bool extend, bool keepGoalColumn = false);
+    void ensureCaretVisible();
+    std::int64_t maxTop() const;
+    std::int64_t columnOf(std::int64_t offset) const;
+    std::int64_t offsetAtColumn(std::int64_t line, std::int64_t column, bool nearest) const;
+    std::int64_t offsetAt(const QPoint& pos) const;
+    std::int64_t nextPosition(std::int64_t offset) const;
+    std::int64_t previousPosition(std::int64_t offset) const;
+    std::int64_t snapToBoundary(std::int64_t offset) const;
+    std::int64_t wordStart(std::int64_t offset) const;
+    std::int64_t wordEnd(std::int64_t offset) const;
+
+    std::unique_ptr<char[]> bytes_;
+    std::int64_t size_ = 0;
+    // starts_[n] is the offset of line n; never empty (an empty file has one empty line).
+    std::vector<std::int64_t> starts_{0};
+    // Widest line in columns as far as known: the longest line's byte count from the index pass
+    // (an upper bound unless tabs widen it), raised when a painted line turns out wider.
+    mutable std::int64_t widest_ = 0;
+    mutable bool widestGrew_ = false;
+
+    std::int64_t top_ = 0;
+    int topScale_ = 1; // lines per vertical scroll bar step, for more lines than an int holds
+    std::int64_t anchor_ = 0;
+    std::int64_t caret_ = 0;
+    std::int64_t goalColumn_ = -1; // column kept by Up/Down/Page moves
+    bool dragging_ = false;
+
+    qreal cellWidth_ = 8;
+    int lineHeight_ = 16;
+    int ascent_ = 12;
+};
