@@ -1,5 +1,6 @@
 #include "ui/CercaCartella.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -147,6 +148,7 @@ void TfrmCercaCartella::fillPlaces() {
             return;
         paths.append(path);
         DriveBox->addItem(icon, QStringLiteral("%1 (%2)").arg(name, DisplayName(path)), path);
+        DriveBox->setItemData(DriveBox->count() - 1, DisplayName(path), Qt::ToolTipRole);
     };
     add(style->standardIcon(QStyle::SP_DriveHDIcon), tr("File system"), "/");
     const QByteArray home = qgetenv("HOME");
@@ -161,8 +163,15 @@ void TfrmCercaCartella::fillPlaces() {
             name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
         add(style->standardIcon(QStyle::SP_DriveHDIcon), name, path);
     }
-    // The list drops down wide enough for the longest place.
-    DriveBox->view()->setMinimumWidth(DriveBox->view()->sizeHintForColumn(0) + 8);
+    // The list drops down wide enough for the longest place, with room for the icon, the
+    // item's margins and a scroll bar.
+    const QFontMetrics metrics(DriveBox->font());
+    int widest = 0;
+    for (int i = 0; i < DriveBox->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(DriveBox->itemText(i)));
+    DriveBox->view()->setMinimumWidth(widest + DriveBox->iconSize().width() +
+                                      4 * metrics.averageCharWidth() +
+                                      style->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TfrmCercaCartella::selectPlaceOf(const QByteArray& folder) {
@@ -190,6 +199,7 @@ void TfrmCercaCartella::openFolder(const QByteArray& folder, const QByteArray& s
     auto* current = new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon),
                                         DisplayName(folder_), DirBox);
     current->setData(KindRole, CurrentRow);
+    current->setToolTip(current->text());
     if (folder_ != "/") {
         auto* up = new QListWidgetItem(style->standardIcon(QStyle::SP_FileDialogToParent),
                                        QStringLiteral(".."), DirBox);
