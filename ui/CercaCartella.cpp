@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -56,7 +57,11 @@ QByteArray Normalized(const QByteArray& path) {
 
 QList<QByteArray> ListSubfolders(const QByteArray& folder) {
     namespace fs = std::filesystem;
-    QList<QByteArray> names;
+    struct Entry {
+        QString shown;
+        QByteArray name;
+    };
+    std::vector<Entry> entries;
     std::error_code ec;
     fs::directory_iterator it(fs::path(folder.toStdString()), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -64,14 +69,19 @@ QList<QByteArray> ListSubfolders(const QByteArray& folder) {
         if (!it->is_directory(typeError))
             continue;
         const std::string name = it->path().filename().native();
-        names.append(QByteArray(name.data(), qsizetype(name.size())));
+        QByteArray bytes(name.data(), qsizetype(name.size()));
+        entries.push_back({DisplayName(bytes), std::move(bytes)});
     }
     // Sorted as the user reads the names: letters without regard to case, then the bytes,
     // so that the order is the same on every run.
-    std::sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
-        const int byText = DisplayName(a).compare(DisplayName(b), Qt::CaseInsensitive);
-        return byText != 0 ? byText < 0 : a < b;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int byText = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        return byText != 0 ? byText < 0 : a.name < b.name;
     });
+    QList<QByteArray> names;
+    names.reserve(qsizetype(entries.size()));
+    for (Entry& entry : entries)
+        names.append(std::move(entry.name));
     return names;
 }
 

@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
-// The value of one "Name:   1234 kB" line, in bytes; 0 when the field is absent.
-quint64 MeminfoField(QByteArrayView meminfo, QByteArrayView name) {
+// The value of one "Name:   1234 kB" line, in bytes.
+std::optional<quint64> MeminfoField(QByteArrayView meminfo, QByteArrayView name) {
     qsizetype pos = 0;
     while (pos < meminfo.size()) {
         qsizetype end = meminfo.indexOf('\n', pos);
@@ -23,23 +25,26 @@ quint64 MeminfoField(QByteArrayView meminfo, QByteArrayView name) {
         }
         bool ok = false;
         const quint64 value = rest.toULongLong(&ok);
-        return ok ? value * unit : 0;
+        if (ok)
+            return value * unit;
+        return std::nullopt;
     }
-    return 0;
+    return std::nullopt;
 }
 
 } // namespace
 
 MemoryStatus ParseMeminfo(QByteArrayView meminfo) {
     MemoryStatus status;
-    status.totalBytes = MeminfoField(meminfo, "MemTotal");
+    status.totalBytes = MeminfoField(meminfo, "MemTotal").value_or(0);
     if (status.totalBytes == 0)
         return status;
-    quint64 available = MeminfoField(meminfo, "MemAvailable");
-    if (available == 0)
-        available = MeminfoField(meminfo, "MemFree") + MeminfoField(meminfo, "Buffers") +
-                    MeminfoField(meminfo, "Cached");
-    available = qMin(available, status.totalBytes);
+    const std::optional<quint64> reported = MeminfoField(meminfo, "MemAvailable");
+    const quint64 available =
+        qMin(status.totalBytes, reported ? *reported
+                                         : MeminfoField(meminfo, "MemFree").value_or(0) +
+                                               MeminfoField(meminfo, "Buffers").value_or(0) +
+                                               MeminfoField(meminfo, "Cached").value_or(0));
     const quint64 used = status.totalBytes - available;
     // Rounded to the nearest whole percent, halves up; done in whole numbers so that no
     // size loses precision.
