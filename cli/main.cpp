@@ -47,6 +47,14 @@ void usage(std::FILE* to) {
     std::exit(2);
 }
 
+// The option as it stood on the command line (getopt has already stepped past it).
+[[noreturn]] void badOption(const char* what, const char* option) {
+    std::string message(what);
+    message.append(": ");
+    message.append(option);
+    badArgument(message.c_str());
+}
+
 // Writes everything, retrying after short writes and interruptions.
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -172,18 +180,10 @@ int main(int argc, char** argv) {
         case kVersion:
             std::printf("%s %s\n", kProgram, LINESEEK_VERSION);
             return 0;
-        case ':': {
-            const std::string what = std::string("option requires an argument: ") +
-                                     (optopt ? std::string(1, static_cast<char>(optopt))
-                                             : std::string(argv[optind - 1]));
-            badArgument(what.c_str());
-        }
-        default: {
-            const std::string what =
-                std::string("unknown option: ") +
-                (optopt ? "-" + std::string(1, static_cast<char>(optopt)) : argv[optind - 1]);
-            badArgument(what.c_str());
-        }
+        case ':':
+            badOption("option requires an argument", argv[optind - 1]);
+        default:
+            badOption("unknown option", argv[optind - 1]);
         }
     }
     const int operands = argc - optind;

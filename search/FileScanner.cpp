@@ -66,9 +66,8 @@ std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bo
 } // namespace
 
 ssize_t FdSource::read(char* data, std::size_t size) {
-    // A regular file small enough for one block is done in two reads; one that goes on is
-    // checked once, so /dev/zero swapped in for a file is not read forever.
-    if (++reads_ == 3) {
+    if (fullReads_ == 2) {
+        ++fullReads_;
         struct stat st;
         if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
             return 0;
@@ -77,6 +76,11 @@ ssize_t FdSource::read(char* data, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(fd_, data, size);
         if (got >= 0) {
+            if (static_cast<std::size_t>(got) < size) {
+                exhausted_ = true;
+            } else {
+                ++fullReads_;
+            }
             return got;
         }
         if (errno == EINTR) {
@@ -163,6 +167,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                 eof = true;
             } else {
                 len += static_cast<std::size_t>(got);
+                eof = source.exhausted();
             }
         }
         if (status != Status::Completed) {

@@ -19,20 +19,27 @@ public:
     // Reads up to `size` bytes into `data`: the number read, 0 at the end, or -1 with errno
     // set on an error.
     virtual ssize_t read(char* data, std::size_t size) = 0;
+    // True when the last read is known to have reached the end, so no read is needed to see
+    // the 0.
+    virtual bool exhausted() const { return false; }
 };
 
-// Reads an open file descriptor. A file swapped for a FIFO or a device after it was listed
-// must not hang the walk: the descriptor is opened non-blocking, a read that would block ends
-// the data, and once a file gives more than two reads' worth its type is checked, so an
-// endless device is not read on.
+// Reads an open regular file. The kernel reads a regular file up to its size at the time of
+// the read, so a read that gives fewer bytes than asked has reached the end: a small file
+// costs one read, not two. A file swapped for a FIFO or a device after it was listed must not
+// hang the walk: the descriptor is opened non-blocking, a read that would block ends the data,
+// and a file that fills two whole reads has its type checked once, so an endless device is not
+// read on.
 class FdSource : public ByteSource {
 public:
     explicit FdSource(int fd) : fd_(fd) {}
     ssize_t read(char* data, std::size_t size) override;
+    bool exhausted() const override { return exhausted_; }
 
 private:
     int fd_;
-    int reads_ = 0;
+    int fullReads_ = 0;
+    bool exhausted_ = false;
 };
 
 // Receives the matching lines of one file, in line order.
