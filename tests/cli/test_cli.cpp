@@ -1,0 +1,223 @@
+// lineseek-cli run as a process on small trees: its whole output, its messages and its exit
+// status.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <grp.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/TempTree.h"
+
+namespace {
+
+ProcessResult Cli(std::vector<std::string> args, const std::string& workDir = {}) {
+    args.insert(args.begin(), LINESEEK_CLI);
+    return RunProcess(args, workDir);
+}
+
+// Runs the CLI as user nobody (root reads everything), from a child that drops its rights.
+ProcessResult CliAsNobody(std::vector<std::string> args) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        const ProcessResult r = Cli(std::move(args));
+        const std::string out =
+            std::to_string(r.exitCode) + "\n" + std::to_string(r.out.size()) + "\n" + r.out + r.err;
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
+            if (n <= 0) {
+                ::_exit(4);
+            }
+            at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) {
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProcessResult r;
+    std::istringstream in(got);
+    std::size_t outSize = 0;
+    in >> r.exitCode >> outSize;
+    in.get();
+    r.out.resize(outSize);
+    in.read(r.out.data(), static_cast<std::streamsize>(outSize));
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+TEST(Cli, WholeOutputOfATree) {
+    TempTree tree;
+    tree.write("b.txt", "one\r\nTwo Hit\r\nthree hit\r\n");
+    tree.write("a.c", "hit\nno\nhit_me\n");
+    tree.write("sub/c.c", "nothing\n");
+    tree.write("sub/deeper/d.c", "x\rhit\r");
+    const std::string root = tree.path();
+
+    const ProcessResult all = Cli({"-s", root, "hit"});
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out, root + "/a.c\n     1: hit\n     3: hit_me\n" + root +
+                           "/b.txt\n     2: Two Hit\n     3: three hit\n" + root +
+                           "/sub/deeper/d.c\n     2: hit\n");
+    EXPECT_EQ(all.err, "Files scanned: 4\nFiles found: 3\n");
+
+    const ProcessResult exact =
+        Cli({"--subfolders", "--match-case", "--whole-words", root + "/", "hit", "*.C"});
+    EXPECT_EQ(exact.exitCode, 0);
+    EXPECT_EQ(exact.out, root + "/a.c\n     1: hit\n     3: hit_me\n" + root +
+                             "/sub/deeper/d.c\n     2: hit\n");
+    EXPECT_EQ(exact.err, "Files scanned: 3\nFiles found: 2\n");
+
+    const ProcessResult combined = Cli({"-scw", "-j", "2", root, "hit", "b.*"});
+    EXPECT_EQ(combined.exitCode, 0);
+    EXPECT_EQ(combined.out, root + "/b.txt\n     3: three hit\n");
+    EXPECT_EQ(combined.err, "Files scanned: 1\nFiles found: 1\n");
+
+    const ProcessResult none = Cli({root, "absent"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "Files scanned: 2\nFiles found: 0\n");
+}
+
+TEST(Cli, RelativeFolderStartingWithADigit) {
+    TempTree tree;
+    tree.write("2024/notes", "hit\n");
+    const ProcessResult r = Cli({"2024", "hit"}, tree.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "2024/notes\n     1: hit\n");
+}
+
+TEST(Cli, MissingFolder) {
+    TempTree tree;
+    const ProcessResult r = Cli({tree.at("nope"), "x"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "lineseek-cli: Folder not found: " + tree.at("nope") + "\n");
+}
+
+TEST(Cli, UnreadableFileIsReportedAndTheRestListed) {
+    TempTree tree;
+    tree.write("a", "hit\n");
+    tree.write("b", "hit\n");
+    tree.write("c", "hit\n");
+    ASSERT_EQ(::chmod(tree.at("b").c_str(), 0), 0);
+    for (const char* threads : {"1", "2"}) {
+        const ProcessResult r = CliAsNobody({"-j", threads, tree.path(), "hit"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, tree.at("a") + "\n     1: hit\n" + tree.at("c") + "\n     1: hit\n");
+        EXPECT_EQ(r.err, "lineseek-cli: " + tree.at("b") +
+                             ": Permission denied\nFiles scanned: 3\nFiles found: 2\n");
+    }
+}
+
+struct BadArgs {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
+    const BadArgs cases[] = {
+        {"nothing", {}, "a FOLDER and a TEXT are needed"},
+        {"folder_only", {"/tmp"}, "a FOLDER and a TEXT are needed"},
+        {"empty_text", {"/tmp", ""}, "the TEXT to find is empty"},
+        {"empty_folder", {"", "x"}, "the FOLDER is empty"},
+        {"too_many", {"/tmp", "x", "*", "extra"}, "too many arguments"},
+        {"unknown_option", {"--nope", "/tmp", "x"}, "unknown option: --nope"},
+        {"threads_zero", {"-j", "0", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_word", {"--threads", "two", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_missing", {"/tmp", "x", "-j"}, "option requires an argument: -j"},
+    };
+    for (const BadArgs& c : cases) {
+        const ProcessResult r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err.rfind(std::string("lineseek-cli: ") + c.message, 0), 0u)
+            << c.name << ": " << r.err;
+    }
+}
+
+TEST(Cli, HelpAndVersion) {
+    const ProcessResult help = Cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n", 0), 0u);
+    const ProcessResult version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("lineseek-cli ", 0), 0u);
+    EXPECT_EQ(version.out.find_first_of("0123456789"), 13u) << version.out;
+}
+
+// Our entries as grep prints them: "path:number:line", sorted.
+std::vector<std::string> AsGrepLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::string file;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(": ");
+        const bool isMatch = line.size() > 7 && line[0] == ' ' && colon != std::string::npos;
+        if (!isMatch) {
+            file = line;
+            continue;
+        }
+        std::size_t digits = line.find_first_not_of(' ');
+        lines.push_back(file + ":" + line.substr(digits, colon - digits) + ":" +
+                        line.substr(colon + 2));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> SortedLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// On LF-only text files the CLI lists what grep lists, line for line.
+TEST(Cli, SameLinesAsGrepOnLfText) {
+    TempTree tree;
+    tree.write("src/main.c", "int main() {\n    Lock(m);\n    return 0; /* lock */\n}\n");
+    tree.write("src/util/lock.h", "#define LOCK 1\nvoid lock_all(void);\nno\n");
+    tree.write("README", "Nothing here\nclock skew\n\n\nlast line LoCk");
+    tree.write(".hidden/x", "lock\n");
+    tree.write("empty", "");
+    for (const bool matchCase : {true, false}) {
+        const ProcessResult ours =
+            Cli(matchCase ? std::vector<std::string>{"-s", "-c", tree.path(), "lock"}
+                          : std::vector<std::string>{"-s", tree.path(), "lock"});
+        const std::string grepOptions = matchCase ? "-rnF" : "-rniF";
+        const ProcessResult grep = RunProcess(
+            {"/usr/bin/env", "LC_ALL=C", "grep", grepOptions, "lock", tree.path() + "/"});
+        ASSERT_EQ(grep.exitCode, 0) << grep.err;
+        const std::vector<std::string> grepLines = SortedLines(grep.out);
+        EXPECT_GE(grepLines.size(), matchCase ? 4u : 7u);
+        EXPECT_EQ(AsGrepLines(ours.out), grepLines) << (matchCase ? "case on" : "case off");
+    }
+}
+
+} // namespace
