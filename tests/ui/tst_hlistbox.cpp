@@ -1,0 +1,260 @@
+// The results list: what an entry shows, the horizontal extent rule, batches, and the feed
+// that carries entries from a search thread into the list.
+
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <thread>
+
+#include "ui/HListBox.h"
+#include "ui/ResultsModel.h"
+
+using lineseek::EntryKind;
+
+class tst_HListBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shownText_data();
+    void shownText();
+    void extentIsWidestPlusOneCharacter_data();
+    void extentIsWidestPlusOneCharacter();
+    void extentNeverShrinks();
+    void noHorizontalScrollBarWhenAllFit();
+    void batchIsOneInsertion();
+    void feedCarriesEveryEntryInOrder();
+};
+
+namespace {
+
+QString Shown(const THListBox& list, int row) {
+    return list.model()->data(list.model()->index(row, 0), Qt::DisplayRole).toString();
+}
+
+// The width the rule asks for: the text's width in the list's font plus one average
+// character. The list may measure fixed-pitch ASCII by counting; that may round a pixel
+// differently from QFontMetrics, never more.
+void VerifyWidth(const THListBox& list, const QString& text, int width) {
+    const QFontMetrics metrics(list.font());
+    const int expected = metrics.horizontalAdvance(text) + metrics.averageCharWidth();
+    QVERIFY2(qAbs(width - expected) <= 1,
+             qPrintable(QStringLiteral("%1: %2, expected %3").arg(text).arg(width).arg(expected)));
+}
+
+} // namespace
+
+void tst_HListBox::shownText_data() {
+    QTest::addColumn<int>("kind"); // 0 file, 1 match
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("file entry") << 0 << qint64(1) << QByteArray("/tmp/a b/c.txt")
+                                << QStringLiteral("/tmp/a b/c.txt");
+    QTest::newRow("line 42") << 1 << qint64(42) << QByteArray("int x;")
+                             << QStringLiteral("    42: int x;");
+    QTest::newRow("six digits") << 1 << qint64(123456) << QByteArray("y")
+                                << QStringLiteral("123456: y");
+    QTest::newRow("seven digits widen")
+        << 1 << qint64(1234567) << QByteArray("y") << QStringLiteral("1234567: y");
+    // The entry's tab stops: "     1: " takes eight columns.
+    QTest::newRow("tabs") << 1 << qint64(1) << QByteArray("\tfoo\tx")
+                          << QStringLiteral("     1:         foo     x");
+    QTest::newRow("controls") << 1 << qint64(3) << QByteArray("a\0b\x1b[0m\x7f", 8)
+                              << QStringLiteral("     3: a\u2400b\u241b[0m\u2421");
+    QTest::newRow("utf-8") << 1 << qint64(5)
+                           << QByteArray("stra\xc3\x9f"
+                                         "e \xe2\x82\xac")
+                           << QStringLiteral("     5: straße €");
+    QTest::newRow("latin-1") << 1 << qint64(6) << QByteArray("caf\xe9 \xff")
+                             << QStringLiteral("     6: café ÿ");
+    QTest::newRow("mixed") << 1 << qint64(7) << QByteArray("\xc3\xa9-\xe9")
+                           << QStringLiteral("     7: é-é");
+    QTest::newRow("overlong is not utf-8")
+        << 1 << qint64(8) << QByteArray("\xc0\xaf") << QStringLiteral("     8: \u00c0\u00af");
+    QTest::newRow("c1 control") << 1 << qint64(9)
+                                << QByteArray("a\x85"
+                                              "b")
+                                << QStringLiteral("     9: a\ufffdb");
+    QTest::newRow("latin-1 path") << 0 << qint64(1) << QByteArray("/tmp/r\xe9sum\xe9")
+                                  << QStringLiteral("/tmp/résumé");
+
+    const QByteArray longLine(5000, 'x');
+    QTest::newRow("long line is cut")
+        << 1 << qint64(10) << longLine
+        << QStringLiteral("    10: ") + QString(4096, QLatin1Char('x')) + QChar(0x2026);
+    // The cut falls inside the two bytes of "é": the half character is not shown.
+    QByteArray cutInside(4095, 'x');
+    cutInside += "\xc3\xa9 and more";
+    QTest::newRow("cut inside a character")
+        << 1 << qint64(11) << cutInside
+        << QStringLiteral("    11: ") + QString(4095, QLatin1Char('x')) + QChar(0x2026);
+}
+
+void tst_HListBox::shownText() {
+    QFETCH(int, kind);
+    QFETCH(qint64, line);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+
+    THListBox list;
+    list.AddLine(EntryKind::File, 1, "/first");
+    list.AddLine(kind == 0 ? EntryKind::File : EntryKind::Match, line,
+                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    QCOMPARE(list.count(), std::size_t(2));
+    QCOMPARE(Shown(list, 1), shown);
+    QCOMPARE(list.entryText(1), shown);
+}
+
+void tst_HListBox::extentIsWidestPlusOneCharacter_data() {
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::newRow("grows, then stays") << QList<int>{40, 20, 60};
+    QTest::newRow("widest first") << QList<int>{90, 10, 30};
+    QTest::newRow("one") << QList<int>{1};
+}
+
+void tst_HListBox::extentIsWidestPlusOneCharacter() {
+    QFETCH(QList<int>, lengths);
+    THListBox list;
+    list.AddLine(EntryKind::File, 1, "/f");
+    QString widest = QStringLiteral("/f");
+    VerifyWidth(list, widest, list.maxWidth());
+    for (const int length : lengths) {
+        const std::string line(static_cast<std::size_t>(length), 'm');
+        list.AddLine(EntryKind::Match, 1, line);
+        const QString text = list.entryText(list.count() - 1);
+        if (list.LineWidth(text) > list.LineWidth(widest)) {
+            widest = text;
+        }
+        VerifyWidth(list, widest, list.maxWidth());
+    }
+}
+
+void tst_HListBox::extentNeverShrinks() {
+    THListBox list;
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    list.AddLine(EntryKind::File, 1, "/tmp/" + std::string(200, 'w'));
+    const int wide = list.maxWidth();
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
+    QVERIFY(list.horizontalScrollBar()->isVisible());
+
+    list.AddLine(EntryKind::Match, 7, "short");
+    QCOMPARE(list.maxWidth(), wide);
+
+    list.Clear();
+    QCOMPARE(list.count(), std::size_t(0));
+    QCOMPARE(list.maxWidth(), wide);
+
+    // After clearing, a short entry still gets the earlier, wider range.
+    list.AddLine(EntryKind::File, 1, "/a");
+    QCOMPARE(list.maxWidth(), wide);
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
+    QVERIFY(list.horizontalScrollBar()->isVisible());
+
+    // Wider than ever: the range follows.
+    list.AddLine(EntryKind::Match, 1, std::string(400, 'w'));
+    QVERIFY(list.maxWidth() > wide);
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), list.maxWidth() - list.viewport()->width());
+}
+
+void tst_HListBox::noHorizontalScrollBarWhenAllFit() {
+    THListBox list;
+    list.resize(600, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    list.AddLine(EntryKind::File, 1, "/tmp/a.txt");
+    list.AddLine(EntryKind::Match, 12, "fits easily");
+    QVERIFY(list.maxWidth() < list.viewport()->width());
+    QTest::qWait(50);
+    QVERIFY(!list.horizontalScrollBar()->isVisible());
+
+    list.AddLine(EntryKind::Match, 13, std::string(300, 'z'));
+    QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
+}
+
+void tst_HListBox::batchIsOneInsertion() {
+    THListBox list;
+    list.AddLine(EntryKind::File, 1, "/before");
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+
+    EntryBatch batch;
+    batch.addFile("/tmp/one");
+    for (int i = 1; i <= 1000; ++i) {
+        batch.addMatch(i, "line " + std::to_string(i), false);
+    }
+    batch.addFile("/tmp/two");
+    batch.addMatch(5, "last", false);
+    list.AddLines(batch);
+
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1003);
+    QCOMPARE(list.count(), std::size_t(1004));
+    QCOMPARE(Shown(list, 1), QStringLiteral("/tmp/one"));
+    QCOMPARE(Shown(list, 1001), QStringLiteral("  1000: line 1000"));
+    QCOMPARE(Shown(list, 1003), QStringLiteral("     5: last"));
+    // Entries keep their file: the last match opens the second file at its line.
+    const auto location = list.resolve(1003);
+    QVERIFY(location.has_value());
+    QCOMPARE(location->path, std::string("/tmp/two"));
+    QCOMPARE(location->line, 5);
+}
+
+void tst_HListBox::feedCarriesEveryEntryInOrder() {
+    THListBox list;
+    ResultsFeed feed(std::chrono::milliseconds(5));
+    int batches = 0;
+    connect(
+        &feed, &ResultsFeed::batchReady, &list,
+        [&] {
+            ++batches;
+            list.AddFrom(feed);
+        },
+        Qt::QueuedConnection);
+
+    constexpr int kFiles = 200;
+    constexpr int kLines = 100;
+    std::thread producer([&] {
+        for (int f = 0; f < kFiles; ++f) {
+            feed.fileScanning("/tree/f" + std::to_string(f));
+            feed.fileEntry("/tree/f" + std::to_string(f));
+            for (int l = 1; l <= kLines; ++l) {
+                feed.matchEntry(l, "match " + std::to_string(f) + "." + std::to_string(l), false);
+            }
+            feed.countersChanged(f + 1, f + 1);
+        }
+        feed.unreadable("/tree/locked", "Permission denied");
+    });
+    producer.join();
+    // Whatever came after the last announcement is taken at the end, as the window does.
+    QTest::qWait(20);
+    list.AddFrom(feed);
+
+    QVERIFY(batches >= 1);
+    QCOMPARE(list.count(), std::size_t(kFiles * (kLines + 1)));
+    std::size_t row = 0;
+    for (int f = 0; f < kFiles; ++f) {
+        QCOMPARE(list.entryText(row++), QStringLiteral("/tree/f%1").arg(f));
+        for (int l = 1; l <= kLines; ++l) {
+            QCOMPARE(list.entryText(row++),
+                     QStringLiteral("%1: match %2.%3").arg(l, 6).arg(f).arg(l));
+        }
+    }
+    const ResultsFeed::Progress progress = feed.progress();
+    QCOMPARE(progress.currentFile, "/tree/f" + std::to_string(kFiles - 1));
+    QCOMPARE(progress.filesScanned, kFiles);
+    const auto unreadable = feed.takeUnreadable();
+    QCOMPARE(unreadable.size(), std::size_t(1));
+    QCOMPARE(unreadable.front().path, std::string("/tree/locked"));
+    QCOMPARE(unreadable.front().reason, std::string("Permission denied"));
+}
+
+QTEST_MAIN(tst_HListBox)
+#include "tst_hlistbox.moc"

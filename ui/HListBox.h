@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QListView>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "search/ResultEntries.h"
+#include "ui/ResultsModel.h"
+
+// The results list: file entries and match entries of the searches since it was last
+// cleared, in the system's fixed-pitch font, one line each.
+//
+// Its horizontal extent (the width the horizontal scroll bar covers) is the widest entry
+// added so far plus one average character width. It only grows: clearing the list keeps it,
+// so the scroll range does not jump back and forth between searches. A list whose entries
+// all fit shows no horizontal scroll bar.
+class THListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit THListBox(QWidget* parent = nullptr);
+
+    // The width in pixels that `text` needs in the list's font, plus one average character
+    // width.
+    int LineWidth(const QString& text) const;
+
+    // Appends one entry, widening the extent first when it is the widest so far.
+    void AddLine(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
+                 bool cut = false);
+    // Appends a batch of entries the same way, as one insertion.
+    void AddLines(const EntryBatch& batch);
+    // Takes what `feed` has gathered into the list.
+    void AddFrom(ResultsFeed& feed);
+    // Removes every entry; the extent stays.
+    void Clear();
+
+    // The widest entry added so far, as LineWidth measures it; 0 before the first.
+    int maxWidth() const { return FMaxWidth; }
+    std::size_t count() const { return model_->entries().size(); }
+    // The selected entry's index, -1 when none.
+    std::ptrdiff_t selectedIndex() const;
+    // The text of entry `index` as the list shows it.
+    QString entryText(std::size_t index) const { return model_->displayText(index); }
+    // The file and line that entry `index` opens; nothing when out of range (-1: none).
+    std::optional<lineseek::ResultEntries::Location> resolve(std::ptrdiff_t index) const;
+
+    const lineseek::ResultEntries& entries() const { return model_->entries(); }
+    ResultsModel* resultsModel() const { return model_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
+    // in a fixed-pitch font are measured by counting, without building their text.
+    int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
+                   bool cut) const;
+    void fontChanged();
+    void widenTo(int width);
+
+    ResultsModel* model_;
+    int FMaxWidth = 0;
+    int averageCharWidth_ = 0;
+    int itemHeight_ = 0;
+    // Set when every printable ASCII character of the font has the same advance, which is
+    // then asciiAdvance_ (in pixels, fractional).
+    bool asciiFixedPitch_ = false;
+    qreal asciiAdvance_ = 0;
+    qreal ellipsisAdvance_ = 0;
+};

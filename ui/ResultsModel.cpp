@@ -1,0 +1,305 @@
+#include "ui/ResultsModel.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char16_t kEllipsis = u'\u2026';
+constexpr char16_t kReplacement = u'\uFFFD';
+
+enum class Utf8 { Invalid, Incomplete, Valid };
+
+// Checks the UTF-8 sequence starting at p[0] (a byte of 128 or more) as the standard defines
+// it (no overlong forms, no surrogates, nothing above U+10FFFF). On Valid, `length` and
+// `codePoint` are set. Incomplete: the bytes are a correct start that the end of the input
+// cut short.
+Utf8 DecodeUtf8(const unsigned char* p, std::size_t available, int& length, char32_t& codePoint) {
+    const unsigned char lead = p[0];
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return Utf8::Invalid;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (static_cast<std::size_t>(i) >= available) {
+            return Utf8::Incomplete;
+        }
+        const unsigned char c = p[i];
+        if (c < low || c > high) {
+            return Utf8::Invalid;
+        }
+        low = 0x80;
+        high = 0xBF;
+        codePoint = (codePoint << 6) | (c & 0x3F);
+    }
+    return Utf8::Valid;
+}
+
+void AppendCodePoint(QString& out, char32_t codePoint) {
+    if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        out.append(QChar(kReplacement));
+    } else if (codePoint > 0xFFFF) {
+        out.append(QChar(QChar::highSurrogate(codePoint)));
+        out.append(QChar(QChar::lowSurrogate(codePoint)));
+    } else {
+        out.append(QChar(static_cast<char16_t>(codePoint)));
+    }
+}
+
+QString LineNumberField(std::int64_t lineNumber) {
+    char field[32];
+    std::snprintf(field, sizeof field, "%6lld: ", static_cast<long long>(lineNumber));
+    return QString::fromLatin1(field);
+}
+
+} // namespace
+
+void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& column) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (b >= 0x20 && b < 0x7F) {
+            out.append(QLatin1Char(static_cast<char>(b)));
+            ++column;
+            ++i;
+            continue;
+        }
+        if (b == '\t') {
+            const int spaces = kTabWidth - column % kTabWidth;
+            out.append(QString(spaces, QLatin1Char(' ')));
+            column += spaces;
+            ++i;
+            continue;
+        }
+        if (b < 0x20) {
+            out.append(QChar(static_cast<char16_t>(0x2400 + b)));
+        } else if (b == 0x7F) {
+            out.append(QChar(u'\u2421'));
+        } else {
+            int length = 0;
+            char32_t codePoint = 0;
+            const Utf8 kind = DecodeUtf8(p + i, n - i, length, codePoint);
+            if (kind == Utf8::Valid) {
+                AppendCodePoint(out, codePoint);
+                ++column;
+                i += static_cast<std::size_t>(length);
+                continue;
+            }
+            if (kind == Utf8::Incomplete && cut) {
+                break; // the cut went through a character: show none of it
+            }
+            // Latin-1: the byte is the code point.
+            AppendCodePoint(out, b);
+        }
+        ++column;
+        ++i;
+    }
+    if (cut) {
+        out.append(QChar(kEllipsis));
+        ++column;
+    }
+}
+
+QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
+                         bool cut) {
+    QString text;
+    int column = 0;
+    if (kind == lineseek::EntryKind::Match) {
+        text = LineNumberField(lineNumber);
+        column = static_cast<int>(text.size());
+    }
+    text.reserve(text.size() + static_cast<qsizetype>(bytes.size()) + 1);
+    AppendDisplayText(text, bytes, cut, column);
+    return text;
+}
+
+// --- EntryBatch ---
+
+void EntryBatch::addFile(std::string_view path) {
+    items_.push_back({lineseek::EntryKind::File, false, 1, bytes_.size(), path.size()});
+    bytes_.append(path);
+}
+
+void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool cut) {
+    if (line.size() > kMaxEntryBytes) {
+        line = line.substr(0, kMaxEntryBytes);
+        cut = true;
+    }
+    items_.push_back({lineseek::EntryKind::Match, cut, lineNumber, bytes_.size(), line.size()});
+    bytes_.append(line);
+}
+
+void EntryBatch::append(const EntryBatch& other) {
+    const std::size_t base = bytes_.size();
+    bytes_.append(other.bytes_);
+    items_.reserve(items_.size() + other.items_.size());
+    for (Item item : other.items_) {
+        item.offset += base;
+        items_.push_back(item);
+    }
+}
+
+void EntryBatch::clear() {
+    items_.clear();
+    bytes_.clear();
+}
+
+// --- ResultsModel ---
+
+ResultsModel::ResultsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= entries_.size()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(static_cast<std::size_t>(index.row()));
+    case Qt::SizeHintRole:
+        return itemSize_;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ResultsModel::append(const EntryBatch& batch) {
+    if (batch.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(entries_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.size()) - 1);
+    for (const EntryBatch::Item& item : batch.items()) {
+        if (item.kind == lineseek::EntryKind::File) {
+            entries_.addFile(batch.bytes(item));
+        } else {
+            entries_.addMatch(item.lineNumber, batch.bytes(item), item.cut);
+        }
+    }
+    endInsertRows();
+}
+
+void ResultsModel::clear() {
+    beginResetModel();
+    entries_.clear();
+    endResetModel();
+}
+
+void ResultsModel::setItemSize(QSize size) {
+    itemSize_ = size;
+}
+
+QString ResultsModel::displayText(std::size_t row) const {
+    return EntryDisplayText(entries_.kind(row), entries_.lineNumber(row), entries_.bytes(row),
+                            entries_.cut(row));
+}
+
+// --- ResultsFeed ---
+
+ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
+    : QObject(parent), interval_(interval) {}
+
+void ResultsFeed::fileEntry(std::string_view path) {
+    std::unique_lock lock(mutex_);
+    pending_.addFile(path);
+    entryAdded(lock);
+}
+
+void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+    std::unique_lock lock(mutex_);
+    pending_.addMatch(lineNumber, line, cut);
+    entryAdded(lock);
+}
+
+void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock) {
+    if (signalOutstanding_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastSignal_ < interval_) {
+        return;
+    }
+    signalOutstanding_ = true;
+    lastSignal_ = now;
+    lock.unlock();
+    emit batchReady();
+}
+
+void ResultsFeed::fileScanning(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    progress_.currentFile.assign(path);
+    progress_.started = true;
+}
+
+void ResultsFeed::countersChanged(std::int64_t filesScanned, std::int64_t filesFound) {
+    std::lock_guard lock(mutex_);
+    progress_.filesScanned = filesScanned;
+    progress_.filesFound = filesFound;
+    progress_.started = true;
+}
+
+void ResultsFeed::unreadable(std::string_view path, std::string_view reason) {
+    std::lock_guard lock(mutex_);
+    unreadable_.push_back({std::string(path), std::string(reason)});
+}
+
+EntryBatch ResultsFeed::takeBatch() {
+    EntryBatch batch;
+    std::lock_guard lock(mutex_);
+    std::swap(batch, pending_);
+    signalOutstanding_ = false;
+    return batch;
+}
+
+ResultsFeed::Progress ResultsFeed::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
+    std::vector<Unreadable> list;
+    std::lock_guard lock(mutex_);
+    std::swap(list, unreadable_);
+    return list;
+}
+
+void ResultsFeed::reset() {
+    std::lock_guard lock(mutex_);
+    pending_.clear();
+    progress_ = Progress{};
+    unreadable_.clear();
+    signalOutstanding_ = false;
+    lastSignal_ = {};
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/ResultEntries.h"
+#include "search/SearchSink.h"
+
+// The most bytes of a line that a result entry keeps. A longer line is shown cut there and
+// ends in an ellipsis: one match in a minified or binary file can be megabytes long, and a
+// million entries must fit in memory. The viewer still shows the whole line.
+inline constexpr std::size_t kMaxEntryBytes = 4096;
+
+// Tabs in the list stop at every eighth column.
+inline constexpr int kTabWidth = 8;
+
+// Appends the bytes of a line or a path as the list shows them, counting columns from
+// `column` (updated) so that tabs expand to the next tab stop of the whole entry:
+// - valid UTF-8 is decoded;
+// - a byte that does not start a valid UTF-8 sequence is taken as Latin-1;
+// - control bytes (0-31 but tab, and 127) show as their symbols U+2400-U+2421, C1 controls
+//   (128-159, decoded or not) as U+FFFD, so nothing in a line is invisible;
+// - with `cut`, a sequence left incomplete by the cut is dropped and an ellipsis ends the text.
+void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& column);
+
+// The text of one entry as the list shows it: a file entry's path, or a match entry's line
+// number in six columns, ": " and the line.
+QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
+                         bool cut);
+
+// Entries on their way to the list, packed into one string so that a batch of thousands
+// moves between threads as two allocations. Lines longer than kMaxEntryBytes are cut here.
+class EntryBatch {
+public:
+    struct Item {
+        lineseek::EntryKind kind;
+        bool cut;
+        std::int64_t lineNumber;
+        std::size_t offset;
+        std::size_t length;
+    };
+
+    void addFile(std::string_view path);
+    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
+    // Moves the entries of `other` to the end of this batch.
+    void append(const EntryBatch& other);
+    void clear();
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const std::vector<Item>& items() const { return items_; }
+    std::string_view bytes(const Item& item) const {
+        return std::string_view(bytes_).substr(item.offset, item.length);
+    }
+
+private:
+    std::vector<Item> items_;
+    std::string bytes_;
+};
+
+// The results list's model: the entries of every run since the list was last cleared, kept
+// compactly (kind, line number, file, the kept bytes) with their text made only when a row
+// is painted. Every row has the same size, so the view lays out a million rows without
+// asking for them.
+class ResultsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit ResultsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Appends the batch with one row insertion.
+    void append(const EntryBatch& batch);
+    void clear();
+
+    // The size every row reports; the width is the list's horizontal extent.
+    void setItemSize(QSize size);
+    QSize itemSize() const { return itemSize_; }
+
+    QString displayText(std::size_t row) const;
+    const lineseek::ResultEntries& entries() const { return entries_; }
+
+private:
+    lineseek::ResultEntries entries_;
+    QSize itemSize_;
+};
+
+// The sink a search in the window reports to. The search thread calls the sink's methods;
+// the window takes what has gathered on its own thread. Entries wait in a batch that the
+// window is told about through batchReady() at most once per interval, so a search finding
+// a million lines costs the window a few dozen insertions per second, not a million.
+// Progress (the file being scanned and the counters) is only stored: the window reads it on
+// its own timer. Unreadable files are collected for the report after the run.
+class ResultsFeed : public QObject, public lineseek::SearchSink {
+    Q_OBJECT
+public:
+    struct Progress {
+        std::string currentFile;
+        std::int64_t filesScanned = 0;
+        std::int64_t filesFound = 0;
+        bool started = false; // some progress came in since reset()
+    };
+    struct Unreadable {
+        std::string path;
+        std::string reason;
+    };
+
+    explicit ResultsFeed(std::chrono::milliseconds interval = std::chrono::milliseconds(50),
+                         QObject* parent = nullptr);
+
+    // Search thread.
+    void fileEntry(std::string_view path) override;
+    void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    void fileScanning(std::string_view path) override;
+    void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
+    void unreadable(std::string_view path, std::string_view reason) override;
+
+    // Window thread: take the entries gathered so far (the feed is empty of them afterwards).
+    EntryBatch takeBatch();
+    Progress progress() const;
+    std::vector<Unreadable> takeUnreadable();
+    // Forgets everything gathered, before a new run.
+    void reset();
+
+signals:
+    // Entries are waiting; emitted on the search thread, so connect it queued.
+    void batchReady();
+
+private:
+    void entryAdded(std::unique_lock<std::mutex>& lock);
+
+    const std::chrono::milliseconds interval_;
+    mutable std::mutex mutex_;
+    EntryBatch pending_;
+    Progress progress_;
+    std::vector<Unreadable> unreadable_;
+    std::chrono::steady_clock::time_point lastSignal_{};
+    bool signalOutstanding_ = false;
+};
