@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QByteArray>
 #include <QIcon>
 
 #include "ui/Forms.h"
@@ -8,9 +9,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lineseek"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lineseek.svg")));
-    // QApplication has taken its own options (-platform, -style, ...) out of argv by now.
-    const QStringList args = QApplication::arguments();
-    CreateForms(args.size() > 1 ? args.at(1) : QString());
+    // QApplication has taken its own options (-platform, -style, ...) out of argv by now, so
+    // argv[1] is the program's first argument: the folder to search in. It is handed over in
+    // its own bytes, so a folder name that is not UTF-8 is searched as it is.
+    const QByteArray folder = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    CreateForms(QString::fromUtf8(folder));
+    if (!folder.isEmpty()) {
+        frmMain->setSearchFolder(folder);
+    }
     frmMain->show();
     const int rc = QApplication::exec();
     DestroyForms();

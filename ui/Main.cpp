@@ -1,7 +1,442 @@
 #include "ui/Main.h"
 
-TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent) : QMainWindow(parent) {
-    (void)folderArgument;
-    setObjectName("frmMain");
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include "ui/About.h"
+#include "ui/CercaCartella.h"
+#include "ui/Forms.h"
+#include "ui/HListBox.h"
+#include "ui/ResultsModel.h"
+#include "ui/VediTesto.h"
+
+namespace {
+
+// How often the progress labels show the search's state.
+constexpr int kProgressIntervalMs = 75;
+
+QFrame* MakePanel(const char* name, int border, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setContentsMargins(border, border, border, border);
+    return panel;
+}
+
+template <typename Widget, typename... Args> Widget* Make(const char* name, Args&&... args) {
+    auto* widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString PathText(std::string_view path) {
+    return EntryDisplayText(lineseek::EntryKind::File, 1, path, false);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent)
+    : QMainWindow(parent), feed_(new ResultsFeed(std::chrono::milliseconds(50), this)),
+      progressTimer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Lineseek"));
+    buildForm();
+
+    connect(txtDirectory, &QLineEdit::textChanged, this, &TfrmMain::txtDirectoryChange);
+    connect(txtTesto, &QLineEdit::textChanged, this, &TfrmMain::txtTestoChange);
+    connect(txtFiles, &QLineEdit::textChanged, this, &TfrmMain::txtFilesChange);
+    connect(cmdCerca, &QPushButton::clicked, this, &TfrmMain::cmdCercaClick);
+    connect(cmdVediFile, &QPushButton::clicked, this, &TfrmMain::cmdVediFileClick);
+    connect(cmdCercaDir, &QPushButton::clicked, this, &TfrmMain::cmdCercaDirClick);
+    connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
+    connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
+
+    // Entries reach the list in batches as the feed announces them; the progress timer also
+    // takes whatever waits, so a few entries found just before a long quiet stretch (one big
+    // file without further matches) do not wait for its end.
+    connect(
+        feed_, &ResultsFeed::batchReady, this, [this] { lbRighe->AddFrom(*feed_); },
+        Qt::QueuedConnection);
+    progressTimer_->setInterval(kProgressIntervalMs);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        lbRighe->AddFrom(*feed_);
+        refreshProgress();
+    });
+
+    state_.FilesScanned = 0;
+    state_.FilesFound = 0;
+    if (!folderArgument.isEmpty()) {
+        txtDirectory->setText(folderArgument);
+    }
+    UpdateSearchButton();
+    txtTesto->setFocus();
+}
+
+TfrmMain::~TfrmMain() {
+    if (worker_ != nullptr) {
+        stopSearch();
+        finishSearch(false);
+    }
+}
+
+void TfrmMain::buildForm() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Settings: the three boxes, the options and the command buttons.
+    Panel1 = MakePanel("Panel1", 2, central);
+    Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
+    txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
+    cmdCercaDir = Make<QPushButton>("cmdCercaDir", tr("Browse..."), Panel1);
+    Label2 = Make<QLabel>("Label2", tr("Text to find:"), Panel1);
+    txtTesto = Make<QLineEdit>("txtTesto", Panel1);
+    Label3 = Make<QLabel>("Label3", tr("Files:"), Panel1);
+    txtFiles = Make<QLineEdit>("txtFiles", Panel1);
+    Label1->setBuddy(txtDirectory);
+    Label2->setBuddy(txtTesto);
+    Label3->setBuddy(txtFiles);
+
+    GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
+    chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
+    chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
+    chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
+    chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    auto* options = new QVBoxLayout(GroupBox1);
+    options->addWidget(chkSubDirs);
+    options->addWidget(chkUpLow);
+    options->addWidget(chkKeepLines);
+    options->addWidget(chkWholeWords);
+
+    cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
+    cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
+    cmdAbout = Make<QPushButton>("cmdAbout", tr("About..."), Panel1);
+    // Enter anywhere in the window presses Search (see keyPressEvent); Enter on a focused
+    // button presses that button, as in a dialog.
+    for (QPushButton* button : {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout}) {
+        button->setAutoDefault(true);
+    }
+    cmdCerca->setDefault(true);
+    // Wide enough for both of its texts, so the column does not jump when a search starts.
+    cmdCerca->setMinimumWidth(qMax(cmdCerca->sizeHint().width(),
+                                   cmdCerca->fontMetrics().horizontalAdvance(tr("Stop")) + 24));
+
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(Label1, 0, 0);
+    boxes->addWidget(txtDirectory, 0, 1);
+    boxes->addWidget(cmdCercaDir, 0, 2);
+    boxes->addWidget(Label2, 1, 0);
+    boxes->addWidget(txtTesto, 1, 1);
+    auto* filesRow = new QHBoxLayout;
+    filesRow->addWidget(txtFiles, 4);
+    filesRow->addStretch(3);
+    boxes->addWidget(Label3, 2, 0);
+    boxes->addLayout(filesRow, 2, 1);
+    boxes->setColumnStretch(1, 1);
+    boxes->setVerticalSpacing(12);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdCerca);
+    buttons->addWidget(cmdVediFile);
+    buttons->addWidget(cmdAbout);
+    buttons->addStretch(1);
+
+    auto* settings = new QHBoxLayout(Panel1);
+    settings->setContentsMargins(12, 10, 12, 10);
+    settings->setSpacing(16);
+    settings->addLayout(boxes, 1);
+    settings->addWidget(GroupBox1);
+    settings->addLayout(buttons);
+
+    // Progress: the file being scanned and the two counters.
+    Panel2 = MakePanel("Panel2", 2, central);
+    lblCurFile = Make<QLabel>("lblCurFile", tr("Scanning file:"), Panel2);
+    lblControllati = Make<QLabel>("lblControllati", tr("Files scanned: 0"), Panel2);
+    lblTrovati = Make<QLabel>("lblTrovati", tr("Files found: 0"), Panel2);
+    // A long path must not widen the window; it is cut at the right instead.
+    lblCurFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblCurFile->setMinimumHeight(lblCurFile->fontMetrics().height());
+    lblCurFile->setTextFormat(Qt::PlainText);
+    auto* progress = new QGridLayout(Panel2);
+    progress->setContentsMargins(12, 6, 12, 6);
+    progress->setHorizontalSpacing(24);
+    progress->addWidget(lblCurFile, 0, 0, 1, 3);
+    progress->addWidget(lblControllati, 1, 0);
+    progress->addWidget(lblTrovati, 1, 1);
+    progress->setColumnStretch(2, 1);
+    progress->setColumnMinimumWidth(
+        0, lblControllati->fontMetrics().horizontalAdvance(tr("Files scanned: 0000000")));
+
+    // Results.
+    Panel3 = MakePanel("Panel3", 4, central);
+    lbRighe = Make<THListBox>("lbRighe", Panel3);
+    auto* results = new QVBoxLayout(Panel3);
+    results->setContentsMargins(0, 0, 0, 0);
+    results->addWidget(lbRighe);
+
+    column->addWidget(Panel1);
+    column->addWidget(Panel2);
+    column->addWidget(Panel3, 1);
+
+    cmdCerca->setEnabled(false);
+    cmdVediFile->setEnabled(false);
+
+    // "Text to find:" first, "Search in:" last, then the list.
+    QWidget* order[] = {txtTesto, txtFiles,    chkSubDirs, chkUpLow,    chkKeepLines, chkWholeWords,
+                        cmdCerca, cmdVediFile, cmdAbout,   cmdCercaDir, txtDirectory, lbRighe};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+
+    resize(612, 418);
+}
+
+void TfrmMain::UpdateSearchButton() {
+    if (isSearching()) {
+        return;
+    }
+    cmdCerca->setEnabled(!txtTesto->text().isEmpty() && !txtFiles->text().isEmpty() &&
+                         !txtDirectory->text().isEmpty());
+}
+
+void TfrmMain::txtDirectoryChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::txtTestoChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::txtFilesChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::cmdCercaClick() {
+    if (isSearching()) {
+        stopSearch();
+    } else {
+        startSearch();
+    }
+}
+
+void TfrmMain::cmdVediFileClick() {
+    if (!isSearching()) {
+        ViewSelectedFile();
+    }
+}
+
+void TfrmMain::lbRigheDblClick() {
+    if (!isSearching()) {
+        ViewSelectedFile();
+    }
+}
+
+void TfrmMain::cmdCercaDirClick() {
+    if (frmCercaCartella->exec() == QDialog::Accepted) {
+        txtDirectory->setText(frmCercaCartella->currentFolder());
+        // The chooser's own bytes go with the text, for folder names that are not UTF-8.
+        folderBytes_ = frmCercaCartella->currentFolderBytes();
+        folderBytesText_ = txtDirectory->text();
+    }
+}
+
+void TfrmMain::cmdAboutClick() {
+    frmAbout->exec();
+}
+
+void TfrmMain::setSearchFolder(const QByteArray& localPath) {
+    txtDirectory->setText(DisplayName(localPath));
+    folderBytes_ = localPath;
+    folderBytesText_ = txtDirectory->text();
+}
+
+void TfrmMain::ViewSelectedFile() {
+    // The viewer wires this: it resolves the selected entry and shows its file at its line.
+}
+
+void TfrmMain::startSearch() {
+    // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
+    lineseek::SearchRequest request;
+    runFolderText_ = txtDirectory->text();
+    request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
+                         ? folderBytes_.toStdString()
+                         : runFolderText_.toStdString();
+    request.text = txtTesto->text().toStdString();
+    request.mask = txtFiles->text().toStdString();
+    request.subDirs = chkSubDirs->isChecked();
+    request.matchCase = chkUpLow->isChecked();
+    request.keepLines = chkKeepLines->isChecked();
+    request.wholeWords = chkWholeWords->isChecked();
+
+    const std::string folder = lineseek::FolderWithSeparator(request.folder);
+    if (!IsFolder(folder)) {
+        // Before anything is reset: the list and the counters stay as they were.
+        showError(tr("Folder not found: %1").arg(runFolderText_));
+        return;
+    }
+    runFolder_ = lineseek::PrepareRun(state_, request);
+    if (!request.keepLines) {
+        lbRighe->Clear();
+    }
+
+    feed_->reset();
+    stop_.store(false);
+    outcome_ = lineseek::RunOutcome::Completed;
+    worker_ = QThread::create([this] {
+        lineseek::ScanOptions options;
+        options.maxLineBytes = kMaxEntryBytes;
+        options.threads = 0;
+        options.stop = &stop_;
+        outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
+    });
+    worker_->setObjectName(QStringLiteral("search"));
+    connect(worker_, &QThread::finished, this, &TfrmMain::searchEnded);
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    setSettingsEnabled(false);
+    cmdCerca->setText(tr("Stop"));
+    cmdCerca->setEnabled(true);
+    progressTimer_->start();
+    worker_->start();
+}
+
+void TfrmMain::stopSearch() {
+    stop_.store(true);
+}
+
+void TfrmMain::searchEnded() {
+    if (worker_ != nullptr) {
+        finishSearch(true);
+    }
+}
+
+void TfrmMain::finishSearch(bool report) {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    progressTimer_->stop();
+    lbRighe->AddFrom(*feed_);
+
+    // The engine's final counters; the folder is done, so no file is being scanned.
+    lblCurFile->clear();
+    lblControllati->setText(tr("Files scanned: %1").arg(state_.FilesScanned));
+    lblTrovati->setText(tr("Files found: %1").arg(state_.FilesFound));
+
+    cmdCerca->setText(tr("Search"));
+    setSettingsEnabled(true);
+    UpdateSearchButton();
+    QApplication::restoreOverrideCursor();
+
+    if (lbRighe->count() > 0) {
+        lbRighe->setFocus();
+        cmdVediFile->setEnabled(true);
+    } else {
+        cmdVediFile->setEnabled(false);
+    }
+
+    const std::vector<ResultsFeed::Unreadable> unreadable = feed_->takeUnreadable();
+    if (report) {
+        if (outcome_ == lineseek::RunOutcome::FolderNotFound) {
+            showError(tr("Folder not found: %1").arg(runFolderText_));
+        } else if (!unreadable.empty()) {
+            QStringList details;
+            for (const ResultsFeed::Unreadable& item : unreadable) {
+                details << PathText(item.path) + QStringLiteral(": ") +
+                               QString::fromUtf8(item.reason.data(),
+                                                 static_cast<qsizetype>(item.reason.size()));
+            }
+            const QString text = unreadable.size() == 1
+                                     ? tr("1 file could not be read")
+                                     : tr("%1 files could not be read").arg(unreadable.size());
+            showError(text, details.join(QLatin1Char('\n')));
+        }
+        emit searchFinished();
+    }
+}
+
+void TfrmMain::setSettingsEnabled(bool enabled) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow,
+                                         chkKeepLines, chkWholeWords, cmdCercaDir, cmdAbout}) {
+        widget->setEnabled(enabled);
+    }
+    if (!enabled) {
+        cmdVediFile->setEnabled(false);
+    }
+}
+
+void TfrmMain::refreshProgress() {
+    const ResultsFeed::Progress progress = feed_->progress();
+    if (!progress.started) {
+        return;
+    }
+    lblCurFile->setText(tr("Scanning file: ") + PathText(progress.currentFile));
+    lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
+    lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
+}
+
+void TfrmMain::showError(const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Critical, tr("Lineseek"), text + QLatin1Char('.'), QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("errorBox"));
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
+    box.exec();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The default button, as a dialog has one: Enter in the boxes, on a check box or in
+        // the results list presses Search when it is enabled (Stop while a search runs).
+        if (cmdCerca->isEnabled() && cmdCerca->isVisible()) {
+            cmdCerca->click();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (isSearching()) {
+            stopSearch();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Quitting while a search runs ends it first, so no thread outlives the window.
+    if (worker_ != nullptr) {
+        stopSearch();
+        finishSearch(false);
+    }
+    QMainWindow::closeEvent(event);
 }

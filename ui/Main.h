@@ -1,9 +1,119 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
+#include <QString>
+#include <QtGlobal>
 
+#include <atomic>
+#include <string>
+
+#include "search/Search.h"
+#include "search/SearchState.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QThread;
+class QTimer;
+class ResultsFeed;
+class THListBox;
+
+// The main window: the search's settings, its progress and its results.
+//
+// A search runs on a worker thread. While it runs the window stays live: the results list
+// fills in batches, the progress labels refresh on a timer, the settings and the other
+// commands are disabled, and the Search button reads "Stop" (Esc does the same).
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // `folderArgument` (the program's first argument, may be empty) goes into "Search in:".
     explicit TfrmMain(const QString& folderArgument, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Search is enabled exactly when "Text to find:", "Files:" and "Search in:" all hold text
+    // (a blank counts). While a search runs the button is Stop and stays enabled.
+    void UpdateSearchButton();
+
+    // Puts a folder named in the file system's own bytes into "Search in:". As long as the
+    // box shows it unchanged, a search walks exactly those bytes, so a name that is not
+    // UTF-8 is not lost to the box's text.
+    void setSearchFolder(const QByteArray& localPath);
+
+    // Opens the selected entry's file in the viewer at its line.
+    void ViewSelectedFile();
+
+    // True from the start of a search until its end has been handled.
+    bool isSearching() const { return worker_ != nullptr; }
+    // Asks a running search to end; it ends within a fraction of a second.
+    void stopSearch();
+
+    // The line the viewer is to show.
+    qint64 LineToShow = 1;
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLineEdit* txtDirectory;
+    QPushButton* cmdCercaDir;
+    QPushButton* cmdCerca;
+    QLabel* Label2;
+    QLineEdit* txtTesto;
+    QLabel* Label3;
+    QLineEdit* txtFiles;
+    QFrame* Panel2;
+    QLabel* lblControllati;
+    QLabel* lblCurFile;
+    QLabel* lblTrovati;
+    QFrame* Panel3;
+    THListBox* lbRighe;
+    QPushButton* cmdVediFile;
+    QPushButton* cmdAbout;
+    QGroupBox* GroupBox1;
+    QCheckBox* chkSubDirs;
+    QCheckBox* chkUpLow;
+    QCheckBox* chkKeepLines;
+    QCheckBox* chkWholeWords;
+
+public slots:
+    void txtDirectoryChange();
+    void txtTestoChange();
+    void txtFilesChange();
+    void cmdCercaClick();
+    void cmdVediFileClick();
+    void lbRigheDblClick();
+    void cmdCercaDirClick();
+    void cmdAboutClick();
+
+signals:
+    // A search has ended and the window is back in its resting state (any error box about
+    // the run has been shown).
+    void searchFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void startSearch();
+    void searchEnded();
+    // Waits for the worker and puts the window back; with `report`, shows what went wrong.
+    void finishSearch(bool report);
+    void setSettingsEnabled(bool enabled);
+    void refreshProgress();
+    void showError(const QString& text, const QString& details = QString());
+
+    lineseek::SearchState state_;
+    ResultsFeed* feed_;
+    QTimer* progressTimer_;
+    QThread* worker_ = nullptr;
+    std::atomic<bool> stop_{false};
+    lineseek::RunOutcome outcome_ = lineseek::RunOutcome::Completed;
+    std::string runFolder_;
+    QString runFolderText_;
+    QByteArray folderBytes_;
+    QString folderBytesText_;
 };
