@@ -1,6 +1,6 @@
-// Throughput of the byte kernels over a 256 MB buffer of source text that holds no hit:
-// the substring search (case on and off, each instruction set), line-end counting, and
-// glibc's memmem and memchr over the same bytes for comparison.
+// Throughput of the byte kernels over a 256 MB buffer of source text: the substring search
+// with no hit (case on and off, each instruction set) and stepping through many hits,
+// line-end counting, and glibc's memmem and memchr over the same bytes for comparison.
 //
 // The buffer is the C files of the Linux source tree under LINESEEK_CORPUS (default
 // /work/corpus/linux-source-6.1, used when /work/corpus/.unpacked exists), concatenated and
@@ -124,6 +124,24 @@ void BM_Memmem(benchmark::State& state, const char* text) {
     Report(state, result == nullptr ? Matcher::npos : 0);
 }
 
+// Every hit in turn, as the scanner steps through a file: the filter's speed with frequent
+// confirmations. The buffer holds "mutex_lock" many times.
+void BM_FindAll(benchmark::State& state, const char* text, bool matchCase) {
+    const std::string& buf = Buffer();
+    const Matcher matcher(text, matchCase);
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (std::size_t at = matcher.find(buf.data(), buf.size()); at != Matcher::npos;
+             at = matcher.find(buf.data(), buf.size(), at + 1)) {
+            ++hits;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    Report(state, Matcher::npos);
+}
+
 // A byte that is not in the buffer: how fast the machine streams the buffer at all.
 void BM_Memchr(benchmark::State& state) {
     const std::string& buf = Buffer();
@@ -151,6 +169,8 @@ BENCHMARK_CAPTURE(BM_Find, case_off_avx2, "pm_resume", false, Simd::Avx2);
 BENCHMARK_CAPTURE(BM_Find, case_on_sse2, "PM_RESUME", true, Simd::Sse2);
 BENCHMARK_CAPTURE(BM_Find, case_off_sse2, "pm_resume", false, Simd::Sse2);
 BENCHMARK_CAPTURE(BM_Find, case_on_plain, "PM_RESUME", true, Simd::None);
+BENCHMARK_CAPTURE(BM_FindAll, mutex_lock_case_on, "mutex_lock", true);
+BENCHMARK_CAPTURE(BM_FindAll, mutex_lock_case_off, "mutex_lock", false);
 BENCHMARK_CAPTURE(BM_Memmem, glibc, "PM_RESUME");
 BENCHMARK(BM_Memchr);
 BENCHMARK_CAPTURE(BM_CountLineEnds, avx2, Simd::Avx2);

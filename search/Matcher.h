@@ -43,8 +43,8 @@ private:
     std::string foldMask_;
     bool folds_ = false;
     Simd simd_;
-    // The two filter positions (rare1_ != rare2_ once the text has two bytes) and their
-    // bytes and fold masks.
+    // The positions in the text of the two bytes the filter tests, chosen as the rarest in
+    // typical text; they differ once the text has two bytes.
     std::size_t rare1_ = 0;
     std::size_t rare2_ = 0;
 };
