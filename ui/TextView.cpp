@@ -12,13 +12,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/Matcher.h"
 #include "search/SearchState.h"
 
 namespace {
@@ -149,55 +152,59 @@ QString megabytes(std::int64_t bytes) {
 }
 
 // The line starts of data[0, size): CR LF, a lone CR and a lone LF each end a line, and a line
-// end that is the last thing in the data starts no further line. Two memchr passes per line
-// (one for LF, one for a CR before it) keep this near memory speed. Fails (returns false) when
-// the index would pass `budget` bytes. `longest` receives the longest line's byte count.
+// end that is the last thing in the data starts no further line. One vector scan per line
+// keeps this near memory speed. Fails (returns false) when the index would pass `budget`
+// bytes. `longest` receives the longest line's byte count, line end included.
 bool indexLines(const char* data, std::int64_t size, std::int64_t budget,
-                std::vector<std::int64_t>& starts, std::int64_t& longest) {
+                std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                std::int64_t& longest) {
     starts.clear();
     starts.push_back(0);
     longest = 0;
-    std::int64_t lineBegin = 0;
-    const auto addStart = [&](std::int64_t next) {
-        longest = std::max(longest, next - lineBegin);
-        lineBegin = next;
-        if (next < size) {
-            starts.push_back(next);
-        }
-    };
-    std::int64_t pos = 0;
-    while (pos < size) {
-        const auto* lf = static_cast<const char*>(std::memchr(data + pos, '\n', size - pos));
-        const std::int64_t segmentEnd = lf ? lf - data : size;
-        std::int64_t from = pos;
-        while (from < segmentEnd) {
-            const auto* cr =
-                static_cast<const char*>(std::memchr(data + from, '\r', segmentEnd - from));
-            if (!cr) {
-                break;
-            }
-            const std::int64_t at = cr - data;
-            if (lf && at + 1 == segmentEnd) {
-                break; // CR LF: one line end, taken with the LF
-            }
-            addStart(at + 1);
-            from = at + 1;
-        }
-        if (!lf) {
+    const lineseek::Simd simd = lineseek::BestSimd();
+    const auto total = static_cast<std::size_t>(size);
+    std::size_t pos = 0;
+    std::size_t lineBegin = 0;
+    while (pos < total) {
+        const std::size_t found = lineseek::FindLineBreak(data, total, pos, simd);
+        if (found == lineseek::Matcher::npos) {
             break;
         }
-        addStart(segmentEnd + 1);
-        pos = segmentEnd + 1;
-        if ((starts.size() & 0xFFFF) == 0 &&
-            static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) > budget) {
-            return false;
+        std::size_t next = found + 1;
+        if (data[found] == '\r' && next < total && data[next] == '\n') {
+            ++next;
         }
+        longest = std::max(longest, static_cast<std::int64_t>(next - lineBegin));
+        lineBegin = next;
+        if (next < total) {
+            starts.push_back(static_cast<std::int64_t>(next));
+            if ((starts.size() & 0xFFFF) == 0 &&
+                static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) > budget) {
+                return false;
+            }
+        }
+        pos = next;
     }
-    longest = std::max(longest, size - lineBegin);
+    longest = std::max(longest, static_cast<std::int64_t>(total - lineBegin));
     return static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) <= budget;
 }
 
 } // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (bytes < kHuge) {
+        return std::malloc(bytes);
+    }
+    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* block = std::aligned_alloc(kHuge, rounded);
+#ifdef MADV_HUGEPAGE
+    if (block) {
+        ::madvise(block, rounded, MADV_HUGEPAGE);
+    }
+#endif
+    return block;
+}
 
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -249,11 +256,16 @@ bool TextView::load(const std::string& path, QString* error) {
                         .arg(shownPath, megabytes(size), megabytes(limit)));
     }
     const QString noMemory = tr("Not enough memory to view the file %1.").arg(shownPath);
-    std::unique_ptr<char[]> bytes;
-    std::vector<std::int64_t> starts;
+    // The file can be read: let go of the one shown before, so that two large files are never
+    // held at once. (A read that fails from here on leaves the view empty.)
+    clear();
+    Bytes bytes(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(size) + 1)));
+    if (!bytes) {
+        return fail(noMemory);
+    }
+    LineStarts starts;
     std::int64_t longest = 0;
     try {
-        bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         // A file that shrinks while it is read ends where the reading ends; one that grows is
         // shown as it was when opened.
@@ -289,7 +301,16 @@ bool TextView::load(const std::string& path, QString* error) {
     size_ = size;
     starts_ = std::move(starts);
     widest_ = longest;
-    widestGrew_ = false;
+    updateScrollBars();
+    return true;
+}
+
+void TextView::clear() {
+    bytes_.reset();
+    size_ = 0;
+    starts_.assign(1, 0);
+    starts_.shrink_to_fit();
+    widest_ = 0;
     anchor_ = caret_ = 0;
     goalColumn_ = -1;
     dragging_ = false;
@@ -298,7 +319,6 @@ bool TextView::load(const std::string& path, QString* error) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
-    return true;
 }
 
 std::int64_t TextView::lineStart(std::int64_t line) const {
@@ -902,4 +922,8 @@ void TextView::focusInEvent(QFocusEvent* event) {
 void TextView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
+}
+
+void TextView::FreeBytes::operator()(char* bytes) const {
+    std::free(bytes);
 }

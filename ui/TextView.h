@@ -4,10 +4,32 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Memory for the view's large buffers (the file's bytes, the line index). Blocks of 2 MB and
+// more are aligned to 2 MB and asked for huge pages: faulting fresh memory in a small page at a
+// time costs more than reading the file. Released with std::free.
+void* AllocateLarge(std::size_t bytes);
+
+template <typename T> struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(std::size_t count) {
+        void* block = AllocateLarge(count * sizeof(T));
+        if (!block) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) { std::free(block); }
+    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
+};
 
 // A read-only view of one file's bytes, built for files of gigabytes: the bytes are held once
 // (read, never mapped, so a file that shrinks under us cannot fault), an index of line starts
@@ -28,12 +50,16 @@ public:
     ~TextView() override;
 
     // Reads the whole file and shows it from its top with the caret at 0. The path is the file's
-    // name as bytes, passed to open() as it stands. On failure the view keeps what it showed and
-    // `error` (when given) receives the message for the user, naming the path.
+    // name as bytes, passed to open() as it stands. When the file cannot be opened or is past
+    // the size limit, the view keeps what it showed; a failure after that (a read error, no
+    // memory) leaves it empty. Either way `error` (when given) receives the message for the
+    // user, naming the path.
     bool load(const std::string& path, QString* error);
     // The largest file load() accepts: three quarters of the memory available now. Past it the
     // load fails with a message instead of pushing the machine into swapping or the OOM killer.
     static std::int64_t sizeLimit();
+    // Drops the text: the view shows one empty line.
+    void clear();
 
     const char* data() const { return bytes_.get(); }
     std::int64_t size() const { return size_; }
@@ -113,10 +139,15 @@ private:
     std::int64_t wordStart(std::int64_t offset) const;
     std::int64_t wordEnd(std::int64_t offset) const;
 
-    std::unique_ptr<char[]> bytes_;
+    struct FreeBytes {
+        void operator()(char* bytes) const;
+    };
+    using Bytes = std::unique_ptr<char[], FreeBytes>;
+    Bytes bytes_;
     std::int64_t size_ = 0;
     // starts_[n] is the offset of line n; never empty (an empty file has one empty line).
-    std::vector<std::int64_t> starts_{0};
+    using LineStarts = std::vector<std::int64_t, LargeAllocator<std::int64_t>>;
+    LineStarts starts_{0};
     // Widest line in columns as far as known: the longest line's byte count from the index pass
     // (an upper bound unless tabs widen it), raised when a painted line turns out wider.
     mutable std::int64_t widest_ = 0;

@@ -1,6 +1,175 @@
 #include "ui/VediTesto.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "search/Matcher.h"
+#include "search/SearchState.h"
+#include "ui/FindDialog.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/TextView.h"
+
 TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     setObjectName("frmVediTesto");
-    setWindowTitle(tr(""));
+    setWindowTitle(tr("Lineseek"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(false); // the status bar has one
+    resize(469, 300);
+
+    txtTesto = new TextView(this);
+    txtTesto->setObjectName("txtTesto");
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(33);
+    const auto makeButton = [this](const char* name, const QString& icon, const QString& tip,
+                                   int x) {
+        auto* button = new QToolButton(Panel1);
+        button->setObjectName(name);
+        button->setIcon(QIcon(icon));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        // Like a speed button: a click leaves the focus (and the selection) in the text.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(x, 4, 25, 25);
+        return button;
+    };
+    cmdCopy = makeButton("cmdCopy", QStringLiteral(":/icons/copy.svg"), tr("Copy"), 8);
+    cmdFind = makeButton("cmdFind", QStringLiteral(":/icons/find.svg"), tr("Find"), 48);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+
+    FindDialog1 = new FindDialog(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(txtTesto, 1);
+    layout->addWidget(StatusBar1);
+    setTabOrder(txtTesto, Panel1);
+
+    connect(txtTesto, &TextView::mousePressed, this, &TfrmVediTesto::txtTestoMouseDown);
+    connect(txtTesto, &TextView::keyReleased, this, &TfrmVediTesto::txtTestoKeyUp);
+    connect(cmdCopy, &QToolButton::clicked, this, &TfrmVediTesto::cmdCopyClick);
+    connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
+    connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
+    // F3 repeats the last find from the viewer without going back to the dialog.
+    auto* findAgain = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(findAgain, &QShortcut::activated, this, [this] {
+        if (!FindDialog1->findText().isEmpty()) {
+            FindDialog1Find();
+        }
+    });
+}
+
+bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
+    // A file of gigabytes takes seconds to read.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool loaded = txtTesto->load(path, error);
+    QApplication::restoreOverrideCursor();
+    if (!loaded) {
+        return false;
+    }
+    const std::size_t slash = path.rfind('/');
+    setWindowTitle(TextView::decode(slash == std::string::npos ? path : path.substr(slash + 1)));
+    return true;
+}
+
+void TfrmVediTesto::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TfrmVediTesto::FormShow() {
+    const std::int64_t line = frmMain ? frmMain->LineToShow : 1;
+    // Line 1 leaves the view as loading left it.
+    if (line > 1) {
+        txtTesto->scrollToTopLine(line - 1);
+        const std::int64_t start = txtTesto->lineStart(line - 1);
+        if (start > 0) {
+            txtTesto->setCaret(start);
+        }
+    }
+    ShowLineNumber();
+}
+
+void TfrmVediTesto::ShowLineNumber() {
+    const std::int64_t line = txtTesto->lineOfOffset(txtTesto->selectionStart()) + 1;
+    StatusBar1->showMessage(tr("Line %1").arg(line));
+}
+
+void TfrmVediTesto::txtTestoMouseDown() {
+    ShowLineNumber();
+}
+
+void TfrmVediTesto::txtTestoKeyUp() {
+    ShowLineNumber();
+}
+
+void TfrmVediTesto::cmdCopyClick() {
+    txtTesto->copy();
+}
+
+void TfrmVediTesto::cmdFindClick() {
+    FindEnd = -1;
+    FindDialog1->reset();
+    FindDialog1->show();
+    FindDialog1->raise();
+    FindDialog1->activateWindow();
+}
+
+void TfrmVediTesto::FindDialog1Find() {
+    // The text is looked for in the file's bytes, so it is encoded as the files of the search
+    // are expected to be; the case rule and the word rule are the search's own.
+    const QByteArray text = FindDialog1->findText().toUtf8();
+    const bool wholeWord = FindDialog1->wholeWord();
+    const lineseek::Matcher matcher(std::string_view(text.constData(), text.size()),
+                                    FindDialog1->matchCase());
+    const char* data = txtTesto->data();
+    const std::int64_t size = txtTesto->size();
+    const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
+    const auto length = static_cast<std::int64_t>(text.size());
+    const auto separator = [&](std::int64_t at) {
+        return at < 0 || at >= size || lineseek::IsSeparator(static_cast<unsigned char>(data[at]));
+    };
+    std::int64_t hit = -1;
+    std::int64_t from = txtTesto->selectionEnd();
+    while (length > 0 && from + length <= end) {
+        const std::size_t at =
+            matcher.find(data, static_cast<std::size_t>(end), static_cast<std::size_t>(from));
+        if (at == lineseek::Matcher::npos) {
+            break;
+        }
+        const auto found = static_cast<std::int64_t>(at);
+        if (!wholeWord || (separator(found - 1) && separator(found + length))) {
+            hit = found;
+            break;
+        }
+        from = found + 1;
+    }
+    if (hit < 0) {
+        Beep();
+        return;
+    }
+    raise();
+    activateWindow();
+    txtTesto->setFocus();
+    txtTesto->select(hit, hit + length);
+    ShowLineNumber();
+}
+
+void TfrmVediTesto::Beep() {
+    QApplication::beep();
+    emit beeped();
 }

@@ -2,8 +2,55 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <string>
+
+class FindDialog;
+class QStatusBar;
+class QToolButton;
+class TextView;
+
+// The viewer: one file of the results, read-only, opened at the line of the chosen entry, with
+// the caret's line in the status bar, Copy and Find. Created once at start-up and reused; each
+// opening replaces the text, the caption and the position.
 class TfrmVediTesto : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmVediTesto(QWidget* parent = nullptr);
+
+    // Loads the file (its path as bytes, given to open() unchanged) into txtTesto and sets the
+    // caption to the file name. On failure the caption stays as it was, and so does the text
+    // when the file could not be opened; `error` receives the message for the user ("Cannot
+    // open file PATH." when it cannot be opened).
+    bool LoadFile(const std::string& path, QString* error);
+
+    // "Line N" in the status bar, N being the line of the selection's start.
+    void ShowLineNumber();
+
+    TextView* txtTesto;
+    QWidget* Panel1;
+    QToolButton* cmdCopy;
+    QToolButton* cmdFind;
+    FindDialog* FindDialog1;
+    QStatusBar* StatusBar1;
+    // Where Find stops: a byte offset, or -1 for the end of the text. Reset by each Find.
+    std::int64_t FindEnd = -1;
+
+signals:
+    // Emitted with each beep of an unsuccessful find.
+    void beeped();
+
+public slots:
+    void FormShow();
+    void txtTestoMouseDown();
+    void txtTestoKeyUp();
+    void cmdCopyClick();
+    void cmdFindClick();
+    void FindDialog1Find();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Beep();
 };

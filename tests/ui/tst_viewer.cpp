@@ -1,0 +1,574 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+
+#include <string>
+
+#include "support/TempTree.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
+#include "ui/TextView.h"
+#include "ui/VediTesto.h"
+
+namespace {
+
+// "line 1\n" ... "line N\n" with the given line end.
+std::string numberedLines(int count, const std::string& lineEnd = "\n") {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + lineEnd;
+    }
+    return text;
+}
+
+} // namespace
+
+class TestViewer : public QObject {
+    Q_OBJECT
+
+private:
+    TempTree tree;
+    TfrmVediTesto* viewer = nullptr;
+    TextView* view = nullptr;
+
+    template <typename T> T* child(const char* name) {
+        T* widget = viewer->findChild<T*>(name);
+        if (!widget) {
+            qFatal("no child %s", name);
+        }
+        return widget;
+    }
+    QString status() { return child<QStatusBar>("StatusBar1")->currentMessage(); }
+    qreal cellWidth() const {
+        return QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('M'));
+    }
+    int lineHeight() const { return QFontMetrics(view->font()).lineSpacing(); }
+    // A point inside the left quarter of the cell at (row, column) of the view.
+    QPoint cell(int row, int column) const {
+        return QPoint(static_cast<int>(column * cellWidth() + cellWidth() / 4),
+                      row * lineHeight() + lineHeight() / 2);
+    }
+    QString lineText(std::int64_t line) const {
+        const std::int64_t start = view->lineStart(line);
+        return QString::fromLatin1(view->data() + start, view->lineEnd(line) - start);
+    }
+    // Opens the file as the main window does: LineToShow, load, show (here modeless, so that
+    // the test can go on driving it).
+    void open(const std::string& path, std::int64_t line) {
+        viewer->hide();
+        frmMain->LineToShow = line;
+        QString error;
+        QVERIFY2(viewer->LoadFile(path, &error), qPrintable(error));
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        viewer->activateWindow();
+        view->setFocus();
+    }
+    // Runs a search from the main window and waits for its end.
+    void search(const std::string& folder, const QString& text) {
+        frmMain->findChild<QLineEdit*>("txtDirectory")->setText(QString::fromStdString(folder));
+        frmMain->findChild<QLineEdit*>("txtTesto")->setText(text);
+        frmMain->findChild<QLineEdit*>("txtFiles")->setText("*");
+        QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+        QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdCerca"), Qt::LeftButton);
+        QVERIFY(finished.count() > 0 || finished.wait(20000));
+    }
+    // The row of the results list whose text starts with `prefix`, selected by a click.
+    QModelIndex clickEntry(const QString& prefix) {
+        auto* list = frmMain->findChild<QListView*>("lbRighe");
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data().toString().startsWith(prefix)) {
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(index).center());
+                return index;
+            }
+        }
+        return {};
+    }
+    // Does `action`, which is to open a modal window; `inspect` looks at that window once it is
+    // up, and it is then closed. Returns whether a modal window came up.
+    bool whenModal(const std::function<void()>& action,
+                   const std::function<void(QWidget*)>& inspect) {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && !seen) {
+                seen = true;
+                inspect(modal);
+                modal->close();
+            }
+        });
+        poll.start();
+        action();
+        QTest::qWait(50);
+        return seen;
+    }
+
+    void findNext(const QString& text, bool matchCase = false, bool wholeWord = false) {
+        QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
+        auto* box = child<QLineEdit>("txtFindWhat");
+        // QTest types ASCII only; other text goes in as if pasted.
+        bool ascii = true;
+        for (QChar c : text) {
+            ascii = ascii && c.unicode() < 0x80;
+        }
+        if (ascii) {
+            QTest::keyClicks(box, text);
+        } else {
+            box->insert(text);
+        }
+        child<QCheckBox>("chkMatchCase")->setChecked(matchCase);
+        child<QCheckBox>("chkWholeWord")->setChecked(wholeWord);
+        QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        CreateForms(QString());
+        viewer = frmVediTesto;
+        view = child<TextView>("txtTesto");
+        viewer->resize(600, 400);
+        tree.mkdir("folder");
+        tree.mkfifo("fifo");
+    }
+    void cleanupTestCase() { DestroyForms(); }
+    void cleanup() {
+        viewer->findChild<QDialog*>("FindDialog1")->hide();
+        viewer->hide();
+    }
+
+    void opensAtTheLineOfAMatchEntry() {
+        const std::string text = numberedLines(500);
+        tree.write("five-hundred.txt", text);
+        open(tree.at("five-hundred.txt"), 120);
+        QCOMPARE(view->topLine(), 119);
+        QCOMPARE(view->caret(), static_cast<std::int64_t>(text.find("line 120\n")));
+        QVERIFY(!view->hasSelection());
+        QCOMPARE(status(), QString("Line 120"));
+        QCOMPARE(viewer->windowTitle(), QString("five-hundred.txt"));
+    }
+
+    void fileEntryMovesNeitherScrollNorCaret() {
+        tree.write("first.txt", numberedLines(500));
+        open(tree.at("first.txt"), 300);
+        QCOMPARE(view->topLine(), 299);
+        // A file entry (line 1) after a match entry: the view is as loading left it.
+        open(tree.at("first.txt"), 1);
+        QCOMPARE(view->topLine(), 0);
+        QCOMPARE(view->caret(), 0);
+        QCOMPARE(status(), QString("Line 1"));
+    }
+
+    void secondFileReplacesTextAndCaption() {
+        tree.write("one.txt", "first file\n");
+        tree.write("sub/two.log", "second\nfile\n");
+        open(tree.at("one.txt"), 1);
+        QCOMPARE(viewer->windowTitle(), QString("one.txt"));
+        open(tree.at("sub/two.log"), 2);
+        QCOMPARE(viewer->windowTitle(), QString("two.log"));
+        QCOMPARE(view->lineCount(), 2);
+        QCOMPARE(lineText(1), QString("file"));
+        QCOMPARE(status(), QString("Line 2"));
+    }
+
+    void lineEndsPutTheSameLineOnTop_data() {
+        QTest::addColumn<QString>("lineEnd");
+        QTest::newRow("LF") << "\n";
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("CR") << "\r";
+    }
+    void lineEndsPutTheSameLineOnTop() {
+        QFETCH(QString, lineEnd);
+        tree.write("ends.txt", numberedLines(300, lineEnd.toStdString()));
+        open(tree.at("ends.txt"), 120);
+        QCOMPARE(view->lineCount(), 300);
+        QCOMPARE(view->topLine(), 119);
+        QCOMPARE(lineText(view->caretLine()), QString("line 120"));
+        QCOMPARE(status(), QString("Line 120"));
+    }
+
+    // The view splits lines as the search does, so an entry's line number is the line shown.
+    void splitsLinesAsTheSearchDoes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty file") << QByteArray("") << QStringList{""};
+        QTest::newRow("no final line end") << QByteArray("a\nb") << QStringList{"a", "b"};
+        QTest::newRow("final LF adds no line") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("final CR adds no line") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("empty lines") << QByteArray("\n\n") << QStringList{"", ""};
+        QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd\n\re")
+                               << QStringList{"a", "b", "c", "d", "", "e"};
+        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    }
+    void splitsLinesAsTheSearchDoes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        tree.write("split.txt", std::string(bytes.constData(), bytes.size()));
+        QString error;
+        QVERIFY(viewer->LoadFile(tree.at("split.txt"), &error));
+        QStringList shown;
+        for (std::int64_t line = 0; line < view->lineCount(); ++line) {
+            shown << lineText(line);
+        }
+        QCOMPARE(shown, lines);
+    }
+
+    void clickAndArrowKeysUpdateTheStatus() {
+        tree.write("fifty.txt", numberedLines(50));
+        open(tree.at("fifty.txt"), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(3, 2));
+        QCOMPARE(status(), QString("Line 4"));
+        QCOMPARE(view->caret(), view->lineStart(3) + 2);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(status(), QString("Line 5"));
+        QCOMPARE(view->caret(), view->lineStart(4) + 2);
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(status(), QString("Line 3"));
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(status(), QString("Line 50"));
+        QCOMPARE(view->topLine() + view->visibleLines(), 50);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(status(), QString("Line %1").arg(50 - (view->visibleLines() - 1)));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(status(), QString("Line 1"));
+        QCOMPARE(view->topLine(), 0);
+    }
+
+    void selectionCopiesExactlyItsText() {
+        tree.write("copy.txt", "alpha beta\r\ngamma delta\n");
+        open(tree.at("copy.txt"), 1);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        // Nothing selected: the clipboard is left alone.
+        clipboard->setText("untouched");
+        QTest::mouseClick(child<QToolButton>("cmdCopy"), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QString("untouched"));
+
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        }
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString("alpha"));
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::mouseClick(child<QToolButton>("cmdCopy"), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QString("alpha beta\ngamma"));
+
+        // Drag from "beta" on line 1 to the blank after "gamma" on line 2.
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell(0, 6));
+        QTest::mouseMove(view->viewport(), cell(1, 3));
+        QTest::mouseMove(view->viewport(), cell(1, 5));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, cell(1, 5));
+        QTest::mouseClick(child<QToolButton>("cmdCopy"), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QString("beta\ngamma"));
+
+        // Shift+click extends from the caret.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(1, 2));
+        view->copy();
+        QCOMPARE(clipboard->text(), QString("pha beta\nga"));
+
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell(1, 8));
+        view->copy();
+        QCOMPARE(clipboard->text(), QString("delta"));
+
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        view->copy();
+        QCOMPARE(clipboard->text(), QString("alpha beta\ngamma delta"));
+    }
+
+    void nulTabAndInvalidBytesPaintAndCopyWholeLines() {
+        // a NUL b TAB c, two bytes that are not UTF-8, a blank, d and a euro sign in UTF-8.
+        const std::string line("a\0b\tc\xff\xfe d\xe2\x82\xac", 12);
+        tree.write("binary.txt", line + "\nnext\n");
+        open(tree.at("binary.txt"), 1);
+        QCOMPARE(view->lineCount(), 2);
+        QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+        view->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromUtf8("a\u2400b\tc\u00ff\u00fe d\u20ac"));
+
+        // Columns: a 0, NUL 1, b 2, tab 3-7, c 8, the two bytes 9 and 10, blank 11, d 12, euro 13.
+        // Each drawn character leaves ink in its cell; the tab and the blank leave none.
+        view->setCaret(0);
+        view->clearFocus();
+        const QImage image = view->viewport()->grab().toImage();
+        const QColor background = view->palette().color(QPalette::Base);
+        const auto inked = [&](int column) {
+            const int left = static_cast<int>(column * cellWidth()) + 1;
+            const int right = static_cast<int>((column + 1) * cellWidth()) - 1;
+            const qreal ratio = image.devicePixelRatio();
+            for (int y = 1; y < lineHeight() - 1; ++y) {
+                for (int x = left; x < right; ++x) {
+                    if (image.pixelColor(int(x * ratio), int(y * ratio)) != background) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        for (int column : {0, 1, 2, 8, 9, 10, 12, 13}) {
+            QVERIFY2(inked(column), qPrintable(QString("column %1 is blank").arg(column)));
+        }
+        for (int column : {4, 5, 6, 11, 15}) {
+            QVERIFY2(!inked(column), qPrintable(QString("column %1 is inked").arg(column)));
+        }
+    }
+
+    void findWalksForwardAndBeepsAtTheEnd() {
+        std::string text = numberedLines(200);
+        // One hit above line 120, two below it.
+        text.insert(text.find("line 10\n") + 5, "abc ");
+        text.insert(text.find("line 130\n") + 5, "abc ");
+        text.insert(text.find("line 150\n"), "xabc ");
+        tree.write("find.txt", text);
+        open(tree.at("find.txt"), 120);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+
+        const auto first = static_cast<std::int64_t>(text.find("abc", text.find("line 120\n")));
+        findNext("abc");
+        QCOMPARE(view->selectionStart(), first);
+        QCOMPARE(view->selectionEnd(), first + 3);
+        QCOMPARE(status(), QString("Line 130"));
+        QCOMPARE(viewer->focusWidget(), view);
+
+        const auto second = static_cast<std::int64_t>(text.find("abc", first + 1));
+        QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        QCOMPARE(view->selectionStart(), second);
+        QCOMPARE(status(), QString("Line 150"));
+        QCOMPARE(beeps.count(), 0);
+
+        // No wrap-around: nothing else changes.
+        QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(view->selectionStart(), second);
+        QCOMPARE(view->selectionEnd(), second + 3);
+        QCOMPARE(status(), QString("Line 150"));
+
+        // With the dialog closed, F3 in the viewer repeats the find from wherever the caret is.
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+        view->setCaret(0);
+        viewer->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), viewer);
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(view->selectionStart(), static_cast<std::int64_t>(text.find("abc")));
+        QCOMPARE(status(), QString("Line 10"));
+    }
+
+    void findOptions_data() {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<int>("at"); // byte offset of the hit, -1 for a beep
+        // Offsets:      0    5    10   15   20   25
+        //               xx ABC abcd abc_ abc caf\xc3\xa9
+        QTest::newRow("case off finds upper case") << "abc" << false << false << 3;
+        QTest::newRow("case on skips upper case") << "abc" << true << false << 7;
+        QTest::newRow("case on finds exact case") << "ABC" << true << false << 3;
+        QTest::newRow("case off folds the find text") << "ABC" << false << false << 3;
+        QTest::newRow("whole word") << "abc" << false << true << 3;
+        QTest::newRow("whole word skips abcd, underscore separates") << "abc" << true << true << 12;
+        QTest::newRow("part of a word only") << "bc" << false << true << -1;
+        QTest::newRow("UTF-8 text") << QString::fromUtf8("caf\u00e9") << false << false << 21;
+        QTest::newRow("accented letter is part of a word") << "caf" << false << true << -1;
+        QTest::newRow("accented letters do not fold")
+            << QString::fromUtf8("CAF\u00c9") << false << false << -1;
+    }
+    void findOptions() {
+        QFETCH(QString, find);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(int, at);
+        tree.write("options.txt", "xx ABC abcd abc_ abc caf\xc3\xa9\n");
+        open(tree.at("options.txt"), 1);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        findNext(find, matchCase, wholeWord);
+        if (at < 0) {
+            QCOMPARE(beeps.count(), 1);
+            QVERIFY(!view->hasSelection());
+            QCOMPARE(view->caret(), 0);
+        } else {
+            QCOMPARE(beeps.count(), 0);
+            QCOMPARE(view->selectionStart(), at);
+            QCOMPARE(view->selectionEnd(), at + find.toUtf8().size());
+        }
+    }
+
+    void findDialogOpensReset() {
+        tree.write("reset.txt", "abc abc\n");
+        open(tree.at("reset.txt"), 1);
+        findNext("abc", true, true);
+        QCOMPARE(view->selectionStart(), 0);
+        auto* dialog = viewer->findChild<QDialog*>("FindDialog1");
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        viewer->FindEnd = 2;
+        QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(child<QLineEdit>("txtFindWhat")->text(), QString());
+        QVERIFY(!child<QCheckBox>("chkMatchCase")->isChecked());
+        QVERIFY(!child<QCheckBox>("chkWholeWord")->isChecked());
+        QVERIFY(!child<QPushButton>("cmdFindNext")->isEnabled());
+        QCOMPARE(viewer->FindEnd, -1);
+    }
+
+    // A path that cannot be read as a file: the message names it, and the viewer keeps its text
+    // and caption.
+    void failedLoadKeepsTheViewer_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "gone.txt";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+    }
+    void failedLoadKeepsTheViewer() {
+        QFETCH(QString, name);
+        tree.write("kept.txt", "kept\n");
+        QString error;
+        QVERIFY(viewer->LoadFile(tree.at("kept.txt"), &error));
+        const std::string path = tree.at(name.toStdString());
+        QVERIFY(!viewer->LoadFile(path, &error));
+        QCOMPARE(error, QString("Cannot open file %1.").arg(QString::fromStdString(path)));
+        QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
+        QCOMPARE(lineText(0), QString("kept"));
+    }
+
+    // The road from the results list: a search, an entry, View File or a double-click.
+    void opensTheSelectedEntryFromTheMainWindow_data() {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("View File") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void opensTheSelectedEntryFromTheMainWindow() {
+        QFETCH(bool, doubleClick);
+        TempTree files;
+        std::string text = numberedLines(500);
+        text.insert(text.find("line 120\n") + 8, " needle");
+        files.write("log.txt", text);
+        frmMain->show();
+        search(files.path(), "needle");
+        const QModelIndex entry = clickEntry("   120: ");
+        QVERIFY(entry.isValid());
+        auto* list = frmMain->findChild<QListView*>("lbRighe");
+        std::int64_t top = -1;
+        std::int64_t caret = -1;
+        QString shownStatus;
+        QString caption;
+        const bool opened = whenModal(
+            [&] {
+                if (doubleClick) {
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                                       list->visualRect(entry).center());
+                } else {
+                    QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"),
+                                      Qt::LeftButton);
+                }
+            },
+            [&](QWidget* modal) {
+                QCOMPARE(modal, static_cast<QWidget*>(viewer));
+                top = view->topLine();
+                caret = view->caret();
+                shownStatus = status();
+                caption = viewer->windowTitle();
+            });
+        QVERIFY(opened);
+        QCOMPARE(frmMain->LineToShow, 120);
+        QCOMPARE(top, 119);
+        QCOMPARE(caret, static_cast<std::int64_t>(text.find("line 120 needle")));
+        QCOMPARE(shownStatus, QString("Line 120"));
+        QCOMPARE(caption, QString("log.txt"));
+        QVERIFY(!viewer->isVisible());
+    }
+
+    void vanishedFileGivesTheErrorBoxAndNoViewer() {
+        TempTree files;
+        files.write("kept.txt", "needle\n");
+        files.write("gone.txt", "x\nneedle\n");
+        frmMain->show();
+        search(files.path(), "needle");
+        // Open one file first, so that the viewer has a caption to keep.
+        clickEntry("     1: ");
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [](QWidget*) {}));
+        QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
+
+        std::remove(files.at("gone.txt").c_str());
+        clickEntry("     2: ");
+        QString title;
+        QString message;
+        bool viewerShown = false;
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                title = box->windowTitle();
+                message = box->text();
+                QCOMPARE(box->icon(), QMessageBox::Critical);
+                viewerShown = viewer->isVisible();
+            }));
+        QCOMPARE(title, QString("Lineseek"));
+        QCOMPARE(message,
+                 QString("Cannot open file %1.").arg(QString::fromStdString(files.at("gone.txt"))));
+        QVERIFY(!viewerShown);
+        QVERIFY(!viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
+        QCOMPARE(frmMain->LineToShow, 2);
+    }
+
+    void opensAFileWhoseNameIsNotUtf8FromTheList() {
+        TempTree files;
+        files.write("caf\xe9 -1.txt", "one\nneedle\n");
+        frmMain->show();
+        search(files.path(), "needle");
+        clickEntry("     2: ");
+        QString caption;
+        QString line;
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [&](QWidget*) {
+                caption = viewer->windowTitle();
+                line = lineText(view->caretLine());
+            }));
+        QCOMPARE(caption, QString::fromUtf8("caf\u00e9 -1.txt"));
+        QCOMPARE(line, QString("needle"));
+    }
+
+    void fileNameThatIsNotUtf8() {
+        const std::string name = "caf\xe9 -1.txt";
+        tree.write(name, "latin\n");
+        QString error;
+        QVERIFY2(viewer->LoadFile(tree.at(name), &error), qPrintable(error));
+        QCOMPARE(viewer->windowTitle(), QString::fromUtf8("caf\u00e9 -1.txt"));
+        QCOMPARE(lineText(0), QString("latin"));
+    }
+};
+
+QTEST_MAIN(TestViewer)
+#include "tst_viewer.moc"
