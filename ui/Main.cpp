@@ -274,7 +274,19 @@ void TfrmMain::setSearchFolder(const QByteArray& localPath) {
 }
 
 void TfrmMain::ViewSelectedFile() {
-    // The viewer wires this: it resolves the selected entry and shows its file at its line.
+    const std::optional<lineseek::ResultEntries::Location> location =
+        lbRighe->resolve(lbRighe->selectedIndex());
+    if (!location) {
+        return;
+    }
+    LineToShow = location->line;
+    // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    QString error;
+    if (!frmVediTesto->LoadFile(location->path, &error)) {
+        QMessageBox::critical(this, tr("Lineseek"), error);
+        return;
+    }
+    frmVediTesto->exec();
 }
 
 void TfrmMain::startSearch() {
