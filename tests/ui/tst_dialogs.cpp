@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
@@ -19,6 +21,8 @@
 #include "support/TempTree.h"
 #include "ui/About.h"
 #include "ui/CercaCartella.h"
+#include "ui/Forms.h"
+#include "ui/Main.h"
 #include "ui/SystemMemory.h"
 
 namespace {
@@ -132,6 +136,15 @@ private slots:
     void vanishedFolderShowsEmptyWithoutAnErrorBox();
     void unreadableFolderHasNoSubfolders();
 
+    // Through the main window's "Browse..." and "About..."
+    void browseCancelledLeavesSearchIn_data();
+    void browseCancelledLeavesSearchIn();
+    void browseOkPutsTheFolderIntoSearchIn_data();
+    void browseOkPutsTheFolderIntoSearchIn();
+    void browseAgainShowsTheLastFolder();
+    void browsedFolderNotUtf8IsSearched();
+    void aboutShowsFreshFiguresEachTime();
+
 private:
     QByteArray startFolder_;
 };
@@ -208,9 +221,9 @@ void TestDialogs::parsesMeminfo_data() {
     QTest::newRow("names are matched whole")
         << QByteArray("MemTotalX: 5 kB\nMemTotal: 2000 kB\nMemAvailable: 2000 kB\n")
         << quint64(2000) * 1024 << 0;
-    QTest::newRow("all in use") << QByteArray("MemTotal: 2000 kB\nMemAvailable: 0 kB\n"
-                                              "MemFree: 0 kB\n")
-                                << quint64(2000) * 1024 << 100;
+    QTest::newRow("all in use, free memory aside")
+        << QByteArray("MemTotal: 2000 kB\nMemFree: 1000 kB\nMemAvailable: 0 kB\n")
+        << quint64(2000) * 1024 << 100;
     QTest::newRow("unreadable") << QByteArray() << quint64(0) << 0;
 }
 
@@ -588,6 +601,151 @@ void TestDialogs::unreadableFolderHasNoSubfolders() {
     };
     QCOMPARE(countAsNobody(tree.at("open")), 1);
     QCOMPARE(countAsNobody(tree.at("locked")), 0);
+}
+
+// ---- Through the main window -------------------------------------------------------------
+
+// The program's forms as start-up makes them, with the process in a fresh folder that has
+// one subfolder "sub".
+class FormsInTree {
+public:
+    FormsInTree() {
+        tree.mkdir("sub");
+        QDir::setCurrent(Text(tree.path()));
+        CreateForms(QString());
+        frmMain->show();
+    }
+    ~FormsInTree() { DestroyForms(); }
+    FormsInTree(const FormsInTree&) = delete;
+    FormsInTree& operator=(const FormsInTree&) = delete;
+
+    TempTree tree;
+};
+
+void TestDialogs::browseCancelledLeavesSearchIn_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close";
+}
+
+void TestDialogs::browseCancelledLeavesSearchIn() {
+    QFETCH(QString, how);
+    FormsInTree forms;
+    QTest::keyClicks(frmMain->txtDirectory, "/as/typed");
+    bool shown = false;
+    whenShown(frmCercaCartella, [&] {
+        shown = true;
+        PressEnterOn(frmCercaCartella->DirBox, "sub");
+        if (how == "Cancel")
+            QTest::mouseClick(frmCercaCartella->cmdAnnulla, Qt::LeftButton);
+        else if (how == "Esc")
+            QTest::keyClick(frmCercaCartella->DirBox, Qt::Key_Escape);
+        else
+            frmCercaCartella->close();
+    });
+    QTest::mouseClick(frmMain->cmdCercaDir, Qt::LeftButton);
+    QVERIFY(shown);
+    QVERIFY(!frmCercaCartella->isVisible());
+    QCOMPARE(frmMain->txtDirectory->text(), QStringLiteral("/as/typed"));
+}
+
+void TestDialogs::browseOkPutsTheFolderIntoSearchIn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<bool>("searchEnabled");
+    QTest::newRow("other boxes filled") << "needle"
+                                        << "*.txt" << true;
+    QTest::newRow("no text to find") << ""
+                                     << "*.txt" << false;
+    QTest::newRow("no files mask") << "needle"
+                                   << "" << false;
+}
+
+void TestDialogs::browseOkPutsTheFolderIntoSearchIn() {
+    QFETCH(QString, text);
+    QFETCH(QString, files);
+    QFETCH(bool, searchEnabled);
+    FormsInTree forms;
+    QTest::keyClicks(frmMain->txtTesto, text);
+    QTest::keyClicks(frmMain->txtFiles, files);
+    QVERIFY(!frmMain->cmdCerca->isEnabled());
+
+    whenShown(frmCercaCartella, [&] {
+        PressEnterOn(frmCercaCartella->DirBox, "sub");
+        QTest::mouseClick(frmCercaCartella->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(frmMain->cmdCercaDir, Qt::LeftButton);
+    QCOMPARE(frmMain->txtDirectory->text(), Text(forms.tree.at("sub")));
+    QCOMPARE(frmMain->cmdCerca->isEnabled(), searchEnabled);
+}
+
+void TestDialogs::browseAgainShowsTheLastFolder() {
+    FormsInTree forms;
+    whenShown(frmCercaCartella, [&] {
+        PressEnterOn(frmCercaCartella->DirBox, "sub");
+        QTest::mouseClick(frmCercaCartella->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(frmMain->cmdCercaDir, Qt::LeftButton);
+
+    // Whatever "Search in:" holds now, the chooser opens where it was left.
+    frmMain->txtDirectory->clear();
+    QTest::keyClicks(frmMain->txtDirectory, Text(forms.tree.path()));
+    QString shownAtOpening;
+    whenShown(frmCercaCartella, [&] {
+        shownAtOpening = frmCercaCartella->DirBox->item(0)->text();
+        QTest::mouseClick(frmCercaCartella->cmdAnnulla, Qt::LeftButton);
+    });
+    QTest::mouseClick(frmMain->cmdCercaDir, Qt::LeftButton);
+    QCOMPARE(shownAtOpening, Text(forms.tree.at("sub")));
+    QCOMPARE(frmMain->txtDirectory->text(), Text(forms.tree.path()));
+}
+
+void TestDialogs::browsedFolderNotUtf8IsSearched() {
+    FormsInTree forms;
+    forms.tree.write("caf\xe9/notes.txt", "a needle here\n");
+    whenShown(frmCercaCartella, [&] {
+        PressEnterOn(frmCercaCartella->DirBox, QString::fromUtf8("caf\xc3\xa9"));
+        QTest::mouseClick(frmCercaCartella->cmdOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(frmMain->cmdCercaDir, Qt::LeftButton);
+    QCOMPARE(frmMain->txtDirectory->text(),
+             Text(forms.tree.path()) + QString::fromUtf8("/caf\xc3\xa9"));
+
+    // The search walks the folder's own bytes, not the text that stands for them.
+    QTest::keyClicks(frmMain->txtTesto, "needle");
+    QTest::keyClicks(frmMain->txtFiles, "*.txt");
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QStringList errorBoxes;
+    QTimer closeErrorBoxes;
+    connect(&closeErrorBoxes, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            errorBoxes << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closeErrorBoxes.start(10);
+    QTest::mouseClick(frmMain->cmdCerca, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1 || !errorBoxes.isEmpty(), 30000);
+    QCOMPARE(errorBoxes, QStringList());
+    QCOMPARE(frmMain->lblTrovati->text(), QStringLiteral("Files found: 1"));
+}
+
+void TestDialogs::aboutShowsFreshFiguresEachTime() {
+    FormsInTree forms;
+    QList<MemoryStatus> readings = {{quint64(8) << 30, 12}, {quint64(8) << 30, 64}};
+    int reads = 0;
+    frmAbout->setMemorySource([&] { return readings.at(reads++ % 2); });
+    QStringList shown;
+    for (int showing = 0; showing < 2; ++showing) {
+        whenShown(frmAbout, [&] {
+            shown << frmAbout->lbMemoriaFisica->text() + " | " + frmAbout->lbMemoriaInUso->text();
+            QTest::keyClick(frmAbout->Button1, Qt::Key_Return);
+        });
+        QTest::mouseClick(frmMain->cmdAbout, Qt::LeftButton);
+    }
+    QCOMPARE(shown, QStringList({"8,388,608 KB | 12 %", "8,388,608 KB | 64 %"}));
+    QVERIFY(!frmAbout->isVisible());
 }
 
 QTEST_MAIN(TestDialogs)
