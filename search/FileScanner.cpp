@@ -93,19 +93,47 @@ ssize_t FdSource::read(char* data, std::size_t size) {
     }
 }
 
+ssize_t FdSource::readAt(std::uint64_t offset, char* data, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, data, size, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
 FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
-                         std::size_t maxLineBytes, std::size_t blockBytes)
+                         std::size_t maxLineBytes, std::size_t blockBytes,
+                         std::size_t heldLineBytes)
     : matcher_(text, matchCase), textBytes_(text.size()), wholeWords_(wholeWords),
       never_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
       maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
-      block_(blockBytes_) {}
+      heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
 
 void FileScanner::keepHead(const char* data, std::size_t size) {
+    if (headDropped_) {
+        return;
+    }
     if (maxLineBytes_ == 0) {
         head_.append(data, size);
     } else if (head_.size() < maxLineBytes_) {
         head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
     }
+}
+
+// Reads the line at [offset, offset + size) of the file again into head_; what can no longer
+// be read (the file shrank) is left out.
+void FileScanner::readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
+    head_.resize(size);
+    std::uint64_t done = 0;
+    while (done < size) {
+        const ssize_t got = source.readAt(offset + done, head_.data() + done, size - done);
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::uint64_t>(got);
+    }
+    head_.resize(done);
 }
 
 // Tries every occurrence of the text in data[lineStart, lineEnd), starting with the one at
@@ -152,7 +180,19 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     bool longHit = false;
     std::uint64_t longBytes = 0;
     std::size_t tail = 0;
+    std::uint64_t longStart = 0; // the long line's offset in the file
+    std::uint64_t consumed = 0;  // the offset in the file of the block's first byte
+    // With whole lines asked for, a long line without a hit yet is let go past this size when
+    // it can be read again.
+    const bool mayDrop = maxLineBytes_ == 0 && source.canReadAgain();
+    auto dropWhenTooLong = [&] {
+        if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_) {
+            headDropped_ = true;
+            std::string().swap(head_);
+        }
+    };
     head_.clear();
+    headDropped_ = false;
 
     Status status = Status::Completed;
     for (;;) {
@@ -200,20 +240,27 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             }
             keepHead(buf + tail, lineEnd - tail);
             longBytes += lineEnd - tail;
+            dropWhenTooLong();
             if (!ended) {
                 // Keep the text's length plus one byte: an occurrence that ends at the block's
                 // end is judged again with its right neighbour, and its left one is still there.
                 const std::size_t keep = n + 1;
                 std::memmove(buf, buf + len - keep, keep);
+                consumed += len - keep;
                 len = keep;
                 tail = keep;
                 searchFrom = wholeWords_ ? 1 : 2;
                 continue;
             }
             if (longHit) {
+                if (headDropped_) {
+                    readLineAgain(source, longStart, longBytes);
+                }
                 out.matchingLine(longLine, head_, maxLineBytes_ != 0 && longBytes > maxLineBytes_);
             }
             inLong = false;
+            headDropped_ = false;
+            head_.clear();
             lineNo = longLine;
             if (end == npos) {
                 break;
@@ -279,17 +326,21 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             inLong = true;
             longLine = lineNo + 1;
             longBytes = carry;
+            longStart = consumed + lineStart;
             head_.clear();
             keepHead(buf + lineStart, carry);
+            dropWhenTooLong();
             longHit =
                 partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
             const std::size_t keep = n + 1;
             std::memmove(buf, buf + len - keep, keep);
+            consumed += len - keep;
             len = keep;
             tail = keep;
             searchFrom = wholeWords_ ? 1 : 2;
         } else {
             std::memmove(buf, buf + lineStart, carry);
+            consumed += lineStart;
             len = carry;
             if (partial != npos) {
                 searchFrom = partial - lineStart;

@@ -22,6 +22,16 @@ public:
     // True when the last read is known to have reached the end, so no read is needed to see
     // the 0.
     virtual bool exhausted() const { return false; }
+    // Whether readAt works: bytes already read can be read again.
+    virtual bool canReadAgain() const { return false; }
+    // Reads up to `size` bytes from `offset` (counted from the first byte read), without
+    // moving on; as read() otherwise.
+    virtual ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) {
+        (void)offset;
+        (void)data;
+        (void)size;
+        return -1;
+    }
 };
 
 // Reads an open regular file. The kernel reads a regular file up to its size at the time of
@@ -35,6 +45,8 @@ public:
     explicit FdSource(int fd) : fd_(fd) {}
     ssize_t read(char* data, std::size_t size) override;
     bool exhausted() const override { return exhausted_; }
+    bool canReadAgain() const override { return true; }
+    ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) override;
 
 private:
     int fd_;
@@ -56,15 +68,21 @@ public:
 // block, and lines are split and counted only around a hit, so a block without a hit costs one
 // pass of the search. A partial last line is carried into the next block; a line longer than
 // half a block is not carried but followed through the blocks, keeping only its first
-// `maxLineBytes` bytes (all of it when 0). Not safe to share between threads.
+// `maxLineBytes` bytes. With `maxLineBytes` 0 a matching line is reported whole, however long;
+// a long line is kept only up to `heldLineBytes` while it has no hit, and, when the source can
+// read again, read again whole only if it turns out to hold the text, so a huge file that is
+// one line without the text costs no more memory than a small one. Not safe to share between
+// threads.
 class FileScanner {
 public:
     static constexpr std::size_t kDefaultBlockBytes = 256 * 1024;
+    static constexpr std::size_t kDefaultHeldLineBytes = 16u << 20;
 
     // `text` as the user gave it (folded here when !matchCase). The block is enlarged when the
     // text is too long for it.
     FileScanner(std::string_view text, bool matchCase, bool wholeWords, std::size_t maxLineBytes,
-                std::size_t blockBytes = kDefaultBlockBytes);
+                std::size_t blockBytes = kDefaultBlockBytes,
+                std::size_t heldLineBytes = kDefaultHeldLineBytes);
 
     enum class Status { Completed, Stopped, ReadError };
 
@@ -79,6 +97,7 @@ private:
     bool wordHit(const char* data, std::size_t lineStart, std::size_t lineEnd, std::size_t first,
                  bool endIsLineEdge) const;
     void keepHead(const char* data, std::size_t size);
+    void readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size);
 
     Matcher matcher_;
     std::size_t textBytes_;
@@ -86,6 +105,8 @@ private:
     bool never_; // the text cannot lie inside a line (empty, or holds CR or LF)
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
+    std::size_t heldLineBytes_;
+    bool headDropped_ = false; // the long line's start was let go: read it again on a hit
     std::vector<char> block_;
     std::string head_; // the kept start of a line longer than half a block
     int error_ = 0;

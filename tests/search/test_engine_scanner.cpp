@@ -75,11 +75,20 @@ std::vector<Line> reference(const std::string& data, std::string text, bool matc
     return hits;
 }
 
-// Hands out the bytes in reads of the given sizes (cycled).
+// Hands out the bytes in reads of the given sizes (cycled); when asked, it can read again.
 class SplitSource : public lineseek::ByteSource {
 public:
-    SplitSource(const std::string& data, std::vector<std::size_t> sizes)
-        : data_(data), sizes_(std::move(sizes)) {}
+    SplitSource(const std::string& data, std::vector<std::size_t> sizes, bool readAgain = false)
+        : data_(data), sizes_(std::move(sizes)), readAgain_(readAgain) {}
+    bool canReadAgain() const override { return readAgain_; }
+    ssize_t readAt(std::uint64_t offset, char* out, std::size_t size) override {
+        ++readsAgain;
+        const std::size_t want = std::min<std::size_t>(size, data_.size() - offset);
+        std::copy_n(data_.data() + offset, want, out);
+        return static_cast<ssize_t>(want);
+    }
+    int readsAgain = 0;
+
     ssize_t read(char* out, std::size_t size) override {
         const std::size_t want =
             std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
@@ -91,6 +100,7 @@ public:
 private:
     const std::string& data_;
     std::vector<std::size_t> sizes_;
+    bool readAgain_;
     std::size_t turn_ = 0;
     std::size_t at_ = 0;
 };
@@ -105,9 +115,10 @@ public:
 
 std::vector<Line> scan(const std::string& data, const std::string& text, bool matchCase,
                        bool wholeWords, std::size_t maxLine, std::size_t block,
-                       std::vector<std::size_t> reads) {
-    FileScanner scanner(text, matchCase, wholeWords, maxLine, block);
-    SplitSource source(data, std::move(reads));
+                       std::vector<std::size_t> reads, std::size_t heldLine = 1 << 20,
+                       bool readAgain = false) {
+    FileScanner scanner(text, matchCase, wholeWords, maxLine, block, heldLine);
+    SplitSource source(data, std::move(reads), readAgain);
     Recorder out;
     EXPECT_EQ(scanner.scan(source, out), FileScanner::Status::Completed);
     return out.lines;
@@ -198,8 +209,12 @@ TEST(ScannerRandomized, AgreesWithTheLineByLineReference) {
         for (int i = 0; i < 4; ++i) {
             reads.push_back(1 + rng() % 70);
         }
+        // A long line may be let go and read again when it hits.
+        const bool readAgain = rng() % 2;
+        const std::size_t heldLine = 1 + rng() % 100;
         const auto expected = reference(data, text, matchCase, wholeWords, maxLine);
-        const auto got = scan(data, text, matchCase, wholeWords, maxLine, block, reads);
+        const auto got =
+            scan(data, text, matchCase, wholeWords, maxLine, block, reads, heldLine, readAgain);
         ASSERT_EQ(got, expected) << "round " << round << " text [" << text << "] case " << matchCase
                                  << " words " << wholeWords << " max " << maxLine << " block "
                                  << block;
@@ -222,6 +237,27 @@ TEST(ScannerLongLine, ReportedWholeOrCutAndLaterLinesKeepTheirNumbers) {
         scan(data, "ab", true, false, 4096, FileScanner::kDefaultBlockBytes, {1 << 20});
     const std::vector<Line> expected = {{2, longLine.substr(0, 4096), true}, {4, "ab", false}};
     EXPECT_EQ(bounded, expected);
+}
+
+// A line far longer than what is held, without the text, is not held (it is never read
+// again); one with the text is read again and reported whole.
+TEST(ScannerLongLine, LetGoWhileWithoutAHitAndReadAgainOnOne) {
+    const std::string longLine(200000, 'x');
+    const std::string data = "a\n" + longLine + "\n" + longLine + "ab\nab\n";
+    FileScanner scanner("ab", true, false, 0, 4096, 10000);
+    SplitSource source(data, {4096}, true);
+    Recorder out;
+    ASSERT_EQ(scanner.scan(source, out), FileScanner::Status::Completed);
+    const std::vector<Line> expected = {{3, longLine + "ab", false}, {4, "ab", false}};
+    EXPECT_EQ(out.lines, expected);
+    EXPECT_GT(source.readsAgain, 0);
+
+    FileScanner quiet("zz", true, false, 0, 4096, 10000);
+    SplitSource again(data, {4096}, true);
+    Recorder none;
+    ASSERT_EQ(quiet.scan(again, none), FileScanner::Status::Completed);
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_EQ(again.readsAgain, 0);
 }
 
 class FailingSource : public lineseek::ByteSource {
