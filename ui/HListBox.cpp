@@ -1,10 +1,12 @@
 #include "ui/HListBox.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -143,19 +145,64 @@ void THListBox::AddLine(lineseek::EntryKind kind, std::int64_t lineNumber, std::
     AddLines(batch);
 }
 
-void THListBox::AddLines(const EntryBatch& batch) {
+int THListBox::widestOf(const EntryBatch& batch) const {
     int widest = 0;
     for (const EntryBatch::Item& item : batch.items()) {
         widest =
             std::max(widest, entryWidth(item.kind, item.lineNumber, batch.bytes(item), item.cut));
     }
-    widenTo(widest);
+    return widest;
+}
+
+void THListBox::AddLines(const EntryBatch& batch) {
+    widenTo(widestOf(batch));
     model_->append(batch);
 }
 
-void THListBox::AddFrom(ResultsFeed& feed) {
-    const EntryBatch batch = feed.takeBatch();
-    AddLines(batch);
+bool THListBox::AddFrom(ResultsFeed& feed, int budgetMs) {
+    QElapsedTimer clock;
+    clock.start();
+    EntryBatch chunk;
+    bool empty = true;
+    while (feed.takeChunk(chunk)) {
+        widenTo(widestOf(chunk));
+        model_->stage(chunk);
+        if (clock.elapsed() >= budgetMs) {
+            empty = false;
+            break;
+        }
+    }
+    const qint64 interval = std::max<qint64>(kPublishIntervalMs, 3 * layoutMs_);
+    if (empty || !sincePublish_.isValid() || sincePublish_.elapsed() >= interval) {
+        model_->publish();
+        sincePublish_.start();
+    }
+    return empty;
+}
+
+void THListBox::doItemsLayout() {
+    QElapsedTimer clock;
+    clock.start();
+    QListView::doItemsLayout();
+    layoutMs_ = clock.elapsed();
+}
+
+void THListBox::Drain(ResultsFeed& feed) {
+    if (drainScheduled_ || AddFrom(feed)) {
+        return;
+    }
+    // The rest on the next turn, after the view has laid out and painted this slice.
+    drainScheduled_ = true;
+    QTimer::singleShot(0, this, [this, &feed] {
+        drainScheduled_ = false;
+        Drain(feed);
+    });
+}
+
+void THListBox::Follow(ResultsFeed& feed) {
+    connect(
+        &feed, &ResultsFeed::batchReady, this, [this, &feed] { Drain(feed); },
+        Qt::QueuedConnection);
 }
 
 void THListBox::Clear() {

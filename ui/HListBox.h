@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QListView>
 
 #include <cstddef>
@@ -20,6 +21,13 @@
 class THListBox : public QListView {
     Q_OBJECT
 public:
+    // How long one turn of the event loop spends appending entries.
+    static constexpr int kAddBudgetMs = 8;
+    // Rows reach the view at most this often while more are waiting. Every insertion makes
+    // the view lay out all its rows again, so with many rows the pause grows to a few times
+    // that layout's cost, to keep the window's time for input and painting.
+    static constexpr int kPublishIntervalMs = 50;
+
     explicit THListBox(QWidget* parent = nullptr);
 
     // The width in pixels that `text` needs in the list's font, plus one average character
@@ -31,14 +39,20 @@ public:
                  bool cut = false);
     // Appends a batch of entries the same way, as one insertion.
     void AddLines(const EntryBatch& batch);
-    // Takes what `feed` has gathered into the list.
-    void AddFrom(ResultsFeed& feed);
+    // Takes the entries waiting in `feed` into the list for about `budgetMs` (whole chunks,
+    // at least one); true when none are left, and then all of them are shown.
+    bool AddFrom(ResultsFeed& feed, int budgetMs = kAddBudgetMs);
+    // Takes every entry waiting in `feed`, a slice per turn of the event loop, so that the
+    // window stays live however many there are.
+    void Drain(ResultsFeed& feed);
+    // Drains `feed` whenever it announces entries.
+    void Follow(ResultsFeed& feed);
     // Removes every entry; the extent stays.
     void Clear();
 
     // The widest entry added so far, as LineWidth measures it; 0 before the first.
     int maxWidth() const { return FMaxWidth; }
-    std::size_t count() const { return model_->entries().size(); }
+    std::size_t count() const { return model_->rows(); }
     // The selected entry's index, -1 when none.
     std::ptrdiff_t selectedIndex() const;
     // The text of entry `index` as the list shows it.
@@ -49,10 +63,14 @@ public:
     const lineseek::ResultEntries& entries() const { return model_->entries(); }
     ResultsModel* resultsModel() const { return model_; }
 
+    void doItemsLayout() override;
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The widest entry of the batch, as entryWidth measures them.
+    int widestOf(const EntryBatch& batch) const;
     // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
     // in a fixed-pitch font are measured by counting, without building their text.
     int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
@@ -61,6 +79,9 @@ private:
     void widenTo(int width);
 
     ResultsModel* model_;
+    bool drainScheduled_ = false;
+    QElapsedTimer sincePublish_;
+    qint64 layoutMs_ = 0; // the cost of the view's last layout of all rows
     int FMaxWidth = 0;
     int averageCharWidth_ = 0;
     int itemHeight_ = 0;

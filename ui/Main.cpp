@@ -75,12 +75,10 @@ TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent)
     // Entries reach the list in batches as the feed announces them; the progress timer also
     // takes whatever waits, so a few entries found just before a long quiet stretch (one big
     // file without further matches) do not wait for its end.
-    connect(
-        feed_, &ResultsFeed::batchReady, this, [this] { lbRighe->AddFrom(*feed_); },
-        Qt::QueuedConnection);
+    lbRighe->Follow(*feed_);
     progressTimer_->setInterval(kProgressIntervalMs);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
-        lbRighe->AddFrom(*feed_);
+        lbRighe->Drain(*feed_);
         refreshProgress();
     });
 
@@ -94,8 +92,9 @@ TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    if (worker_ != nullptr) {
+    if (searching_) {
         stopSearch();
+        joinWorker();
         finishSearch(false);
     }
 }
@@ -332,6 +331,7 @@ void TfrmMain::startSearch() {
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
     progressTimer_->start();
+    searching_ = true;
     worker_->start();
 }
 
@@ -340,17 +340,32 @@ void TfrmMain::stopSearch() {
 }
 
 void TfrmMain::searchEnded() {
+    joinWorker();
+    listRemaining();
+}
+
+void TfrmMain::joinWorker() {
     if (worker_ != nullptr) {
-        finishSearch(true);
+        worker_->wait();
+        delete worker_;
+        worker_ = nullptr;
     }
 }
 
+void TfrmMain::listRemaining() {
+    if (!searching_) {
+        return;
+    }
+    if (!lbRighe->AddFrom(*feed_)) {
+        QTimer::singleShot(0, this, &TfrmMain::listRemaining);
+        return;
+    }
+    finishSearch(true);
+}
+
 void TfrmMain::finishSearch(bool report) {
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
+    searching_ = false;
     progressTimer_->stop();
-    lbRighe->AddFrom(*feed_);
 
     // The engine's final counters; the folder is done, so no file is being scanned.
     lblCurFile->clear();
@@ -446,8 +461,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
-    if (worker_ != nullptr) {
+    if (searching_) {
         stopSearch();
+        joinWorker();
         finishSearch(false);
     }
     QMainWindow::closeEvent(event);

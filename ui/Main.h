@@ -47,7 +47,7 @@ public:
     void ViewSelectedFile();
 
     // True from the start of a search until its end has been handled.
-    bool isSearching() const { return worker_ != nullptr; }
+    bool isSearching() const { return searching_; }
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
 
@@ -99,8 +99,11 @@ protected:
 private:
     void buildForm();
     void startSearch();
+    // The worker is done: list what it left in the feed, a slice per turn, then finish.
     void searchEnded();
-    // Waits for the worker and puts the window back; with `report`, shows what went wrong.
+    void listRemaining();
+    void joinWorker();
+    // Puts the window back at rest; with `report`, shows what went wrong in the run.
     void finishSearch(bool report);
     void setSettingsEnabled(bool enabled);
     void refreshProgress();
@@ -110,6 +113,7 @@ private:
     ResultsFeed* feed_;
     QTimer* progressTimer_;
     QThread* worker_ = nullptr;
+    bool searching_ = false;
     std::atomic<bool> stop_{false};
     lineseek::RunOutcome outcome_ = lineseek::RunOutcome::Completed;
     std::string runFolder_;

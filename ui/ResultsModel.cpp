@@ -150,16 +150,6 @@ void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool c
     bytes_.append(line);
 }
 
-void EntryBatch::append(const EntryBatch& other) {
-    const std::size_t base = bytes_.size();
-    bytes_.append(other.bytes_);
-    items_.reserve(items_.size() + other.items_.size());
-    for (Item item : other.items_) {
-        item.offset += base;
-        items_.push_back(item);
-    }
-}
-
 void EntryBatch::clear() {
     items_.clear();
     bytes_.clear();
@@ -169,13 +159,21 @@ void EntryBatch::clear() {
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractListModel(parent) {}
 
+// The view asks for an index per row each time it lays the rows out; this one answers without
+// the virtual calls of the general check.
+QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || static_cast<std::size_t>(row) >= rows_) {
+        return {};
+    }
+    return createIndex(row, 0);
+}
+
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= entries_.size()) {
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_) {
         return {};
     }
     switch (role) {
@@ -196,11 +194,11 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
 }
 
 void ResultsModel::append(const EntryBatch& batch) {
-    if (batch.empty()) {
-        return;
-    }
-    const int first = static_cast<int>(entries_.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.size()) - 1);
+    stage(batch);
+    publish();
+}
+
+void ResultsModel::stage(const EntryBatch& batch) {
     for (const EntryBatch::Item& item : batch.items()) {
         if (item.kind == lineseek::EntryKind::File) {
             entries_.addFile(batch.bytes(item));
@@ -208,12 +206,22 @@ void ResultsModel::append(const EntryBatch& batch) {
             entries_.addMatch(item.lineNumber, batch.bytes(item), item.cut);
         }
     }
+}
+
+void ResultsModel::publish() {
+    const std::size_t total = entries_.size();
+    if (total == rows_) {
+        return;
+    }
+    beginInsertRows(QModelIndex(), static_cast<int>(rows_), static_cast<int>(total) - 1);
+    rows_ = total;
     endInsertRows();
 }
 
 void ResultsModel::clear() {
     beginResetModel();
     entries_.clear();
+    rows_ = 0;
     endResetModel();
 }
 
@@ -231,15 +239,22 @@ QString ResultsModel::displayText(std::size_t row) const {
 ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent), interval_(interval) {}
 
+EntryBatch& ResultsFeed::chunkToFill() {
+    if (pending_.empty() || pending_.back().size() >= kChunkEntries) {
+        pending_.emplace_back();
+    }
+    return pending_.back();
+}
+
 void ResultsFeed::fileEntry(std::string_view path) {
     std::unique_lock lock(mutex_);
-    pending_.addFile(path);
+    chunkToFill().addFile(path);
     entryAdded(lock);
 }
 
 void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
     std::unique_lock lock(mutex_);
-    pending_.addMatch(lineNumber, line, cut);
+    chunkToFill().addMatch(lineNumber, line, cut);
     entryAdded(lock);
 }
 
@@ -275,12 +290,18 @@ void ResultsFeed::unreadable(std::string_view path, std::string_view reason) {
     unreadable_.push_back({std::string(path), std::string(reason)});
 }
 
-EntryBatch ResultsFeed::takeBatch() {
-    EntryBatch batch;
+bool ResultsFeed::takeChunk(EntryBatch& chunk) {
     std::lock_guard lock(mutex_);
-    std::swap(batch, pending_);
-    signalOutstanding_ = false;
-    return batch;
+    if (pending_.empty()) {
+        signalOutstanding_ = false;
+        return false;
+    }
+    chunk = std::move(pending_.front());
+    pending_.pop_front();
+    if (pending_.empty()) {
+        signalOutstanding_ = false;
+    }
+    return true;
 }
 
 ResultsFeed::Progress ResultsFeed::progress() const {

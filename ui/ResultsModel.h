@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -52,8 +53,6 @@ public:
 
     void addFile(std::string_view path);
     void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
-    // Moves the entries of `other` to the end of this batch.
-    void append(const EntryBatch& other);
     void clear();
 
     std::size_t size() const { return items_.size(); }
@@ -77,30 +76,40 @@ class ResultsModel : public QAbstractListModel {
 public:
     explicit ResultsModel(QObject* parent = nullptr);
 
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Appends the batch with one row insertion.
     void append(const EntryBatch& batch);
+    // Adds the batch to the entries without showing it yet; publish() then shows everything
+    // staged as one row insertion, so the view lays its rows out once for many batches.
+    void stage(const EntryBatch& batch);
+    void publish();
     void clear();
 
     // The size every row reports; the width is the list's horizontal extent.
     void setItemSize(QSize size);
     QSize itemSize() const { return itemSize_; }
 
+    // Rows the view knows of; entries staged but not yet published are not among them.
+    std::size_t rows() const { return rows_; }
     QString displayText(std::size_t row) const;
     const lineseek::ResultEntries& entries() const { return entries_; }
 
 private:
     lineseek::ResultEntries entries_;
+    std::size_t rows_ = 0;
     QSize itemSize_;
 };
 
 // The sink a search in the window reports to. The search thread calls the sink's methods;
-// the window takes what has gathered on its own thread. Entries wait in a batch that the
-// window is told about through batchReady() at most once per interval, so a search finding
-// a million lines costs the window a few dozen insertions per second, not a million.
+// the window takes what has gathered on its own thread. Entries wait in chunks of a few
+// thousand, and the window is told about them through batchReady() at most once per
+// interval, so a search finding a million lines costs the window a few dozen wake-ups a
+// second, not a million, and the window can take them a slice at a time.
 // Progress (the file being scanned and the counters) is only stored: the window reads it on
 // its own timer. Unreadable files are collected for the report after the run.
 class ResultsFeed : public QObject, public lineseek::SearchSink {
@@ -117,6 +126,9 @@ public:
         std::string reason;
     };
 
+    // Entries per chunk.
+    static constexpr std::size_t kChunkEntries = 4096;
+
     explicit ResultsFeed(std::chrono::milliseconds interval = std::chrono::milliseconds(50),
                          QObject* parent = nullptr);
 
@@ -127,23 +139,25 @@ public:
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
 
-    // Window thread: take the entries gathered so far (the feed is empty of them afterwards).
-    EntryBatch takeBatch();
+    // Window thread: moves the oldest waiting chunk into `chunk`; false when none waits.
+    bool takeChunk(EntryBatch& chunk);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
     // Forgets everything gathered, before a new run.
     void reset();
 
 signals:
-    // Entries are waiting; emitted on the search thread, so connect it queued.
+    // Entries are waiting; emitted on the search thread, so connect it queued. After one
+    // announcement the next comes only once the window has taken every chunk.
     void batchReady();
 
 private:
+    EntryBatch& chunkToFill();
     void entryAdded(std::unique_lock<std::mutex>& lock);
 
     const std::chrono::milliseconds interval_;
     mutable std::mutex mutex_;
-    EntryBatch pending_;
+    std::deque<EntryBatch> pending_;
     Progress progress_;
     std::vector<Unreadable> unreadable_;
     std::chrono::steady_clock::time_point lastSignal_{};

@@ -210,14 +210,8 @@ void tst_HListBox::batchIsOneInsertion() {
 void tst_HListBox::feedCarriesEveryEntryInOrder() {
     THListBox list;
     ResultsFeed feed(std::chrono::milliseconds(5));
-    int batches = 0;
-    connect(
-        &feed, &ResultsFeed::batchReady, &list,
-        [&] {
-            ++batches;
-            list.AddFrom(feed);
-        },
-        Qt::QueuedConnection);
+    list.Follow(feed);
+    QSignalSpy batches(&feed, &ResultsFeed::batchReady);
 
     constexpr int kFiles = 200;
     constexpr int kLines = 100;
@@ -237,7 +231,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
     QTest::qWait(20);
     list.AddFrom(feed);
 
-    QVERIFY(batches >= 1);
+    QVERIFY(batches.size() >= 1);
     QCOMPARE(list.count(), std::size_t(kFiles * (kLines + 1)));
     std::size_t row = 0;
     for (int f = 0; f < kFiles; ++f) {
