@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -398,6 +399,20 @@ void TextView::updateMetrics() {
     cellWidth_ = std::max<qreal>(1, metricsF.horizontalAdvance(QLatin1Char('M')));
     lineHeight_ = std::max(1, metrics.lineSpacing());
     ascent_ = metrics.ascent();
+    // Whether the text layout finds a font that draws the control pictures (U+2400 and on):
+    // rendered, NUL's picture differs from that of a code point no font has.
+    const auto render = [this](char32_t c) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setPen(Qt::black);
+        QString text;
+        appendCodePoint(text, c);
+        painter.drawText(QPointF(8, 40), text);
+        return image;
+    };
+    controlPictures_ = render(0x2400) != render(0x10FFFD);
 }
 
 void TextView::updateScrollBars() {
@@ -485,6 +500,15 @@ void TextView::paintEvent(QPaintEvent*) {
                 }
                 if (plain) {
                     run.append(QChar(static_cast<char16_t>(g.shown)));
+                } else if (g.shown >= 0x2400 && g.shown <= 0x2421 && !controlPictures_) {
+                    // No font draws the control pictures: the byte's caret-notation letter
+                    // (NUL @, SOH A, ... ESC [, DEL ?) in reverse video.
+                    const int byte = g.shown == 0x2421 ? 0x7F : static_cast<int>(g.shown - 0x2400);
+                    const QRectF box(x, y + 1, g.columns * cellWidth_, lineHeight_ - 2);
+                    painter.fillRect(box, selected ? selectedColor : textColor);
+                    painter.setPen(selected ? pal.color(QPalette::Highlight)
+                                            : pal.color(QPalette::Base));
+                    painter.drawText(QPointF(x, y + ascent_), QString(QChar(byte ^ 0x40)));
                 } else if (g.shown != 0) {
                     // Drawn on its own so that a glyph of another advance (a fallback font,
                     // a control picture) cannot shift the columns after it.

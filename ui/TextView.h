@@ -163,4 +163,5 @@ private:
     qreal cellWidth_ = 8;
     int lineHeight_ = 16;
     int ascent_ = 12;
+    bool controlPictures_ = true;
 };
