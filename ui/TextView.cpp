@@ -260,7 +260,9 @@ bool TextView::load(const std::string& path, QString* error) {
     // The file can be read: let go of the one shown before, so that two large files are never
     // held at once. (A read that fails from here on leaves the view empty.)
     clear();
-    Bytes bytes(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(size) + 1)));
+    // One byte more than the size, so that the read that finds the end needs no larger buffer.
+    std::int64_t capacity = std::max<std::int64_t>(size + 1, 64 << 10);
+    Bytes bytes(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(capacity))));
     if (!bytes) {
         return fail(noMemory);
     }
@@ -268,12 +270,26 @@ bool TextView::load(const std::string& path, QString* error) {
     std::int64_t longest = 0;
     try {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        // A file that shrinks while it is read ends where the reading ends; one that grows is
-        // shown as it was when opened.
+        // Read to the end of the file, not to its size when opened: a file that shrinks while
+        // it is read ends where the reading ends, one that grows is read as far as it has grown
+        // (up to the limit), and files whose size the system does not know (/proc) read whole.
         std::int64_t got = 0;
-        while (got < size) {
+        for (;;) {
+            if (got == capacity) {
+                if (capacity >= limit) {
+                    break;
+                }
+                const std::int64_t larger = std::min(limit, capacity + capacity / 2 + (64 << 10));
+                Bytes moved(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(larger))));
+                if (!moved) {
+                    return fail(noMemory);
+                }
+                std::memcpy(moved.get(), bytes.get(), static_cast<std::size_t>(got));
+                bytes = std::move(moved);
+                capacity = larger;
+            }
             const std::size_t chunk =
-                static_cast<std::size_t>(std::min<std::int64_t>(size - got, 64 << 20));
+                static_cast<std::size_t>(std::min<std::int64_t>(capacity - got, 64 << 20));
             const ssize_t n = ::read(fd, bytes.get() + got, chunk);
             if (n < 0) {
                 if (errno == EINTR) {

@@ -8,11 +8,13 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -253,6 +255,47 @@ private slots:
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(status(), QString("Line 1"));
         QCOMPARE(view->topLine(), 0);
+    }
+
+    void scrollBarsWheelAndPages() {
+        // Tabs make the last line the widest on screen though it has the fewest bytes.
+        const std::string wide(300, 'x');
+        const std::string tabs = std::string(50, '\t') + "end";
+        tree.write("wide.txt", numberedLines(200) + wide + "\n" + tabs + "\n");
+        open(tree.at("wide.txt"), 1);
+        QScrollBar* horizontal = view->horizontalScrollBar();
+        QScrollBar* vertical = view->verticalScrollBar();
+        QVERIFY(horizontal->maximum() >=
+                static_cast<int>(300 * cellWidth()) - view->viewport()->width());
+        QCOMPARE(vertical->maximum(), 202 - view->visibleLines());
+
+        QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->topLine(), QApplication::wheelScrollLines());
+        QCOMPARE(view->caret(), 0); // the wheel scrolls; the caret stays
+
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(view->caretLine(), view->visibleLines() - 1);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(status(), QString("Line 202"));
+        QCOMPARE(view->topLine(), 202 - view->visibleLines());
+        // The caret after 50 tabs and "end" is in view, the range grown to hold it.
+        const int caretX = static_cast<int>((50 * 8 + 3) * cellWidth());
+        QVERIFY(horizontal->value() > 0);
+        QVERIFY(horizontal->value() <= caretX);
+        QVERIFY(caretX < horizontal->value() + view->viewport()->width());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(horizontal->value(), 0);
+    }
+
+    void readsToTheEndOfTheFile() {
+        // The system gives files under /proc a size of 0; their text is read all the same.
+        QString error;
+        QVERIFY2(viewer->LoadFile("/proc/self/status", &error), qPrintable(error));
+        QVERIFY(view->lineCount() > 5);
+        QVERIFY(lineText(0).startsWith("Name:"));
+        QCOMPARE(viewer->windowTitle(), QString("status"));
     }
 
     void selectionCopiesExactlyItsText() {
