@@ -15,14 +15,17 @@
 // file's entries. A file's results go out only when every file before it has gone out: the
 // thread that finishes the oldest file sends it and every finished file after it. Files with
 // nothing to report never hold anyone up. What waits for its turn is bounded (a window of
-// numbered files and a cap on kept bytes): a thread whose file grows past its share waits
-// until that file is the oldest, then sends its entries straight to the sink.
+// numbered files, of folders they lie in, and a cap on kept bytes): a thread whose file grows past
+// its share waits until that file is the oldest, then sends its entries straight to the sink.
 
 namespace lineseek {
 
 namespace {
 
-constexpr std::uint64_t kWindow = 4096;               // numbered files not yet sent
+constexpr std::uint64_t kWindow = 4096; // numbered files not yet sent
+// Folders with numbered files not yet sent; each holds a descriptor open, so this bounds them
+// well below the usual limit of 1,024 (a window of one-file folders would exceed it).
+constexpr int kFoldersInFlight = 128;
 constexpr std::uint64_t kBatch = 4;                   // numbers taken at once
 constexpr std::uint64_t kAhead = 64;                  // files numbered beyond the one needed
 constexpr std::size_t kKeptCap = 32u << 20;           // bytes of entries waiting, all files
@@ -39,7 +42,8 @@ struct KeptMatch {
 struct Slot {
     std::shared_ptr<FolderListing> folder;
     std::uint32_t file = 0;
-    bool folderError = false; // the slot stands for a folder that could not be listed
+    bool folderError = false;  // the slot stands for a folder that could not be listed
+    bool lastOfFolder = false; // sending it lets the folder go
     // Results, written by the thread that scans the file.
     int error = 0;
     bool found = false;
@@ -139,14 +143,14 @@ private:
             if (numbered_.load(std::memory_order_acquire) > k) {
                 break;
             }
+            const std::uint64_t released = released_.load();
             if (!numberMore(k)) {
                 lister.unlock();
-                // The window is full: wait for the oldest files to go out.
+                // Too much is waiting to go out: wait until the oldest files have.
                 std::unique_lock lock(outMutex_);
                 ++waiting_;
-                progress_.wait_for(lock, kPoll, [&] {
-                    return numbered_.load() < released_.load() + kWindow || stopRequested();
-                });
+                progress_.wait_for(lock, kPoll,
+                                   [&] { return released_.load() != released || stopRequested(); });
                 --waiting_;
             }
         }
@@ -154,7 +158,8 @@ private:
     }
 
     // Numbers files (with the lister's lock held) until a few beyond `k` are numbered, the
-    // window is full or the walk is over. False when the window stopped it short of `k`.
+    // window or the folders in flight are full, or the walk is over. False when it stopped
+    // short of `k`.
     bool numberMore(std::uint64_t k) {
         for (;;) {
             const std::uint64_t n = numbered_.load(std::memory_order_relaxed);
@@ -165,6 +170,9 @@ private:
                 return n > k;
             }
             if (!current_ || (!errorPending_ && nextFile_ >= current_->files.size())) {
+                if (foldersInFlight_.load(std::memory_order_acquire) >= kFoldersInFlight) {
+                    return n > k;
+                }
                 auto listing = std::make_shared<FolderListing>();
                 if (!walk_.next(*listing)) {
                     walked_.store(true, std::memory_order_release);
@@ -173,6 +181,9 @@ private:
                 current_ = std::move(listing);
                 nextFile_ = 0;
                 errorPending_ = current_->error != 0;
+                if (errorPending_ || !current_->files.empty()) {
+                    foldersInFlight_.fetch_add(1, std::memory_order_relaxed);
+                }
                 continue;
             }
             Slot& slot = slots_[n % kWindow];
@@ -183,6 +194,7 @@ private:
             } else {
                 slot.file = static_cast<std::uint32_t>(nextFile_++);
             }
+            slot.lastOfFolder = !errorPending_ && nextFile_ >= current_->files.size();
             slot.error = 0;
             slot.found = false;
             slot.streamed = false;
@@ -304,6 +316,9 @@ private:
         }
         slot.done = false;
         slot.folder.reset();
+        if (slot.lastOfFolder) {
+            foldersInFlight_.fetch_sub(1, std::memory_order_release);
+        }
         if (slot.bytes.capacity() > kStreamAfter) {
             std::string().swap(slot.bytes);
             std::vector<KeptMatch>().swap(slot.matches);
@@ -328,6 +343,7 @@ private:
     std::atomic<bool> walked_{false};
     std::atomic<bool> stopped_{false};
     std::atomic<std::size_t> kept_{0};
+    std::atomic<int> foldersInFlight_{0};
 
     // The lister's part: the folder being numbered.
     std::mutex listMutex_;

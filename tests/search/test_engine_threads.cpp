@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
@@ -77,6 +78,28 @@ TEST(Threads, EveryThreadCountGivesTheOneThreadRun) {
                        many.transcript.begin();
         }
     }
+}
+
+// Every numbered file keeps its folder open until it goes out; with one file in each of many
+// folders the threads must still stay within a small open-file limit.
+TEST(Threads, ManyOneFileFoldersStayWithinTheOpenFileLimit) {
+    TempTree tree;
+    // The first file takes one thread a while, so the other runs far ahead of what goes out.
+    tree.write("big", std::string(64 << 20, 'x'));
+    for (int i = 0; i < 1500; ++i) {
+        tree.write("f" + std::to_string(10000 + i) + "/x/one", i % 3 == 0 ? "needle\n" : "no\n");
+    }
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const RunResult one = RunSearch(tree.path(), "needle", true, true, false, "*", 1, true);
+    const RunResult two = RunSearch(tree.path(), "needle", true, true, false, "*", 2, true);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(one.found, 500);
+    EXPECT_EQ(two.transcript.find("\nU "), std::string::npos) << "a file could not be opened";
+    EXPECT_TRUE(two.transcript == one.transcript);
 }
 
 } // namespace
