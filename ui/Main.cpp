@@ -282,7 +282,10 @@ void TfrmMain::ViewSelectedFile() {
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
     QString error;
     if (!frmVediTesto->LoadFile(location->path, &error)) {
-        QMessageBox::critical(this, tr("Lineseek"), error);
+        // No text: the user cancelled a long load.
+        if (!error.isEmpty()) {
+            QMessageBox::critical(this, tr("Lineseek"), error);
+        }
         return;
     }
     frmVediTesto->exec();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -154,11 +155,14 @@ QString megabytes(std::int64_t bytes) {
 
 // The line starts of data[0, size): CR LF, a lone CR and a lone LF each end a line, and a line
 // end that is the last thing in the data starts no further line. One vector scan per line
-// keeps this near memory speed. Fails (returns false) when the index would pass `budget`
-// bytes. `longest` receives the longest line's byte count, line end included.
-bool indexLines(const char* data, std::int64_t size, std::int64_t budget,
-                std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
-                std::int64_t& longest) {
+// keeps this near memory speed. Stops with TooManyLines when the index would pass `budget`
+// bytes, and with Stopped when `progress` (told the offset reached, every 16 MB) says so.
+// `longest` receives the longest line's byte count, line end included.
+enum class IndexResult { Done, TooManyLines, Stopped };
+IndexResult indexLines(const char* data, std::int64_t size, std::int64_t budget,
+                       std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                       std::int64_t& longest, const std::function<bool(std::int64_t)>& progress) {
+    constexpr std::size_t kReportEvery = std::size_t{16} << 20;
     starts.clear();
     starts.push_back(0);
     longest = 0;
@@ -166,7 +170,14 @@ bool indexLines(const char* data, std::int64_t size, std::int64_t budget,
     const auto total = static_cast<std::size_t>(size);
     std::size_t pos = 0;
     std::size_t lineBegin = 0;
+    std::size_t nextReport = kReportEvery;
     while (pos < total) {
+        if (pos >= nextReport) {
+            nextReport = pos + kReportEvery;
+            if (progress && !progress(static_cast<std::int64_t>(pos))) {
+                return IndexResult::Stopped;
+            }
+        }
         const std::size_t found = lineseek::FindLineBreak(data, total, pos, simd);
         if (found == lineseek::Matcher::npos) {
             break;
@@ -181,13 +192,15 @@ bool indexLines(const char* data, std::int64_t size, std::int64_t budget,
             starts.push_back(static_cast<std::int64_t>(next));
             if ((starts.size() & 0xFFFF) == 0 &&
                 static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) > budget) {
-                return false;
+                return IndexResult::TooManyLines;
             }
         }
         pos = next;
     }
     longest = std::max(longest, static_cast<std::int64_t>(total - lineBegin));
-    return static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) <= budget;
+    return static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) <= budget
+               ? IndexResult::Done
+               : IndexResult::TooManyLines;
 }
 
 } // namespace
@@ -225,8 +238,13 @@ std::int64_t TextView::sizeLimit() {
     return availableMemory() / 4 * 3;
 }
 
-bool TextView::load(const std::string& path, QString* error) {
+bool TextView::load(const std::string& path, QString* error, const Progress& progress) {
     const QString shownPath = decode(path);
+    // Reading and indexing each count for half of the work reported to `progress`.
+    const auto report = [&](std::int64_t done, std::int64_t of, double base) {
+        return !progress || progress(base + 0.5 * static_cast<double>(std::min(done, of)) /
+                                                static_cast<double>(std::max<std::int64_t>(of, 1)));
+    };
     const auto fail = [&](const QString& message) {
         if (error) {
             *error = message;
@@ -289,7 +307,7 @@ bool TextView::load(const std::string& path, QString* error) {
                 capacity = larger;
             }
             const std::size_t chunk =
-                static_cast<std::size_t>(std::min<std::int64_t>(capacity - got, 64 << 20));
+                static_cast<std::size_t>(std::min<std::int64_t>(capacity - got, 16 << 20));
             const ssize_t n = ::read(fd, bytes.get() + got, chunk);
             if (n < 0) {
                 if (errno == EINTR) {
@@ -302,11 +320,19 @@ bool TextView::load(const std::string& path, QString* error) {
                 break;
             }
             got += n;
+            if (!report(got, size, 0)) {
+                return fail(QString());
+            }
         }
         size = got;
         // The index may use what the bytes leave of the limit.
-        if (!indexLines(bytes.get(), size, std::max<std::int64_t>(limit - size, 64 << 20), starts,
-                        longest)) {
+        const IndexResult indexed =
+            indexLines(bytes.get(), size, std::max<std::int64_t>(limit - size, 64 << 20), starts,
+                       longest, [&](std::int64_t done) { return report(done, size, 0.5); });
+        if (indexed == IndexResult::Stopped) {
+            return fail(QString());
+        }
+        if (indexed == IndexResult::TooManyLines) {
             return fail(tr("The file %1 has too many lines to view in the memory available.")
                             .arg(shownPath));
         }

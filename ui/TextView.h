@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -49,12 +50,16 @@ public:
     explicit TextView(QWidget* parent = nullptr);
     ~TextView() override;
 
+    // Told how far a load has come (0 to 1) between blocks of reading and indexing; returning
+    // false stops the load.
+    using Progress = std::function<bool(double fraction)>;
+
     // Reads the whole file and shows it from its top with the caret at 0. The path is the file's
     // name as bytes, passed to open() as it stands. When the file cannot be opened or is past
     // the size limit, the view keeps what it showed; a failure after that (a read error, no
-    // memory) leaves it empty. Either way `error` (when given) receives the message for the
-    // user, naming the path.
-    bool load(const std::string& path, QString* error);
+    // memory, stopped by `progress`) leaves it empty. `error` (when given) receives the message
+    // for the user, naming the path, or an empty text when `progress` stopped the load.
+    bool load(const std::string& path, QString* error, const Progress& progress = {});
     // The largest file load() accepts: three quarters of the memory available now. Past it the
     // load fails with a message instead of pushing the machine into swapping or the OOM killer.
     static std::int64_t sizeLimit();

@@ -1,12 +1,16 @@
 #include "ui/VediTesto.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "search/Matcher.h"
 #include "search/SearchState.h"
@@ -14,6 +18,13 @@
 #include "ui/Forms.h"
 #include "ui/Main.h"
 #include "ui/TextView.h"
+
+namespace {
+
+// How long a load runs before it shows its progress.
+constexpr qint64 kProgressDelayMs = 300;
+
+} // namespace
 
 TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     setObjectName("frmVediTesto");
@@ -72,15 +83,41 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
 }
 
 bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
-    // A file of gigabytes takes seconds to read.
+    const std::size_t slash = path.rfind('/');
+    const QString name =
+        TextView::decode(slash == std::string::npos ? path : path.substr(slash + 1));
+    // A file of gigabytes takes seconds to read: past a moment the load shows its progress,
+    // keeps the windows painted, and can be cancelled.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::unique_ptr<QProgressDialog> progress;
+    const auto report = [&](double fraction) {
+        if (!progress && elapsed.elapsed() >= kProgressDelayMs) {
+            progress = std::make_unique<QProgressDialog>(tr("Reading %1...").arg(name),
+                                                         tr("Cancel"), 0, 1000, parentWidget());
+            progress->setObjectName("LoadProgress");
+            progress->setWindowTitle(tr("Lineseek"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(0);
+        }
+        if (progress) {
+            progress->setValue(static_cast<int>(fraction * 1000));
+            QApplication::processEvents();
+            return !progress->wasCanceled();
+        }
+        return true;
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool loaded = txtTesto->load(path, error);
+    QString message;
+    const bool loaded = txtTesto->load(path, &message, report);
     QApplication::restoreOverrideCursor();
+    if (error) {
+        *error = message;
+    }
     if (!loaded) {
         return false;
     }
-    const std::size_t slash = path.rfind('/');
-    setWindowTitle(TextView::decode(slash == std::string::npos ? path : path.substr(slash + 1)));
+    setWindowTitle(name);
     return true;
 }
 

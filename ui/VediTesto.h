@@ -21,7 +21,8 @@ public:
     // Loads the file (its path as bytes, given to open() unchanged) into txtTesto and sets the
     // caption to the file name. On failure the caption stays as it was, and so does the text
     // when the file could not be opened; `error` receives the message for the user ("Cannot
-    // open file PATH." when it cannot be opened).
+    // open file PATH." when it cannot be opened), or an empty text when the user cancelled a
+    // long load.
     bool LoadFile(const std::string& path, QString* error);
 
     // "Line N" in the status bar, N being the line of the selection's start.

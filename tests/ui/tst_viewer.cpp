@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -287,6 +288,33 @@ private slots:
         QVERIFY(caretX < horizontal->value() + view->viewport()->width());
         QTest::keyClick(view, Qt::Key_Home);
         QCOMPARE(horizontal->value(), 0);
+    }
+
+    void loadReportsProgressAndCanBeStopped() {
+        std::string text;
+        for (int i = 0; i < 400'000; ++i) {
+            text += std::string(99, static_cast<char>('a' + i % 26)) + "\n";
+        }
+        tree.write("forty.txt", text);
+        tree.write("small.txt", "small\n");
+        QString error;
+        QVERIFY(view->load(tree.at("small.txt"), &error));
+
+        QList<double> reports;
+        QVERIFY(view->load(tree.at("forty.txt"), &error, [&](double fraction) {
+            reports << fraction;
+            return true;
+        }));
+        QCOMPARE(view->lineCount(), 400'000);
+        QVERIFY(reports.size() >= 4); // reading and indexing, 16 MB at a time
+        QVERIFY(std::is_sorted(reports.begin(), reports.end()));
+        QVERIFY(reports.front() > 0 && reports.back() <= 1);
+
+        int calls = 0;
+        QVERIFY(!view->load(tree.at("forty.txt"), &error, [&](double) { return ++calls < 3; }));
+        QCOMPARE(calls, 3);
+        QVERIFY(error.isEmpty());
+        QCOMPARE(view->size(), 0);
     }
 
     void readsToTheEndOfTheFile() {
