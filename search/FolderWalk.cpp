@@ -128,6 +128,54 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     sortNames(frame.subNames, frame.subs);
 }
 
+std::size_t FolderWalk::reopenTop(const Frame* left, int& error) {
+    Frame& top = stack_.back();
+    const auto isTop = [&top](int fd) {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 && st.st_dev == top.dev && st.st_ino == top.ino;
+    };
+    // Through ".." of the folder just left, when that still leads to it.
+    if (left != nullptr && left->folder) {
+        const int fd = ::openat(left->folder->fd(), "..", kFolderFlags);
+        if (fd >= 0 && isTop(fd)) {
+            top.folder = std::make_shared<FolderHandle>(fd);
+            return kNone;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    // Otherwise by name, down from the nearest folder still held (the first kHeldDepth always
+    // are), each step checked to be the folder that was let go.
+    std::size_t at = stack_.size() - 1;
+    while (!stack_[at].folder) {
+        --at;
+    }
+    int fd = -1;
+    for (; at + 1 < stack_.size(); ++at) {
+        const Frame& frame = stack_[at];
+        const Frame& child = stack_[at + 1];
+        const int from = fd >= 0 ? fd : frame.folder->fd();
+        const int next =
+            ::openat(from, frame.subNames.data() + frame.subs[frame.nextSub - 1], kFolderFlags);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = next;
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != child.dev || st.st_ino != child.ino) {
+            // Another folder in its place counts as the folder being gone.
+            error = fd < 0 ? errno : ENOENT;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return at + 1;
+        }
+    }
+    top.folder = std::make_shared<FolderHandle>(fd);
+    return kNone;
+}
+
 bool FolderWalk::next(FolderListing& out) {
     if (!started_) {
         started_ = true;
@@ -181,28 +229,33 @@ bool FolderWalk::next(FolderListing& out) {
         if (stack_.empty()) {
             break;
         }
-        Frame& parent = stack_.back();
-        if (!parent.folder) {
-            const int fd = ::openat(done.folder->fd(), "..", kFolderFlags);
-            struct stat st;
-            const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == parent.dev &&
-                              st.st_ino == parent.ino;
-            if (!same) {
-                // The folder was moved away during the walk: the rest of it cannot be
-                // reached. Report it and go on with what is left above it.
-                if (fd >= 0) {
-                    ::close(fd);
-                }
-                parent.nextSub = parent.subs.size();
-                path_.resize(parent.pathLength);
-                out.folder.reset();
-                out.path = path_;
-                out.names.clear();
-                out.files.clear();
-                out.error = ENOENT;
-                return true;
+        // Back up into a folder that was let go: find it again. When it (or a folder above it
+        // that was let go too) was moved away or removed during the walk, what was left of it
+        // cannot be reached: report it once, drop it, and go on with what is left above it.
+        const Frame* left = &done;
+        std::size_t lost = kNone;
+        int error = 0;
+        while (!stack_.back().folder) {
+            int missingError = 0;
+            const std::size_t missing = reopenTop(left, missingError);
+            if (missing == kNone) {
+                break;
             }
-            parent.folder = std::make_shared<FolderHandle>(fd);
+            if (lost == kNone) {
+                lost = missing;
+                error = missingError;
+                path_.resize(stack_[missing].pathLength);
+            }
+            stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(missing), stack_.end());
+            left = nullptr;
+        }
+        if (lost != kNone) {
+            out.folder.reset();
+            out.path = path_;
+            out.names.clear();
+            out.files.clear();
+            out.error = error;
+            return true;
         }
     }
     return false;

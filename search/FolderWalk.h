@@ -63,7 +63,14 @@ private:
         ino_t ino = 0;
     };
 
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     void list(Frame& frame, FolderListing& out);
+    // Opens again the folder on top of the stack, which was let go, and checks that it is the
+    // same folder; `left` is the folder just left, if it is still open. Returns kNone, or the
+    // stack index of the first folder on the way that is no longer there (moved away or
+    // removed), with the reason in `error`.
+    std::size_t reopenTop(const Frame* left, int& error);
     bool wanted(const char* name) const;
 
     std::string path_;

@@ -1,0 +1,244 @@
+#pragma once
+
+// Support for the reliability tests: a run in a child process under a deadline (so a hang or a
+// crash fails one test instead of stopping the whole program), optionally as user nobody;
+// memory figures of the running process; sparse files; trees deeper than PATH_MAX.
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace reliability {
+
+constexpr uid_t kNobody = 65534;
+
+// Becomes user nobody when running as root (root reads a file of mode 000 anyway); false
+// when that failed.
+inline bool DropToNobody() {
+    if (::geteuid() != 0) {
+        return true;
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        return false;
+    }
+    // Changing user made the process undumpable; the leak checker must attach to it.
+    ::prctl(PR_SET_DUMPABLE, 1);
+    return true;
+}
+
+// Runs `body` in a forked child, as nobody when asked, and returns what it returned. When the
+// child does not finish within `seconds` it is killed and the answer is "HUNG"; when it dies
+// of a signal, "CRASHED: signal N"; so a comparison with the expected text fails either way.
+inline std::string RunInChild(const std::function<std::string()>& body, int seconds,
+                              bool asNobody = false) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return "pipe failed";
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        return "fork failed";
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (asNobody && !DropToNobody()) {
+            ::_exit(3);
+        }
+        const std::string out = body();
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
+            if (n <= 0) {
+                ::_exit(4);
+            }
+            at += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string got;
+    bool hung = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buf[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            hung = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            hung = ready == 0;
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) {
+            break;
+        }
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (hung) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (hung) {
+        return "HUNG";
+    }
+    if (WIFSIGNALED(status)) {
+        return "CRASHED: signal " + std::to_string(WTERMSIG(status)) + "\n" + got;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "child exited with " + std::to_string(WEXITSTATUS(status)) + "\n" + got;
+    }
+    return got;
+}
+
+// A field of /proc/self/status in kB ("RssAnon", "VmHWM", "VmRSS"); -1 when missing.
+inline long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) == 0) {
+            return std::stol(line.substr(key.size()));
+        }
+    }
+    return -1;
+}
+
+// Makes VmHWM start again from the current resident size, so that it then gives the peak of
+// what follows.
+inline void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Bytes this process has read through read() so far (/proc/self/io rchar).
+inline std::int64_t BytesRead() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (in >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Creates a file of `size` bytes that holds no disk space (zeros), with `bytes` written at
+// each given offset.
+struct Piece {
+    std::int64_t offset;
+    std::string bytes;
+};
+inline bool MakeSparseFile(const std::string& path, std::int64_t size,
+                           std::initializer_list<Piece> pieces = {}) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ::ftruncate(fd, size) == 0;
+    for (const Piece& piece : pieces) {
+        ok = ok && ::pwrite(fd, piece.bytes.data(), piece.bytes.size(), piece.offset) ==
+                       static_cast<ssize_t>(piece.bytes.size());
+    }
+    ::close(fd);
+    return ok;
+}
+
+// A chain of folders `name`/`name`/... `depth` deep under `root`, made and removed through
+// folder descriptors, since its paths are far past PATH_MAX. `fileAt(level)` gives the bytes of
+// the file "f" to put in the folder at that level (1 = the first folder), or nothing.
+class DeepChain {
+public:
+    DeepChain(const std::string& root, const char* name, int depth,
+              const std::function<bool(int, std::string&)>& fileAt)
+        : root_(root), name_(name), depth_(depth) {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string bytes;
+        for (int level = 1; level <= depth && fd >= 0; ++level) {
+            ::mkdirat(fd, name, 0755);
+            const int next = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+            bytes.clear();
+            if (fd >= 0 && fileAt(level, bytes)) {
+                const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                ok_ =
+                    ok_ && file >= 0 &&
+                    ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+                ::close(file);
+            }
+        }
+        ok_ = ok_ && fd >= 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    ~DeepChain() {
+        int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int levels = 0;
+        for (; levels < depth_; ++levels) {
+            const int next = ::openat(fd, name_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0) {
+                break;
+            }
+            ::close(fd);
+            fd = next;
+        }
+        for (; levels >= 0; --levels) {
+            ::unlinkat(fd, "f", 0);
+            if (levels == 0) {
+                break;
+            }
+            const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            ::unlinkat(parent, name_, AT_REMOVEDIR);
+            fd = parent;
+        }
+        ::close(fd);
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+
+    bool ok() const { return ok_; }
+    // The path of the folder at `level` (0 = root), ending in '/'.
+    std::string folder(int level) const {
+        std::string path = root_ + "/";
+        for (int i = 0; i < level; ++i) {
+            path.append(name_).push_back('/');
+        }
+        return path;
+    }
+
+private:
+    std::string root_;
+    const char* name_;
+    int depth_;
+    bool ok_ = true;
+};
+
+} // namespace reliability
