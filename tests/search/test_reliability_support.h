@@ -55,6 +55,8 @@ inline std::string RunInChild(const std::function<std::string()>& body, int seco
         return "fork failed";
     }
     if (pid == 0) {
+        // Its own process group, so that a hang ends with everything it started.
+        ::setpgid(0, 0);
         ::close(fds[0]);
         if (asNobody && !DropToNobody()) {
             ::_exit(3);
@@ -100,6 +102,7 @@ inline std::string RunInChild(const std::function<std::string()>& body, int seco
     }
     ::close(fds[0]);
     if (hung) {
+        ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
     }
     int status = 0;
