@@ -341,6 +341,7 @@ bool TextView::load(const std::string& path, QString* error, const Progress& pro
     }
 
     bytes_ = std::move(bytes);
+    marks_.clear();
     size_ = size;
     starts_ = std::move(starts);
     widest_ = longest;
@@ -349,6 +350,7 @@ bool TextView::load(const std::string& path, QString* error, const Progress& pro
 }
 
 void TextView::clear() {
+    marks_.clear();
     bytes_.reset();
     size_ = 0;
     starts_.assign(1, 0);
@@ -523,8 +525,11 @@ void TextView::paintEvent(QPaintEvent*) {
         const int y = row * lineHeight_;
         const std::int64_t start = lineStart(line);
         const std::int64_t end = lineEnd(line);
-        std::int64_t pos = start;
-        std::int64_t column = 0;
+        // Long lines start from the last mark left of the view, not from their first byte.
+        const ColumnMark mark =
+            markBefore(line, false, static_cast<std::int64_t>(std::max(0.0, leftColumn)));
+        std::int64_t pos = mark.offset;
+        std::int64_t column = mark.column;
         while (pos < end && column < rightColumn) {
             const Glyph g = glyphAt(base + pos, base + end, column);
             if (column + g.columns > leftColumn) {
@@ -594,8 +599,9 @@ std::int64_t TextView::columnOf(std::int64_t offset) const {
     const auto* base = reinterpret_cast<const Byte*>(bytes_.get());
     const std::int64_t line = lineOfOffset(offset);
     const std::int64_t end = std::min(lineEnd(line), offset);
-    std::int64_t pos = lineStart(line);
-    std::int64_t column = 0;
+    const ColumnMark mark = markBefore(line, true, offset);
+    std::int64_t pos = mark.offset;
+    std::int64_t column = mark.column;
     while (pos < end) {
         const Glyph g = glyphAt(base + pos, base + lineEnd(line), column);
         column += g.columns;
@@ -604,13 +610,50 @@ std::int64_t TextView::columnOf(std::int64_t offset) const {
     return column;
 }
 
+TextView::ColumnMark TextView::markBefore(std::int64_t line, bool byOffset,
+                                          std::int64_t key) const {
+    const std::int64_t start = lineStart(line);
+    const std::int64_t end = lineEnd(line);
+    if (end - start < kMarkSpacing) {
+        return {start, 0};
+    }
+    if (marks_.size() > 256) {
+        marks_.clear();
+    }
+    std::vector<ColumnMark>& marks = marks_[line];
+    if (marks.empty()) {
+        marks.push_back({start, 0});
+    }
+    const auto keyOf = [byOffset](const ColumnMark& mark) {
+        return byOffset ? mark.offset : mark.column;
+    };
+    // Walk on from the last mark, leaving one every kMarkSpacing bytes, until past the key.
+    const auto* base = reinterpret_cast<const Byte*>(bytes_.get());
+    while (keyOf(marks.back()) <= key && marks.back().offset < end) {
+        ColumnMark next = marks.back();
+        const std::int64_t stop = std::min(end, next.offset + kMarkSpacing);
+        while (next.offset < stop) {
+            const Glyph g = glyphAt(base + next.offset, base + end, next.column);
+            next.column += g.columns;
+            next.offset += g.bytes;
+        }
+        marks.push_back(next);
+    }
+    const auto after = std::upper_bound(
+        marks.begin(), marks.end(), key,
+        [&](std::int64_t value, const ColumnMark& mark) { return value < keyOf(mark); });
+    return after == marks.begin() ? marks.front() : *(after - 1);
+}
+
 std::int64_t TextView::offsetAtColumn(std::int64_t line, std::int64_t column, bool nearest) const {
     // `column` is in half columns when `nearest`, so that a point in the right half of a
     // character gives the boundary after it.
     const auto* base = reinterpret_cast<const Byte*>(bytes_.get());
     const std::int64_t end = lineEnd(line);
-    std::int64_t pos = lineStart(line);
-    std::int64_t at = 0;
+    // No character left of a mark can be the answer: it ends at or before the mark's column.
+    const ColumnMark mark = markBefore(line, false, nearest ? column / 2 : column);
+    std::int64_t pos = mark.offset;
+    std::int64_t at = mark.column;
     while (pos < end) {
         const Glyph g = glyphAt(base + pos, base + end, at);
         const bool before = nearest ? column < 2 * at + g.columns : column < at + g.columns;

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Memory for the view's large buffers (the file's bytes, the line index). Blocks of 2 MB and
@@ -144,6 +145,14 @@ private:
     std::int64_t wordStart(std::int64_t offset) const;
     std::int64_t wordEnd(std::int64_t offset) const;
 
+    // Where a column walk may start in a long line: the last mark at or before `key` (an offset
+    // when byOffset, else a column). A short line's only mark is its start.
+    struct ColumnMark {
+        std::int64_t offset;
+        std::int64_t column;
+    };
+    ColumnMark markBefore(std::int64_t line, bool byOffset, std::int64_t key) const;
+
     struct FreeBytes {
         void operator()(char* bytes) const;
     };
@@ -157,6 +166,12 @@ private:
     // (an upper bound unless tabs widen it), raised when a painted line turns out wider.
     mutable std::int64_t widest_ = 0;
     mutable bool widestGrew_ = false;
+
+    // Lines of kMarkSpacing bytes and more keep (offset, column) marks at character boundaries
+    // about that far apart, made as far as a walk has gone, so that a column deep in a line of
+    // megabytes is found without walking it from its start. Kept for a few hundred lines.
+    static constexpr std::int64_t kMarkSpacing = 64 << 10;
+    mutable std::unordered_map<std::int64_t, std::vector<ColumnMark>> marks_;
 
     std::int64_t top_ = 0;
     int topScale_ = 1; // lines per vertical scroll bar step, for more lines than an int holds

@@ -317,6 +317,39 @@ private slots:
         QCOMPARE(view->size(), 0);
     }
 
+    void longLineKeepsColumnsAndOffsetsInStep() {
+        // 50,000 units of a euro sign (3 bytes), "ab" and a tab: 6 bytes and 8 columns each, so
+        // unit k starts at byte 6k and column 8k, far past the first bytes of the line.
+        std::string line;
+        for (int k = 0; k < 50'000; ++k) {
+            line += "\xe2\x82\xac"
+                    "ab\t";
+        }
+        tree.write("long.txt", "short\n" + line + "\nend\n");
+        open(tree.at("long.txt"), 2);
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(view->caret(), 6 + static_cast<std::int64_t>(line.size()));
+        QScrollBar* horizontal = view->horizontalScrollBar();
+        const int caretX = static_cast<int>(50'000 * 8 * cellWidth());
+        QVERIFY(horizontal->value() <= caretX);
+        QVERIFY(caretX < horizontal->value() + view->viewport()->width());
+
+        // A click on the "a" of a unit in view puts the caret before it.
+        const int k = static_cast<int>(horizontal->value() / cellWidth() / 8) + 2;
+        const QPoint onA(static_cast<int>((8 * k + 1) * cellWidth() + cellWidth() / 4) -
+                             horizontal->value(),
+                         (view->caretLine() - view->topLine()) * lineHeight() + lineHeight() / 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onA);
+        QCOMPARE(view->caret(), 6 + 6 * std::int64_t{k} + 3);
+        QCOMPARE(status(), QString("Line 2"));
+
+        QTest::keyClick(view, Qt::Key_End);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(horizontal->value(), 0);
+        view->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(line));
+    }
+
     void readsToTheEndOfTheFile() {
         // The system gives files under /proc a size of 0; their text is read all the same.
         QString error;
