@@ -206,6 +206,45 @@ int main(int argc, char* argv[]) {
     std::printf("same file again (replaces the loaded text):\n");
     ok = openAt(big, 1'500'000) && ok;
 
+    // One line of 100 MB (minified JSON and the like): the caret to its end and back.
+    {
+        const std::string oneLine = folder + "/lineseek-viewer-one-line.json";
+        std::string unit = "{\"id\":12345,\"name\":\"caf\xc3\xa9\",\"tags\":[\"a\",\"b\"]},\t";
+        std::FILE* out = std::fopen(oneLine.c_str(), "wb");
+        for (std::int64_t written = 0; written < 100'000'000; written += unit.size()) {
+            std::fwrite(unit.data(), 1, unit.size(), out);
+        }
+        std::fclose(out);
+        std::printf("one line of 100 MB:\n");
+        frmMain->LineToShow = 1;
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        ok = frmVediTesto->LoadFile(oneLine, &error) && ok;
+        frmVediTesto->show();
+        TextView* view = frmVediTesto->findChild<TextView*>("txtTesto");
+        view->viewport()->repaint();
+        std::printf("  open and paint %.3f s\n", timer.nsecsElapsed() / 1e9);
+        for (int i = 0; i < 2; ++i) {
+            timer.restart();
+            view->setCaret(view->lineEnd(0));
+            view->viewport()->repaint();
+            const qint64 toEnd = timer.nsecsElapsed();
+            view->setCaret(view->lineEnd(0) - 1000);
+            view->viewport()->repaint();
+            const qint64 back = timer.nsecsElapsed() - toEnd;
+            timer.restart();
+            view->setCaret(0);
+            view->viewport()->repaint();
+            std::printf(
+                "  caret to the end and paint %.1f ms, 1000 bytes back %.1f ms, to the start "
+                "%.1f ms%s\n",
+                toEnd / 1e6, back / 1e6, timer.nsecsElapsed() / 1e6,
+                i == 0 ? " (first time: marks made)" : "");
+        }
+        std::filesystem::remove(oneLine);
+    }
+
     if (huge) {
         const std::string twoGiB = folder + "/lineseek-viewer-2gib.log";
         const std::int64_t target = std::int64_t{1} << 31;
