@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QProgressDialog>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolButton>
@@ -73,13 +73,6 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(cmdCopy, &QToolButton::clicked, this, &TfrmVediTesto::cmdCopyClick);
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
-    // F3 repeats the last find from the viewer without going back to the dialog.
-    auto* findAgain = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(findAgain, &QShortcut::activated, this, [this] {
-        if (!FindDialog1->findText().isEmpty()) {
-            FindDialog1Find();
-        }
-    });
 }
 
 bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
@@ -119,6 +112,18 @@ bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
     }
     setWindowTitle(name);
     return true;
+}
+
+void TfrmVediTesto::keyPressEvent(QKeyEvent* event) {
+    // F3 repeats the last find from the viewer without going back to the dialog. It arrives
+    // here when the text (or any other control of the viewer) leaves it unused.
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
+        if (!FindDialog1->findText().isEmpty()) {
+            FindDialog1Find();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmVediTesto::showEvent(QShowEvent* event) {

@@ -50,6 +50,7 @@ public slots:
     void FindDialog1Find();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -472,8 +472,6 @@ private slots:
         // With the dialog closed, F3 in the viewer repeats the find from wherever the caret is.
         QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
         view->setCaret(0);
-        viewer->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), viewer);
         QTest::keyClick(view, Qt::Key_F3);
         QCOMPARE(view->selectionStart(), static_cast<std::int64_t>(text.find("abc")));
         QCOMPARE(status(), QString("Line 10"));
