@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QProgressDialog>
@@ -66,7 +67,6 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Panel1);
     layout->addWidget(txtTesto, 1);
     layout->addWidget(StatusBar1);
-    setTabOrder(txtTesto, Panel1);
 
     connect(txtTesto, &TextView::mousePressed, this, &TfrmVediTesto::txtTestoMouseDown);
     connect(txtTesto, &TextView::keyReleased, this, &TfrmVediTesto::txtTestoKeyUp);
@@ -124,6 +124,15 @@ void TfrmVediTesto::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmVediTesto::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // The find box belongs to the open viewer; it would otherwise stay on screen over the main
+    // window, searching a text no longer shown.
+    if (!event->spontaneous()) {
+        FindDialog1->hide();
+    }
 }
 
 void TfrmVediTesto::showEvent(QShowEvent* event) {

@@ -50,6 +50,7 @@ public slots:
     void FindDialog1Find();
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

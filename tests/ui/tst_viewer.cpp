@@ -532,6 +532,11 @@ private slots:
         QVERIFY(!child<QCheckBox>("chkWholeWord")->isChecked());
         QVERIFY(!child<QPushButton>("cmdFindNext")->isEnabled());
         QCOMPARE(viewer->FindEnd, -1);
+
+        // Closing the viewer takes its find box along.
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
+        QVERIFY(!dialog->isVisible());
     }
 
     // A path that cannot be read as a file: the message names it, and the viewer keeps its text
