@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
+#include <limits>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -25,6 +25,7 @@
 
 #include "search/Matcher.h"
 #include "search/SearchState.h"
+#include "ui/SystemMemory.h"
 
 namespace {
 
@@ -132,21 +133,15 @@ void appendCodePoint(QString& text, char32_t c) {
     }
 }
 
-// Memory the system can give us now without swapping, in bytes.
+// Memory the system can give us now without swapping, in bytes; unlimited when the system
+// does not tell.
 std::int64_t availableMemory() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::int64_t value = 0;
-    std::string unit;
-    while (meminfo >> key >> value) {
-        std::getline(meminfo, unit);
-        if (key == "MemAvailable:") {
-            return value * 1024;
-        }
+    const MemoryStatus status = ReadSystemMemory();
+    if (status.totalBytes == 0) {
+        return std::numeric_limits<std::int64_t>::max();
     }
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? std::int64_t{pages} * pageSize : std::int64_t{1} << 30;
+    return static_cast<std::int64_t>(status.totalBytes / 100 *
+                                     static_cast<quint64>(100 - status.loadPercent));
 }
 
 QString megabytes(std::int64_t bytes) {
