@@ -77,6 +77,16 @@ private:
             : run_(run), slot_(slot), number_(number) {}
 
         void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            // A line past a file's share (a whole line of a huge one-line file) is not copied:
+            // the file waits for its turn and the line goes straight to the sink.
+            if (!slot_.streamed && line.size() > kStreamAfter) {
+                slot_.found = true;
+                run_.streamWhenOldest(slot_, number_);
+                if (slot_.streamed) {
+                    run_.kept_.fetch_sub(kept_, std::memory_order_relaxed);
+                    kept_ = 0;
+                }
+            }
             if (slot_.streamed) {
                 run_.sink_.matchEntry(lineNumber, line, cut);
                 return;

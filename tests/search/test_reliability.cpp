@@ -578,6 +578,43 @@ TEST(ReliabilityHugeFiles, OneLineOfTwoGigabytesAndFourGigabytesOfZeros) {
     }
 }
 
+// With whole lines kept (as the CLI prints them), a file that is one huge line holding the text
+// has that line in memory once, whatever the number of threads.
+class LengthSink : public TranscriptSink {
+public:
+    void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        TranscriptSink::matchEntry(lineNumber, "<" + std::to_string(line.size()) + " bytes>", cut);
+    }
+};
+
+TEST(ReliabilityHugeFiles, AHugeWholeLineIsHeldOnce) {
+    TempTree tree;
+    constexpr std::int64_t kSize = std::int64_t{512} << 20;
+    ASSERT_TRUE(reliability::MakeSparseFile(tree.at("big"), kSize, {{kSize / 2, "needle"}}));
+    for (unsigned threads : {1u, 2u}) {
+        const std::string got = RunInChild(
+            [&] {
+                LengthSink sink;
+                lineseek::SearchRequest request{tree.path(), "needle", "*",  false,
+                                                true,        false,    false};
+                lineseek::SearchState state;
+                lineseek::ScanOptions options;
+                options.threads = threads;
+                reliability::ResetPeakMemory();
+                const long before = reliability::StatusKb("VmRSS");
+                lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+                const long growthKb = reliability::StatusKb("VmHWM") - before;
+                if (growthKb > kSize / 1024 * 3 / 2) {
+                    sink.text += "peak memory grew by " + std::to_string(growthKb) + " kB\n";
+                }
+                return sink.text;
+            },
+            240);
+        EXPECT_EQ(got, "F " + tree.at("big") + "\nM 1|<" + std::to_string(kSize) + " bytes>\n")
+            << "threads " << threads;
+    }
+}
+
 // Stop while a 2 GB file is being read ends the run inside that file (told by how much of it
 // was read, not by a clock) and keeps what was found before it.
 TEST(ReliabilityHugeFiles, StopDuringATwoGigabyteFileEndsItAndKeepsWhatWasFound) {
