@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimerEvent>
 
 #include <cerrno>
 #include <climits>
@@ -824,7 +825,11 @@ QString TextView::selectedText() const {
 }
 
 bool TextView::copy() const {
-    if (!hasSelection() || selectionEnd() - selectionStart() > kCopyLimit) {
+    if (!hasSelection()) {
+        return false;
+    }
+    if (selectionEnd() - selectionStart() > kCopyLimit) {
+        QApplication::beep();
         return false;
     }
     QGuiApplication::clipboard()->setText(selectedText());
@@ -981,19 +986,46 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
         return;
     }
-    const QPoint point = event->position().toPoint();
-    // Dragging past the top or bottom edge scrolls a line per move.
-    if (point.y() < 0) {
+    dragPoint_ = event->position().toPoint();
+    dragTo();
+    // Held outside the view, the selection goes on growing (and the view scrolling) by itself.
+    if (viewport()->rect().contains(dragPoint_)) {
+        autoScroll_.stop();
+    } else if (!autoScroll_.isActive()) {
+        autoScroll_.start(50, this);
+    }
+}
+
+void TextView::dragTo() {
+    // Past the top or bottom edge the view moves a line at a time; sideways the caret's own
+    // scrolling follows it.
+    if (dragPoint_.y() < 0) {
         setTop(top_ - 1);
-    } else if (point.y() >= viewport()->height()) {
+    } else if (dragPoint_.y() >= viewport()->height()) {
         setTop(top_ + 1);
     }
-    moveCaret(offsetAt(point), true);
+    // The caret goes to the edge line the view just brought up.
+    const QPoint inside(dragPoint_.x(),
+                        std::clamp(dragPoint_.y(), 0, visibleLines() * lineHeight_ - 1));
+    moveCaret(offsetAt(inside), true);
+}
+
+void TextView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != autoScroll_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (dragging_ && (QApplication::mouseButtons() & Qt::LeftButton)) {
+        dragTo();
+    } else {
+        autoScroll_.stop();
+    }
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         dragging_ = false;
+        autoScroll_.stop();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -100,7 +101,8 @@ public:
     // as their symbols, tabs as tabs, each line end as "\n".
     QString selectedText() const;
     // Puts the selection on the clipboard; with nothing selected the clipboard is left alone.
-    // Returns false when nothing was copied (no selection, or one too large to copy).
+    // Returns false when nothing was copied: no selection, or one past kCopyLimit (which
+    // beeps).
     bool copy() const;
     // The largest selection copy() puts on the clipboard, in bytes of the file.
     static constexpr std::int64_t kCopyLimit = std::int64_t{256} << 20;
@@ -125,6 +127,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -135,6 +138,7 @@ private:
     void setTop(std::int64_t line);
     void moveCaret(std::int64_t offset, bool extend, bool keepGoalColumn = false);
     void ensureCaretVisible();
+    void dragTo();
     std::int64_t maxTop() const;
     std::int64_t columnOf(std::int64_t offset) const;
     std::int64_t offsetAtColumn(std::int64_t line, std::int64_t column, bool nearest) const;
@@ -179,6 +183,8 @@ private:
     std::int64_t caret_ = 0;
     std::int64_t goalColumn_ = -1; // column kept by Up/Down/Page moves
     bool dragging_ = false;
+    QPoint dragPoint_;
+    QBasicTimer autoScroll_;
 
     qreal cellWidth_ = 8;
     int lineHeight_ = 16;

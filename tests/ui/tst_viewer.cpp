@@ -288,6 +288,17 @@ private slots:
         QVERIFY(caretX < horizontal->value() + view->viewport()->width());
         QTest::keyClick(view, Qt::Key_Home);
         QCOMPARE(horizontal->value(), 0);
+
+        // Dragging below the view scrolls it and selects on into the lines that come up.
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell(0, 0));
+        QTest::mouseMove(view->viewport(), QPoint(5, view->viewport()->height() + 5));
+        QTest::mouseMove(view->viewport(), QPoint(5, view->viewport()->height() + 9));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                            QPoint(5, view->viewport()->height() + 9));
+        QCOMPARE(view->topLine(), 2);
+        QCOMPARE(view->anchor(), 0);
+        QCOMPARE(view->caretLine(), view->visibleLines() + 1);
     }
 
     void loadReportsProgressAndCanBeStopped() {
