@@ -1,4 +1,5 @@
 #include "ui/TextView.h"
+#include "ui/Utf8.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,45 +36,13 @@ using Byte = unsigned char;
 constexpr int kTabWidth = 8;
 
 // Length of the valid UTF-8 sequence of two to four bytes starting at p, with its code point
-// in *cp; 0 when the bytes at p are not one (overlong forms, surrogates and values past
-// U+10FFFF are not valid).
+// in *cp; 0 when the bytes at p are not one.
 int utf8Sequence(const Byte* p, const Byte* end, char32_t* cp) {
-    const Byte b0 = p[0];
     int length = 0;
     char32_t c = 0;
-    Byte low = 0x80;
-    Byte high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        c = b0 & 0x0F;
-        if (b0 == 0xE0) {
-            low = 0xA0;
-        } else if (b0 == 0xED) {
-            high = 0x9F;
-        }
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        c = b0 & 0x07;
-        if (b0 == 0xF0) {
-            low = 0x90;
-        } else if (b0 == 0xF4) {
-            high = 0x8F;
-        }
-    } else {
+    if (lineseek::ui::DecodeUtf8(p, static_cast<std::size_t>(end - p), length, c) !=
+        lineseek::ui::Utf8::Valid) {
         return 0;
-    }
-    if (end - p < length || p[1] < low || p[1] > high) {
-        return 0;
-    }
-    c = (c << 6) | (p[1] & 0x3F);
-    for (int i = 2; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (p[i] & 0x3F);
     }
     *cp = c;
     return length;
