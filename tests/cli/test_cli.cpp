@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Child.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -23,39 +24,13 @@ ProcessResult Cli(std::vector<std::string> args, const std::string& workDir = {}
 
 // Runs the CLI as user nobody (root reads everything), from a child that drops its rights.
 ProcessResult CliAsNobody(std::vector<std::string> args) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(3);
-        }
-        const ProcessResult r = Cli(std::move(args));
-        const std::string out =
-            std::to_string(r.exitCode) + "\n" + std::to_string(r.out.size()) + "\n" + r.out + r.err;
-        std::size_t at = 0;
-        while (at < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
-            if (n <= 0) {
-                ::_exit(4);
-            }
-            at += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string got;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) {
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::string got = testsupport::RunInChild(
+        [&] {
+            const ProcessResult r = Cli(std::move(args));
+            return std::to_string(r.exitCode) + "\n" + std::to_string(r.out.size()) + "\n" + r.out +
+                   r.err;
+        },
+        120, true);
     ProcessResult r;
     std::istringstream in(got);
     std::size_t outSize = 0;

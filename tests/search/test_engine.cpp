@@ -18,6 +18,7 @@
 #include "search/Search.h"
 #include "search/SearchState.h"
 #include "search/test_engine_support.h"
+#include "support/Child.h"
 #include "support/TempTree.h"
 
 using lineseek::RunOutcome;
@@ -309,43 +310,12 @@ TEST(KeepFoundLines, CountersCarryOverOnlyWhenAsked) {
 // Runs the search in a child that has become user nobody (root reads everything) and
 // hands back its transcript.
 std::string RunAsNobody(const std::string& folder, const std::string& text) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return "pipe failed";
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(3);
-        }
-        const RunResult r = RunSearch(folder, text, true, true, false, "*", 1, true);
-        const std::string out =
-            r.transcript + "outcome " + std::to_string(static_cast<int>(r.outcome)) + "\n";
-        std::size_t at = 0;
-        while (at < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + at, out.size() - at);
-            if (n <= 0) {
-                ::_exit(4);
-            }
-            at += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string got;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) {
-        got.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child failed with status " + std::to_string(status);
-    }
-    return got;
+    return testsupport::RunInChild(
+        [&] {
+            const RunResult r = RunSearch(folder, text, true, true, false, "*", 1, true);
+            return r.transcript + "outcome " + std::to_string(static_cast<int>(r.outcome)) + "\n";
+        },
+        120, true);
 }
 
 TEST(Unreadable, ReportedWithTheReasonAndTheWalkGoesOn) {
