@@ -56,6 +56,14 @@ bool FolderWalk::wanted(const char* name) const {
     return anyName_ || MatchesMask(mask_, name);
 }
 
+void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
+    out.folder.reset();
+    out.path = path_;
+    out.names.clear();
+    out.files.clear();
+    out.error = error;
+}
+
 void FolderWalk::list(Frame& frame, FolderListing& out) {
     out.folder = frame.folder;
     out.path = path_;
@@ -201,11 +209,7 @@ bool FolderWalk::next(FolderListing& out) {
                 if (error == ELOOP || error == ENOTDIR) {
                     continue;
                 }
-                out.folder.reset();
-                out.path = path_;
-                out.names.clear();
-                out.files.clear();
-                out.error = error;
+                reportUnreachable(error, out);
                 return true;
             }
             Frame child;
@@ -250,11 +254,7 @@ bool FolderWalk::next(FolderListing& out) {
             left = nullptr;
         }
         if (lost != kNone) {
-            out.folder.reset();
-            out.path = path_;
-            out.names.clear();
-            out.files.clear();
-            out.error = error;
+            reportUnreachable(error, out);
             return true;
         }
     }

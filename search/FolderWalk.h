@@ -66,6 +66,8 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     void list(Frame& frame, FolderListing& out);
+    // Fills `out` for the folder at path_ that could not be opened or found again.
+    void reportUnreachable(int error, FolderListing& out) const;
     // Opens again the folder on top of the stack, which was let go, and checks that it is the
     // same folder; `left` is the folder just left, if it is still open. Returns kNone, or the
     // stack index of the first folder on the way that is no longer there (moved away or
