@@ -1,5 +1,6 @@
 #include "ui/ResultsModel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/Utf8.h"
@@ -204,30 +205,67 @@ EntryBatch& ResultsFeed::chunkToFill() {
     return pending_.back();
 }
 
+bool ResultsFeed::full() const {
+    return waitingEntries_ >= maxEntries_ || waitingBytes_ >= maxBytes_;
+}
+
+bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
+    while (!cancelled_ && full()) {
+        // The window may not have been told yet (the interval had not passed): tell it now,
+        // or nothing would take the chunks this thread waits on.
+        if (!signalOutstanding_) {
+            announce(lock);
+            continue;
+        }
+        held_ = true;
+        room_.wait(lock);
+        held_ = false;
+    }
+    return !cancelled_;
+}
+
 void ResultsFeed::fileEntry(std::string_view path) {
     std::unique_lock lock(mutex_);
-    chunkToFill().addFile(path);
-    entryAdded(lock);
+    if (!awaitRoom(lock)) {
+        return;
+    }
+    EntryBatch& chunk = chunkToFill();
+    const std::size_t before = chunk.byteCount();
+    chunk.addFile(path);
+    entryAdded(lock, chunk.byteCount() - before);
 }
 
 void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
     std::unique_lock lock(mutex_);
-    chunkToFill().addMatch(lineNumber, line, cut);
-    entryAdded(lock);
+    if (!awaitRoom(lock)) {
+        return;
+    }
+    EntryBatch& chunk = chunkToFill();
+    const std::size_t before = chunk.byteCount();
+    chunk.addMatch(lineNumber, line, cut);
+    entryAdded(lock, chunk.byteCount() - before);
 }
 
-void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock) {
+void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes) {
+    ++waitingEntries_;
+    waitingBytes_ += bytes;
     if (signalOutstanding_) {
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastSignal_ < interval_) {
+    if (std::chrono::steady_clock::now() - lastSignal_ < interval_) {
         return;
     }
+    announce(lock);
+}
+
+// Emits batchReady() without the lock (a direct connection may take chunks at once); returns
+// with it held again.
+void ResultsFeed::announce(std::unique_lock<std::mutex>& lock) {
     signalOutstanding_ = true;
-    lastSignal_ = now;
+    lastSignal_ = std::chrono::steady_clock::now();
     lock.unlock();
     emit batchReady();
+    lock.lock();
 }
 
 void ResultsFeed::fileScanning(std::string_view path) {
@@ -256,8 +294,14 @@ bool ResultsFeed::takeChunk(EntryBatch& chunk) {
     }
     chunk = std::move(pending_.front());
     pending_.pop_front();
+    waitingEntries_ -= chunk.size();
+    waitingBytes_ -= chunk.byteCount();
     if (pending_.empty()) {
         signalOutstanding_ = false;
+    }
+    // The search thread goes on once half the limit is free, not at every chunk taken.
+    if (held_ && waitingEntries_ <= maxEntries_ / 2 && waitingBytes_ <= maxBytes_ / 2) {
+        room_.notify_all();
     }
     return true;
 }
@@ -274,11 +318,32 @@ std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
     return list;
 }
 
+void ResultsFeed::cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    room_.notify_all();
+}
+
 void ResultsFeed::reset() {
     std::lock_guard lock(mutex_);
     pending_.clear();
+    waitingEntries_ = 0;
+    waitingBytes_ = 0;
+    cancelled_ = false;
     progress_ = Progress{};
     unreadable_.clear();
     signalOutstanding_ = false;
     lastSignal_ = {};
+}
+
+void ResultsFeed::setBacklogLimit(std::size_t entries, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxEntries_ = std::max<std::size_t>(entries, 1);
+    maxBytes_ = std::max<std::size_t>(bytes, 1);
+    room_.notify_all();
+}
+
+std::size_t ResultsFeed::waitingEntries() const {
+    std::lock_guard lock(mutex_);
+    return waitingEntries_;
 }

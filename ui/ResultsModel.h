@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,8 @@ public:
     void clear();
 
     std::size_t size() const { return items_.size(); }
+    // Bytes of lines and paths held.
+    std::size_t byteCount() const { return bytes_.size(); }
     bool empty() const { return items_.empty(); }
     const std::vector<Item>& items() const { return items_; }
     std::string_view bytes(const Item& item) const {
@@ -110,6 +113,14 @@ private:
 // thousand, and the window is told about them through batchReady() at most once per
 // interval, so a search finding a million lines costs the window a few dozen wake-ups a
 // second, not a million, and the window can take them a slice at a time.
+//
+// What waits is bounded: once more than the backlog limit (entries or bytes) waits, the search
+// thread is held in fileEntry()/matchEntry() until the window has taken half of it. So a search
+// that finds lines faster than the list takes them runs at the list's pace instead of piling up
+// millions of entries between the two. cancel() releases a held search thread at once and makes
+// every later entry be dropped: the run is being stopped, and what it delivers from then on is
+// not wanted (the engine sees the stop flag at its next check and ends).
+//
 // Progress (the file being scanned and the counters) is only stored: the window reads it on
 // its own timer. Unreadable files are collected for the report after the run.
 class ResultsFeed : public QObject, public lineseek::SearchSink {
@@ -128,11 +139,16 @@ public:
 
     // Entries per chunk.
     static constexpr std::size_t kChunkEntries = 4096;
+    // The backlog limit: entries, and bytes of lines and paths, waiting for the window. A
+    // quarter of a million entries is a few seconds of the list's work at most and a few
+    // tenths of a second of a fast search; the bytes bound long lines (4 KB each at most).
+    static constexpr std::size_t kMaxWaitingEntries = 256 * 1024;
+    static constexpr std::size_t kMaxWaitingBytes = 16u << 20;
 
     explicit ResultsFeed(std::chrono::milliseconds interval = std::chrono::milliseconds(50),
                          QObject* parent = nullptr);
 
-    // Search thread.
+    // Search thread. fileEntry() and matchEntry() wait while the backlog is full.
     void fileEntry(std::string_view path) override;
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
     void fileScanning(std::string_view path) override;
@@ -143,8 +159,15 @@ public:
     bool takeChunk(EntryBatch& chunk);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
-    // Forgets everything gathered, before a new run.
+    // Any thread: releases a search thread waiting for room and drops every entry delivered
+    // from now until reset(). Entries already waiting stay to be taken.
+    void cancel();
+    // Forgets everything gathered, before a new run, and takes entries again.
     void reset();
+    // Sets the backlog limit (the defaults above); for tests that need a small one.
+    void setBacklogLimit(std::size_t entries, std::size_t bytes);
+    // Entries waiting now.
+    std::size_t waitingEntries() const;
 
 signals:
     // Entries are waiting; emitted on the search thread, so connect it queued. After one
@@ -152,12 +175,24 @@ signals:
     void batchReady();
 
 private:
+    // Waits (with `lock` held on entry and return) until there is room for an entry; false
+    // when the feed was cancelled and the entry is to be dropped.
+    bool awaitRoom(std::unique_lock<std::mutex>& lock);
+    bool full() const;
     EntryBatch& chunkToFill();
-    void entryAdded(std::unique_lock<std::mutex>& lock);
+    void entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes);
+    void announce(std::unique_lock<std::mutex>& lock);
 
     const std::chrono::milliseconds interval_;
     mutable std::mutex mutex_;
+    std::condition_variable room_;
     std::deque<EntryBatch> pending_;
+    std::size_t waitingEntries_ = 0;
+    std::size_t waitingBytes_ = 0;
+    std::size_t maxEntries_ = kMaxWaitingEntries;
+    std::size_t maxBytes_ = kMaxWaitingBytes;
+    bool cancelled_ = false;
+    bool held_ = false; // the search thread waits for room
     Progress progress_;
     std::vector<Unreadable> unreadable_;
     std::chrono::steady_clock::time_point lastSignal_{};

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -26,6 +27,7 @@ private slots:
     void noHorizontalScrollBarWhenAllFit();
     void batchIsOneInsertion();
     void feedCarriesEveryEntryInOrder();
+    void feedHoldsTheSearchAtItsLimit();
 };
 
 namespace {
@@ -229,7 +231,8 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
     producer.join();
     // Whatever came after the last announcement is taken at the end, as the window does.
     QTest::qWait(20);
-    list.AddFrom(feed);
+    while (!list.AddFrom(feed)) {
+    }
 
     QVERIFY(batches.size() >= 1);
     QCOMPARE(list.count(), std::size_t(kFiles * (kLines + 1)));
@@ -248,6 +251,59 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
     QCOMPARE(unreadable.size(), std::size_t(1));
     QCOMPARE(unreadable.front().path, std::string("/tree/locked"));
     QCOMPARE(unreadable.front().reason, std::string("Permission denied"));
+}
+
+// The search thread is held while the backlog is full, goes on once the list has taken from
+// it, and is let go by cancel(), which drops what comes after it but keeps what waited.
+void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
+    THListBox list;
+    ResultsFeed feed(std::chrono::milliseconds(5));
+    constexpr int kLimit = 1000;
+    feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
+    std::atomic<int> delivered{0};
+    std::thread producer([&] {
+        feed.fileEntry("/tree/f");
+        ++delivered;
+        for (int l = 1; l < 10 * kLimit; ++l) {
+            feed.matchEntry(l, "match " + std::to_string(l), false);
+            ++delivered;
+        }
+    });
+    // A failed check returns early: the producer is let go and joined all the same.
+    struct Release {
+        ResultsFeed& feed;
+        std::thread& thread;
+        ~Release() {
+            feed.cancel();
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } release{feed, producer};
+    QTRY_COMPARE(delivered.load(), kLimit);
+    QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
+
+    // The limit is less than a chunk: one chunk holds everything that waits.
+    EntryBatch chunk;
+    QVERIFY(feed.takeChunk(chunk));
+    QCOMPARE(chunk.size(), std::size_t(kLimit));
+    list.AddLines(chunk);
+    QTRY_COMPARE(delivered.load(), 2 * kLimit);
+    QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
+
+    feed.cancel();
+    producer.join();
+    QCOMPARE(delivered.load(), 10 * kLimit);
+    QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
+    QVERIFY(feed.takeChunk(chunk));
+    list.AddLines(chunk);
+    QVERIFY(!feed.takeChunk(chunk));
+    QCOMPARE(list.count(), std::size_t(2 * kLimit));
+    QCOMPARE(list.entryText(0), QStringLiteral("/tree/f"));
+    for (int row = 1; row < 2 * kLimit; ++row) {
+        QCOMPARE(list.entryText(static_cast<std::size_t>(row)),
+                 QStringLiteral("%1: match %2").arg(row, 6).arg(row));
+    }
 }
 
 QTEST_MAIN(tst_HListBox)

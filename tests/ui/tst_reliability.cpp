@@ -17,8 +17,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "search/test_reliability_support.h"
 #include "support/TempTree.h"
@@ -122,6 +124,8 @@ private slots:
     void twoGigabyteLineBoundedEntryAndMemory();
     void stopDuringATwoGigabyteFile();
     void tenMillionLinesStopKeepsWhatWasFound();
+    void fullBacklogStopOrQuitEnds_data();
+    void fullBacklogStopOrQuitEnds();
 
 private:
     void setBoxes(const QString& folder, const QString& text, bool subDirs);
@@ -420,6 +424,62 @@ void tst_Reliability::tenMillionLinesStopKeepsWhatWasFound() {
     const long allowedKb = static_cast<long>(count * perEntry / 1024) + 64 * 1024;
     QVERIFY2(growthKb < allowedKb,
              qPrintable(QStringLiteral("%1 entries, grew by %2 kB").arg(count).arg(growthKb)));
+}
+
+void tst_Reliability::fullBacklogStopOrQuitEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop") << QStringLiteral("stop");
+    QTest::newRow("window closed") << QStringLiteral("close");
+    QTest::newRow("forms destroyed") << QStringLiteral("destroy");
+}
+
+// A search that finds lines faster than the list takes them is held once the backlog is full;
+// Stop and quitting release it. The window's event loop does not run until then, so nothing is
+// taken: the run must hold at exactly the limit, and after Stop the list holds exactly what
+// waited, the first entries in order, and nothing the search delivered after Stop.
+void tst_Reliability::fullBacklogStopOrQuitEnds() {
+    QFETCH(QString, how);
+    constexpr std::size_t kLimit = 10'000;
+    TempTree tree;
+    {
+        std::string lines;
+        for (int i = 0; i < 200'000; ++i) {
+            lines += "hit\n";
+        }
+        tree.write("many", lines);
+    }
+    auto* feed = frmMain->findChild<ResultsFeed*>();
+    QVERIFY(feed != nullptr);
+    feed->setBacklogLimit(kLimit, std::size_t{1} << 30);
+    setBoxes(Q(tree.path()), QStringLiteral("hit"), false);
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(frmMain->isSearching());
+    for (int i = 0; i < 60'000 && feed->waitingEntries() < kLimit; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCOMPARE(feed->waitingEntries(), kLimit);
+
+    if (how == QLatin1String("destroy")) {
+        DestroyForms();
+        QVERIFY(frmMain == nullptr);
+        return;
+    }
+    if (how == QLatin1String("close")) {
+        QVERIFY(frmMain->close());
+        QVERIFY(!frmMain->isSearching());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        return;
+    }
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(lbRighe->count(), kLimit);
+    QCOMPARE(lbRighe->entryText(0), Q(tree.at("many")));
+    const QStringList texts = listTexts();
+    for (std::size_t i = 1; i < kLimit; ++i) {
+        QCOMPARE(texts.at(static_cast<qsizetype>(i)), QStringLiteral("%1: hit").arg(i, 6));
+    }
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
 }
 
 QTEST_MAIN(tst_Reliability)
