@@ -168,6 +168,39 @@ IndexResult indexLines(const char* data, std::int64_t size, std::int64_t budget,
                : IndexResult::TooManyLines;
 }
 
+// Opens `path` as open() does, and also when the whole path is longer than the system takes in
+// one call (a file thousands of folders deep): then the folders on its way are opened one at a
+// time, each relative to the one before, and the file relative to the last. Links on the way
+// are followed, as open() follows them.
+int OpenPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags);
+    if (fd >= 0 || errno != ENAMETOOLONG) {
+        return fd;
+    }
+    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    int folder = ::open(path.starts_with('/') ? "/" : ".", kFolderFlags);
+    std::string name;
+    std::size_t at = 0;
+    while (folder >= 0) {
+        while (at < path.size() && path[at] == '/') {
+            ++at;
+        }
+        const std::size_t end = path.find('/', at);
+        name.assign(path, at, end == std::string::npos ? std::string::npos : end - at);
+        const int next =
+            ::openat(folder, name.c_str(), end == std::string::npos ? flags : kFolderFlags);
+        const int error = errno;
+        ::close(folder);
+        if (end == std::string::npos || next < 0) {
+            errno = error;
+            return next;
+        }
+        folder = next;
+        at = end;
+    }
+    return -1;
+}
+
 } // namespace
 
 void* AllocateLarge(std::size_t bytes) {
@@ -220,7 +253,7 @@ bool TextView::load(const std::string& path, QString* error, const Progress& pro
 
     // O_NONBLOCK so that a FIFO or a device put where the file was cannot hang the open; only a
     // regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return fail(cannotOpen);
     }

@@ -57,7 +57,8 @@ public:
     using Progress = std::function<bool(double fraction)>;
 
     // Reads the whole file and shows it from its top with the caret at 0. The path is the file's
-    // name as bytes, passed to open() as it stands. When the file cannot be opened or is past
+    // name as bytes, passed to open() as it stands (a path past the system's length limit is
+    // opened a folder at a time). When the file cannot be opened or is past
     // the size limit, the view keeps what it showed; a failure after that (a read error, no
     // memory, stopped by `progress`) leaves it empty. `error` (when given) receives the message
     // for the user, naming the path, or an empty text when `progress` stopped the load.

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -124,6 +125,7 @@ private slots:
     void twoGigabyteLineBoundedEntryAndMemory();
     void stopDuringATwoGigabyteFile();
     void tenMillionLinesStopKeepsWhatWasFound();
+    void fileDeeperThanPathMaxOpensAtItsLine();
     void fullBacklogStopOrQuitEnds_data();
     void fullBacklogStopOrQuitEnds();
 
@@ -424,6 +426,33 @@ void tst_Reliability::tenMillionLinesStopKeepsWhatWasFound() {
     const long allowedKb = static_cast<long>(count * perEntry / 1024) + 64 * 1024;
     QVERIFY2(growthKb < allowedKb,
              qPrintable(QStringLiteral("%1 entries, grew by %2 kB").arg(count).arg(growthKb)));
+}
+
+// A file 10,000 folders deep, its path far past PATH_MAX: listed whole, and its match entry opens
+// it in the viewer at its line.
+void tst_Reliability::fileDeeperThanPathMaxOpensAtItsLine() {
+    TempTree tree;
+    constexpr int kDepth = 10000;
+    const std::string content = "first\nsecond hit\nthird\n";
+    reliability::DeepChain chain(tree.path(), "dd", kDepth, [&](int level, std::string& bytes) {
+        bytes = content;
+        return level == kDepth;
+    });
+    QVERIFY(chain.ok());
+    const std::string path = chain.folder(kDepth) + "f";
+    QVERIFY(path.size() > PATH_MAX);
+    setBoxes(Q(tree.path()), QStringLiteral("hit"), true);
+    QVERIFY(search());
+    QCOMPARE(listTexts(), QStringList({Q(path), QStringLiteral("     2: second hit")}));
+
+    lbRighe->setCurrentIndex(lbRighe->model()->index(1, 0));
+    QTest::mouseClick(cmdVediFile, Qt::LeftButton);
+    QTRY_VERIFY(!seen_.viewerTitle.isEmpty());
+    QVERIFY2(seen_.boxes.isEmpty(), qPrintable(seen_.boxes.join(QLatin1Char('\n'))));
+    QCOMPARE(seen_.viewerTitle, QStringLiteral("f"));
+    QCOMPARE(seen_.viewerBytes, QByteArray::fromStdString(content));
+    QCOMPARE(seen_.viewerStatus, QStringLiteral("Line 2"));
+    QCOMPARE(seen_.viewerCaretLine, QByteArray("second hit"));
 }
 
 void tst_Reliability::fullBacklogStopOrQuitEnds_data() {
