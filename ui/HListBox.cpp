@@ -6,10 +6,16 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -48,13 +54,11 @@ int LineNumberColumns(std::int64_t lineNumber) {
 
 } // namespace
 
-THListBox::THListBox(QWidget* parent) : QListView(parent), model_(new ResultsModel(this)) {
+THListBox::THListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ResultsModel(this)) {
     setModel(model_);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
-    setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -63,7 +67,7 @@ THListBox::THListBox(QWidget* parent) : QListView(parent), model_(new ResultsMod
 }
 
 void THListBox::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
+    QAbstractItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fontChanged();
     }
@@ -172,19 +176,8 @@ bool THListBox::AddFrom(ResultsFeed& feed, int budgetMs) {
             break;
         }
     }
-    const qint64 interval = std::max<qint64>(kPublishIntervalMs, 3 * layoutMs_);
-    if (empty || !sincePublish_.isValid() || sincePublish_.elapsed() >= interval) {
-        model_->publish();
-        sincePublish_.start();
-    }
+    model_->publish();
     return empty;
-}
-
-void THListBox::doItemsLayout() {
-    QElapsedTimer clock;
-    clock.start();
-    QListView::doItemsLayout();
-    layoutMs_ = clock.elapsed();
 }
 
 void THListBox::Drain(ResultsFeed& feed) {
@@ -216,4 +209,221 @@ std::ptrdiff_t THListBox::selectedIndex() const {
 
 std::optional<lineseek::ResultEntries::Location> THListBox::resolve(std::ptrdiff_t index) const {
     return model_->entries().resolve(index);
+}
+
+// --- The view of uniform rows ---
+
+int THListBox::topRow() const {
+    return verticalScrollBar()->value();
+}
+
+int THListBox::pageRows() const {
+    return std::max(1, viewport()->height() / std::max(1, itemHeight_));
+}
+
+qint64 THListBox::rowAtY(int y) const {
+    const int h = std::max(1, itemHeight_);
+    // Rounds down for heights above the first row shown too.
+    const int rowsDown = y >= 0 ? y / h : -((-y + h - 1) / h);
+    return static_cast<qint64>(topRow()) + rowsDown;
+}
+
+int THListBox::rowWidth() const {
+    return std::max(FMaxWidth, viewport()->width());
+}
+
+QRect THListBox::rowsRect(int first, int last) const {
+    // Rows far above or below the view get a rectangle far outside it rather than one whose
+    // coordinates overflow.
+    constexpr qint64 kFar = qint64{1} << 28;
+    const qint64 h = itemHeight_;
+    const qint64 top = std::clamp((static_cast<qint64>(first) - topRow()) * h, -kFar, kFar);
+    const qint64 bottom =
+        std::clamp((static_cast<qint64>(last) + 1 - topRow()) * h, -kFar, kFar + h);
+    return QRect(-horizontalOffset(), static_cast<int>(top), rowWidth(),
+                 static_cast<int>(std::max<qint64>(bottom - top, 0)));
+}
+
+QRect THListBox::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_ || index.row() >= rows()) {
+        return {};
+    }
+    return rowsRect(index.row(), index.row());
+}
+
+void THListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != model_ || index.row() >= rows()) {
+        return;
+    }
+    const int row = index.row();
+    const int top = topRow();
+    const int page = pageRows();
+    int wanted = top;
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top) {
+            wanted = row;
+        } else if (row >= top + page) {
+            wanted = row - page + 1;
+        }
+        break;
+    case PositionAtTop:
+        wanted = row;
+        break;
+    case PositionAtBottom:
+        wanted = row - page + 1;
+        break;
+    case PositionAtCenter:
+        wanted = row - page / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(wanted);
+}
+
+QModelIndex THListBox::indexAt(const QPoint& point) const {
+    const qint64 row = rowAtY(point.y());
+    if (point.y() < 0 || row >= rows() || point.x() + horizontalOffset() >= rowWidth()) {
+        return {};
+    }
+    return model_->index(static_cast<int>(row), 0);
+}
+
+QModelIndex THListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    Q_UNUSED(modifiers);
+    const int count = rows();
+    const QModelIndex current = currentIndex();
+    if (count == 0) {
+        return {};
+    }
+    const int row = current.isValid() ? current.row() : -1;
+    int next = row;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        next = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        next = row + 1;
+        break;
+    case MovePageUp:
+        next = row - pageRows();
+        break;
+    case MovePageDown:
+        next = row + pageRows();
+        break;
+    case MoveHome:
+        next = 0;
+        break;
+    case MoveEnd:
+        next = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        // One column of a list: left and right scroll the lines sideways.
+        horizontalScrollBar()->triggerAction(cursorAction == MoveLeft
+                                                 ? QAbstractSlider::SliderSingleStepSub
+                                                 : QAbstractSlider::SliderSingleStepAdd);
+        return current;
+    }
+    if (row < 0) {
+        next = 0;
+    }
+    return model_->index(std::clamp(next, 0, count - 1), 0);
+}
+
+int THListBox::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+int THListBox::verticalOffset() const {
+    const qint64 offset = static_cast<qint64>(topRow()) * itemHeight_;
+    return static_cast<int>(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+}
+
+bool THListBox::isIndexHidden(const QModelIndex& index) const {
+    Q_UNUSED(index);
+    return false;
+}
+
+void THListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const QRect area = rect.normalized();
+    const qint64 first = std::max<qint64>(rowAtY(area.top()), 0);
+    const qint64 last = std::min<qint64>(rowAtY(area.bottom()), rows() - 1);
+    QItemSelection selection;
+    if (first <= last && area.left() + horizontalOffset() < rowWidth()) {
+        selection.select(model_->index(static_cast<int>(first), 0),
+                         model_->index(static_cast<int>(last), 0));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion THListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    const int firstShown = topRow();
+    const int lastShown = firstShown + pageRows();
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex()) {
+            continue;
+        }
+        const int first = std::max(range.top(), firstShown);
+        const int last = std::min(range.bottom(), lastShown);
+        if (first <= last) {
+            region += rowsRect(first, last);
+        }
+    }
+    return region;
+}
+
+void THListBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QRect area = event->rect();
+    const qint64 first = std::max<qint64>(rowAtY(area.top()), 0);
+    const qint64 last = std::min<qint64>(rowAtY(area.bottom()), rows() - 1);
+    for (qint64 row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(static_cast<int>(row), 0);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        if (focus && index == current) {
+            option.state |= QStyle::State_HasFocus;
+        }
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void THListBox::scrollContentsBy(int dx, int dy) {
+    const qint64 pixels = static_cast<qint64>(dy) * itemHeight_;
+    if (std::abs(pixels) >= viewport()->height() || std::abs(dx) >= viewport()->width()) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(dx, static_cast<int>(pixels));
+    }
+}
+
+void THListBox::updateGeometries() {
+    const int page = pageRows();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, std::max(0, rows() - page));
+    const int width = viewport()->width();
+    horizontalScrollBar()->setSingleStep(std::max(1, averageCharWidth_));
+    horizontalScrollBar()->setPageStep(std::max(1, width));
+    horizontalScrollBar()->setRange(0, std::max(0, FMaxWidth - width));
+    QAbstractItemView::updateGeometries();
+}
+
+void THListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    if (start <= topRow() + pageRows()) {
+        viewport()->update();
+    }
 }

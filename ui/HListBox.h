@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QListView>
+#include <QAbstractItemView>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +17,17 @@
 // added so far plus one average character width. It only grows: clearing the list keeps it,
 // so the scroll range does not jump back and forth between searches. A list whose entries
 // all fit shows no horizontal scroll bar.
-class THListBox : public QListView {
+//
+// Every row has the same height and width, so the view places a row by arithmetic: adding
+// rows costs the same with ten rows in the list as with ten million, and the view keeps
+// nothing per row. (A general list view lays out and stores a position for every row each
+// time rows are added, which at millions of rows holds the window for a large part of a
+// second per insertion.) The vertical scroll bar counts rows, the horizontal one pixels.
+class THListBox : public QAbstractItemView {
     Q_OBJECT
 public:
     // How long one turn of the event loop spends appending entries.
-    static constexpr int kAddBudgetMs = 8;
-    // Rows reach the view at most this often while more are waiting. Every insertion makes
-    // the view lay out all its rows again, so with many rows the pause grows to a few times
-    // that layout's cost, to keep the window's time for input and painting.
-    static constexpr int kPublishIntervalMs = 50;
+    static constexpr int kAddBudgetMs = 4;
 
     explicit THListBox(QWidget* parent = nullptr);
 
@@ -40,7 +41,7 @@ public:
     // Appends a batch of entries the same way, as one insertion.
     void AddLines(const EntryBatch& batch);
     // Takes the entries waiting in `feed` into the list for about `budgetMs` (whole chunks,
-    // at least one); true when none are left, and then all of them are shown.
+    // at least one) and shows them; true when none are left.
     bool AddFrom(ResultsFeed& feed, int budgetMs = kAddBudgetMs);
     // Takes every entry waiting in `feed`, a slice per turn of the event loop, so that the
     // window stays live however many there are.
@@ -63,12 +64,34 @@ public:
     const lineseek::ResultEntries& entries() const { return model_->entries(); }
     ResultsModel* resultsModel() const { return model_; }
 
-    void doItemsLayout() override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
+    int rows() const { return static_cast<int>(model_->rows()); }
+    // The first row shown, and how many rows the viewport shows whole (at least one).
+    int topRow() const;
+    int pageRows() const;
+    // The row at viewport height `y`, which may lie outside the rows.
+    qint64 rowAtY(int y) const;
+    // The rectangle of rows `first` to `last` in viewport coordinates, kept within a range
+    // that cannot overflow for rows far from the view.
+    QRect rowsRect(int first, int last) const;
+    int rowWidth() const;
     // The widest entry of the batch, as entryWidth measures them.
     int widestOf(const EntryBatch& batch) const;
     // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
@@ -80,8 +103,6 @@ private:
 
     ResultsModel* model_;
     bool drainScheduled_ = false;
-    QElapsedTimer sincePublish_;
-    qint64 layoutMs_ = 0; // the cost of the view's last layout of all rows
     int FMaxWidth = 0;
     int averageCharWidth_ = 0;
     int itemHeight_ = 0;

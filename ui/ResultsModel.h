@@ -109,7 +109,7 @@ private:
 };
 
 // The sink a search in the window reports to. The search thread calls the sink's methods;
-// the window takes what has gathered on its own thread. Entries wait in chunks of a few
+// the window takes what has gathered on its own thread. Entries wait in chunks of a
 // thousand, and the window is told about them through batchReady() at most once per
 // interval, so a search finding a million lines costs the window a few dozen wake-ups a
 // second, not a million, and the window can take them a slice at a time.
@@ -137,8 +137,9 @@ public:
         std::string reason;
     };
 
-    // Entries per chunk.
-    static constexpr std::size_t kChunkEntries = 4096;
+    // Entries per chunk: the list takes whole chunks, so a chunk is small enough to be taken
+    // in well under a millisecond.
+    static constexpr std::size_t kChunkEntries = 1024;
     // The backlog limit: entries, and bytes of lines and paths, waiting for the window. A
     // quarter of a million entries is a few seconds of the list's work at most and a few
     // tenths of a second of a fast search; the bytes bound long lines (4 KB each at most).

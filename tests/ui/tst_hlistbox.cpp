@@ -1,7 +1,9 @@
-// The results list: what an entry shows, the horizontal extent rule, batches, and the feed
-// that carries entries from a search thread into the list.
+// The results list: what an entry shows, the horizontal extent rule, batches, the feed that
+// carries entries from a search thread into the list (and holds it when the list falls
+// behind), and keys, clicks and painting over a list of many rows.
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,9 +30,26 @@ private slots:
     void batchIsOneInsertion();
     void feedCarriesEveryEntryInOrder();
     void feedHoldsTheSearchAtItsLimit();
+    void keysMoveOverManyRows_data();
+    void keysMoveOverManyRows();
+    void clickSelectsAndPaintsTheRowUnderIt();
 };
 
 namespace {
+
+// A shown list of `rows` entries: a file entry, then its matches numbered from 1.
+void FillList(THListBox& list, int rows) {
+    list.resize(400, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    EntryBatch batch;
+    batch.addFile("/tmp/f");
+    for (int i = 1; i < rows; ++i) {
+        batch.addMatch(i, "line " + std::to_string(i), false);
+    }
+    list.AddLines(batch);
+    QCOMPARE(list.count(), std::size_t(rows));
+}
 
 QString Shown(const THListBox& list, int row) {
     return list.model()->data(list.model()->index(row, 0), Qt::DisplayRole).toString();
@@ -144,7 +163,7 @@ void tst_HListBox::extentNeverShrinks() {
     list.AddLine(EntryKind::File, 1, "/tmp/" + std::string(200, 'w'));
     const int wide = list.maxWidth();
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
-    QVERIFY(list.horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 
     list.AddLine(EntryKind::Match, 7, "short");
     QCOMPARE(list.maxWidth(), wide);
@@ -157,7 +176,7 @@ void tst_HListBox::extentNeverShrinks() {
     list.AddLine(EntryKind::File, 1, "/a");
     QCOMPARE(list.maxWidth(), wide);
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
-    QVERIFY(list.horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 
     // Wider than ever: the range follows.
     list.AddLine(EntryKind::Match, 1, std::string(400, 'w'));
@@ -304,6 +323,74 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
         QCOMPARE(list.entryText(static_cast<std::size_t>(row)),
                  QStringLiteral("%1: match %2").arg(row, 6).arg(row));
     }
+}
+
+constexpr int kManyRows = 200'000;
+
+void tst_HListBox::keysMoveOverManyRows_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: the last row; -2: one page on; -3: one page back
+    QTest::newRow("Down") << int(Qt::Key_Down) << 5 << 6;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 5 << 4;
+    QTest::newRow("Up at the top") << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("Down at the end") << int(Qt::Key_Down) << kManyRows - 1 << -1;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 150'000 << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 3 << -1;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 100'000 << -2;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 100'000 << -3;
+}
+
+// The caret row moves as the key says and is scrolled into view, whole, with hundreds of
+// thousands of rows; the vertical range counts rows.
+void tst_HListBox::keysMoveOverManyRows() {
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    THListBox list;
+    FillList(list, kManyRows);
+    const QAbstractItemModel* model = list.model();
+    const int rowHeight = list.visualRect(model->index(0, 0)).height();
+    QVERIFY(rowHeight > 0);
+    const int page = list.viewport()->height() / rowHeight;
+    QCOMPARE(list.verticalScrollBar()->maximum(), kManyRows - page);
+    to = to == -1 ? kManyRows - 1 : to == -2 ? from + page : to == -3 ? from - page : to;
+
+    list.setFocus();
+    list.setCurrentIndex(model->index(from, 0));
+    QTest::keyClick(&list, static_cast<Qt::Key>(key));
+    QCOMPARE(list.selectedIndex(), to);
+    QCOMPARE(list.currentIndex().row(), to);
+    const QRect caret = list.visualRect(list.currentIndex());
+    QVERIFY2(list.viewport()->rect().contains(caret),
+             qPrintable(QStringLiteral("row %1 at y %2").arg(to).arg(caret.y())));
+    QCOMPARE(list.indexAt(caret.center()), list.currentIndex());
+}
+
+// Deep in a long list, a click selects the row under the pointer and the view paints that row
+// selected; rows above and below the view have no place in it.
+void tst_HListBox::clickSelectsAndPaintsTheRowUnderIt() {
+    THListBox list;
+    FillList(list, kManyRows);
+    const QAbstractItemModel* model = list.model();
+    list.scrollTo(model->index(150'000, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list.indexAt(QPoint(5, 1)).row(), 150'000);
+    QVERIFY(!list.viewport()->rect().intersects(list.visualRect(model->index(149'999, 0))));
+    QVERIFY(!list.viewport()->rect().intersects(list.visualRect(model->index(kManyRows - 1, 0))));
+
+    const QModelIndex target = model->index(150'003, 0);
+    const QRect rect = list.visualRect(target);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(list.selectedIndex(), 150'003);
+    QCOMPARE(list.entryText(150'003), QStringLiteral("150003: line 150003"));
+
+    // The selected row is drawn in the selection's colour, its neighbours are not.
+    const QImage shot = list.viewport()->grab().toImage();
+    const auto colourAt = [&](const QModelIndex& index) {
+        return shot.pixelColor(1, list.visualRect(index).center().y());
+    };
+    QVERIFY(colourAt(target) != colourAt(model->index(150'002, 0)));
+    QCOMPARE(colourAt(model->index(150'002, 0)), colourAt(model->index(150'004, 0)));
 }
 
 QTEST_MAIN(tst_HListBox)

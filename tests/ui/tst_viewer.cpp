@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -5,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -93,7 +93,7 @@ private:
     }
     // The row of the results list whose text starts with `prefix`, selected by a click.
     QModelIndex clickEntry(const QString& prefix) {
-        auto* list = frmMain->findChild<QListView*>("lbRighe");
+        auto* list = frmMain->findChild<QAbstractItemView*>("lbRighe");
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
             if (index.data().toString().startsWith(prefix)) {
@@ -586,7 +586,7 @@ private slots:
         search(files.path(), "needle");
         const QModelIndex entry = clickEntry("   120: ");
         QVERIFY(entry.isValid());
-        auto* list = frmMain->findChild<QListView*>("lbRighe");
+        auto* list = frmMain->findChild<QAbstractItemView*>("lbRighe");
         std::int64_t top = -1;
         std::int64_t caret = -1;
         QString shownStatus;
