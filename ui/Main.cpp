@@ -341,7 +341,7 @@ void TfrmMain::startSearch() {
 void TfrmMain::stopSearch() {
     stop_.store(true);
     // A search thread held by a full backlog must see the stop too, or it could wait for a
-    // window that is closing; what it finds from here on is dropped.
+    // window that is closing; past a full backlog, what it still delivers is dropped.
     feed_->cancel();
 }
 

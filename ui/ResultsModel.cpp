@@ -210,7 +210,11 @@ bool ResultsFeed::full() const {
 }
 
 bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
-    while (!cancelled_ && full()) {
+    while (!dropping_ && full()) {
+        if (cancelled_) {
+            dropping_ = true;
+            break;
+        }
         // The window may not have been told yet (the interval had not passed): tell it now,
         // or nothing would take the chunks this thread waits on.
         if (!signalOutstanding_) {
@@ -221,7 +225,7 @@ bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
         room_.wait(lock);
         held_ = false;
     }
-    return !cancelled_;
+    return !dropping_;
 }
 
 void ResultsFeed::fileEntry(std::string_view path) {
@@ -330,6 +334,7 @@ void ResultsFeed::reset() {
     waitingEntries_ = 0;
     waitingBytes_ = 0;
     cancelled_ = false;
+    dropping_ = false;
     progress_ = Progress{};
     unreadable_.clear();
     signalOutstanding_ = false;

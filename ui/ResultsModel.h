@@ -117,9 +117,13 @@ private:
 // What waits is bounded: once more than the backlog limit (entries or bytes) waits, the search
 // thread is held in fileEntry()/matchEntry() until the window has taken half of it. So a search
 // that finds lines faster than the list takes them runs at the list's pace instead of piling up
-// millions of entries between the two. cancel() releases a held search thread at once and makes
-// every later entry be dropped: the run is being stopped, and what it delivers from then on is
-// not wanted (the engine sees the stop flag at its next check and ends).
+// millions of entries between the two. After cancel() the search thread is never held: the
+// entries it still delivers while the run winds down (files it had finished before it saw the
+// stop flag) are kept while there is room, so the list and the counters agree; once the
+// backlog is full, that entry and every later one of the run are dropped, so what is kept is
+// still the run's first entries in order. The run is being stopped: what it would have added
+// past a full backlog is not wanted, and waiting for the window to take it would delay the
+// stop, or hang it when the window is closing.
 //
 // Progress (the file being scanned and the counters) is only stored: the window reads it on
 // its own timer. Unreadable files are collected for the report after the run.
@@ -160,8 +164,9 @@ public:
     bool takeChunk(EntryBatch& chunk);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
-    // Any thread: releases a search thread waiting for room and drops every entry delivered
-    // from now until reset(). Entries already waiting stay to be taken.
+    // Any thread: releases a search thread waiting for room; until reset(), entries are kept
+    // while there is room and dropped from the first one that finds the backlog full.
+    // Entries already waiting stay to be taken.
     void cancel();
     // Forgets everything gathered, before a new run, and takes entries again.
     void reset();
@@ -177,7 +182,7 @@ signals:
 
 private:
     // Waits (with `lock` held on entry and return) until there is room for an entry; false
-    // when the feed was cancelled and the entry is to be dropped.
+    // when the entry is to be dropped.
     bool awaitRoom(std::unique_lock<std::mutex>& lock);
     bool full() const;
     EntryBatch& chunkToFill();
@@ -193,7 +198,8 @@ private:
     std::size_t maxEntries_ = kMaxWaitingEntries;
     std::size_t maxBytes_ = kMaxWaitingBytes;
     bool cancelled_ = false;
-    bool held_ = false; // the search thread waits for room
+    bool dropping_ = false; // cancelled, and the backlog was full once since
+    bool held_ = false;     // the search thread waits for room
     Progress progress_;
     std::vector<Unreadable> unreadable_;
     std::chrono::steady_clock::time_point lastSignal_{};

@@ -30,6 +30,7 @@ private slots:
     void batchIsOneInsertion();
     void feedCarriesEveryEntryInOrder();
     void feedHoldsTheSearchAtItsLimit();
+    void cancelledFeedKeepsAnInOrderPrefix();
     void keysMoveOverManyRows_data();
     void keysMoveOverManyRows();
     void clickSelectsAndPaintsTheRowUnderIt();
@@ -323,6 +324,39 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
         QCOMPARE(list.entryText(static_cast<std::size_t>(row)),
                  QStringLiteral("%1: match %2").arg(row, 6).arg(row));
     }
+}
+
+// After cancel() nothing waits: what a stopping run still delivers is kept while there is room,
+// and from the first entry that finds the backlog full on, nothing is, even after the list has
+// taken from it, so the list never gets a gap.
+void tst_HListBox::cancelledFeedKeepsAnInOrderPrefix() {
+    ResultsFeed feed;
+    feed.setBacklogLimit(10, std::size_t{1} << 30);
+    feed.cancel();
+    feed.fileEntry("/tree/f");
+    for (int l = 1; l <= 20; ++l) {
+        feed.matchEntry(l, "match " + std::to_string(l), false);
+    }
+    QCOMPARE(feed.waitingEntries(), std::size_t(10));
+    THListBox list;
+    while (!list.AddFrom(feed)) {
+    }
+    feed.matchEntry(21, "match 21", false);
+    QCOMPARE(feed.waitingEntries(), std::size_t(0));
+    QStringList texts;
+    for (std::size_t row = 0; row < list.count(); ++row) {
+        texts << list.entryText(row);
+    }
+    QStringList expected{QStringLiteral("/tree/f")};
+    for (int l = 1; l <= 9; ++l) {
+        expected << QStringLiteral("%1: match %2").arg(l, 6).arg(l);
+    }
+    QCOMPARE(texts, expected);
+
+    // A new run takes entries again.
+    feed.reset();
+    feed.fileEntry("/tree/g");
+    QCOMPARE(feed.waitingEntries(), std::size_t(1));
 }
 
 constexpr int kManyRows = 200'000;

@@ -465,7 +465,7 @@ void tst_Reliability::fullBacklogStopOrQuitEnds_data() {
 // A search that finds lines faster than the list takes them is held once the backlog is full;
 // Stop and quitting release it. The window's event loop does not run until then, so nothing is
 // taken: the run must hold at exactly the limit, and after Stop the list holds exactly what
-// waited, the first entries in order, and nothing the search delivered after Stop.
+// waited, the first entries in order, and nothing the search delivered past the full backlog.
 void tst_Reliability::fullBacklogStopOrQuitEnds() {
     QFETCH(QString, how);
     constexpr std::size_t kLimit = 10'000;
@@ -500,7 +500,9 @@ void tst_Reliability::fullBacklogStopOrQuitEnds() {
         QVERIFY(QApplication::overrideCursor() == nullptr);
         return;
     }
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    // A plain click: a synthesized mouse click may let the event loop run first on some
+    // platforms, and the list would take a slice before Stop.
+    cmdCerca->click();
     QVERIFY(finished.wait(60000));
     QCOMPARE(lbRighe->count(), kLimit);
     QCOMPARE(lbRighe->entryText(0), Q(tree.at("many")));
