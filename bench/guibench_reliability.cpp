@@ -270,14 +270,15 @@ int main(int argc, char* argv[]) {
             static_cast<double>(after - peak.base()) * 1024.0 / static_cast<double>(count),
             static_cast<double>(peak.peak() - peak.base()) * 1024.0 / static_cast<double>(count));
     }
-    {
+    // Stop with few and with many entries in the list: the time must not grow with the list.
+    for (const std::size_t listed : {std::size_t{2'000'000}, std::size_t{9'000'000}}) {
         std::vector<double> stops10m;
         for (int i = 0; i < 5; ++i) {
             w.folder->setText(QString::fromStdString((dir / "many").string()));
             w.text->setText(QStringLiteral("hit"));
             FinishCount finished;
             w.search->click();
-            Until([&] { return w.list->count() > 2'000'000 || finished.count() > 0; }, 600);
+            Until([&] { return w.list->count() > listed || finished.count() > 0; }, 600);
             QElapsedTimer clock;
             clock.start();
             w.search->click();
@@ -285,9 +286,9 @@ int main(int argc, char* argv[]) {
             stops10m.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         std::sort(stops10m.begin(), stops10m.end());
-        std::printf("Stop among 10,000,000 matching lines: run ended after median %.2f ms, "
-                    "worst %.2f ms\n",
-                    stops10m[stops10m.size() / 2], stops10m.back());
+        std::printf("Stop among 10,000,000 matching lines, %zu listed: run ended after median "
+                    "%.2f ms, worst %.2f ms\n",
+                    listed, stops10m[stops10m.size() / 2], stops10m.back());
     }
     fs::remove_all(dir);
     DestroyForms();

@@ -144,11 +144,12 @@ public:
     // Entries per chunk: the list takes whole chunks, so a chunk is small enough to be taken
     // in well under a millisecond.
     static constexpr std::size_t kChunkEntries = 1024;
-    // The backlog limit: entries, and bytes of lines and paths, waiting for the window. A
-    // quarter of a million entries is a few seconds of the list's work at most and a few
-    // tenths of a second of a fast search; the bytes bound long lines (4 KB each at most).
-    static constexpr std::size_t kMaxWaitingEntries = 256 * 1024;
-    static constexpr std::size_t kMaxWaitingBytes = 16u << 20;
+    // The backlog limit: entries, and bytes of lines and paths, waiting for the window. What
+    // waits when Stop is pressed is still listed, so the limit is what the list takes in a few
+    // hundredths of a second at most, and yet many slices of the window's work, so the search
+    // is not held at every slice; the bytes bound long lines (4 KB each at most).
+    static constexpr std::size_t kMaxWaitingEntries = 64 * 1024;
+    static constexpr std::size_t kMaxWaitingBytes = 4u << 20;
 
     explicit ResultsFeed(std::chrono::milliseconds interval = std::chrono::milliseconds(50),
                          QObject* parent = nullptr);
