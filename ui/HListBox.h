@@ -67,6 +67,9 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+    // Typing does not jump to an entry: entries start with blanks, digits or a path, and a
+    // search by prefix would go through millions of rows on the GUI thread.
+    void keyboardSearch(const QString& search) override { (void)search; }
 
 protected:
     void changeEvent(QEvent* event) override;

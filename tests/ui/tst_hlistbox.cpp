@@ -373,6 +373,7 @@ void tst_HListBox::keysMoveOverManyRows_data() {
     QTest::newRow("End") << int(Qt::Key_End) << 3 << -1;
     QTest::newRow("PageDown") << int(Qt::Key_PageDown) << 100'000 << -2;
     QTest::newRow("PageUp") << int(Qt::Key_PageUp) << 100'000 << -3;
+    QTest::newRow("a typed blank stays") << int(Qt::Key_Space) << 5 << 5;
 }
 
 // The caret row moves as the key says and is scrolled into view, whole, with hundreds of
