@@ -51,7 +51,9 @@ void TempTree::write(std::string_view relative, std::string_view bytes) const {
     }
 }
 
-void TempTree::mkdir(std::string_view relative) const { fs::create_directories(at(relative)); }
+void TempTree::mkdir(std::string_view relative) const {
+    fs::create_directories(at(relative));
+}
 
 void TempTree::symlink(std::string_view target, std::string_view relative) const {
     fs::path p = at(relative);
