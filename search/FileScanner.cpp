@@ -191,6 +191,17 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             std::string().swap(head_);
         }
     };
+    // Inside a long line, the block keeps only the text's length plus one byte of it: an
+    // occurrence that ends at the block's end is judged again with its right neighbour, and its
+    // left one is still there.
+    auto keepLongTail = [&] {
+        const std::size_t keep = n + 1;
+        std::memmove(buf, buf + len - keep, keep);
+        consumed += len - keep;
+        len = keep;
+        tail = keep;
+        searchFrom = wholeWords_ ? 1 : 2;
+    };
     head_.clear();
     headDropped_ = false;
 
@@ -242,14 +253,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             longBytes += lineEnd - tail;
             dropWhenTooLong();
             if (!ended) {
-                // Keep the text's length plus one byte: an occurrence that ends at the block's
-                // end is judged again with its right neighbour, and its left one is still there.
-                const std::size_t keep = n + 1;
-                std::memmove(buf, buf + len - keep, keep);
-                consumed += len - keep;
-                len = keep;
-                tail = keep;
-                searchFrom = wholeWords_ ? 1 : 2;
+                keepLongTail();
                 continue;
             }
             if (longHit) {
@@ -332,12 +336,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             dropWhenTooLong();
             longHit =
                 partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
-            const std::size_t keep = n + 1;
-            std::memmove(buf, buf + len - keep, keep);
-            consumed += len - keep;
-            len = keep;
-            tail = keep;
-            searchFrom = wholeWords_ ? 1 : 2;
+            keepLongTail();
         } else {
             std::memmove(buf, buf + lineStart, carry);
             consumed += lineStart;
