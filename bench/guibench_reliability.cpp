@@ -29,35 +29,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/ProcessFigures.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 
 namespace {
 
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) == 0) {
-            return std::stol(line.substr(key.size()));
-        }
-    }
-    return -1;
-}
-
-std::int64_t BytesRead() {
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (in >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    return -1;
-}
+using testsupport::BytesRead;
+using testsupport::StatusKb;
 
 // Samples RssAnon every millisecond on its own thread and keeps the largest.
 class AnonPeak {
