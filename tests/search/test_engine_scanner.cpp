@@ -9,70 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ScannerOracle.h"
 #include "search/FileScanner.h"
 #include "search/SearchState.h"
 
 using lineseek::FileScanner;
 
-namespace {
-
-struct Line {
-    std::int64_t number;
-    std::string bytes;
-    bool cut;
-    bool operator==(const Line&) const = default;
-};
-
+namespace lineseek::oracle {
+// How gtest shows a line when a comparison fails.
 std::ostream& operator<<(std::ostream& os, const Line& l) {
     return os << l.number << ":[" << l.bytes << "]" << (l.cut ? "cut" : "");
 }
+} // namespace lineseek::oracle
 
-// Splits lines at CR LF, CR and LF, and tests each one on its own, every occurrence of the
-// text tried for whole words.
-std::vector<Line> reference(const std::string& data, std::string text, bool matchCase,
+namespace {
+
+using lineseek::oracle::Line;
+
+// The scanner's contract as a plain line-by-line loop: lines split at CR LF, CR and LF, each
+// tested on its own, every occurrence of the text tried for whole words.
+std::vector<Line> reference(const std::string& data, const std::string& text, bool matchCase,
                             bool wholeWords, std::size_t maxLine) {
-    std::vector<Line> hits;
-    if (!matchCase) {
-        text = lineseek::FoldAscii(text);
-    }
-    std::int64_t number = 0;
-    std::size_t i = 0;
-    while (i < data.size()) {
-        std::size_t e = i;
-        while (e < data.size() && data[e] != '\r' && data[e] != '\n') {
-            ++e;
-        }
-        const std::string line = data.substr(i, e - i);
-        ++number;
-        if (e < data.size() && data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') {
-            i = e + 2;
-        } else {
-            i = e + 1;
-        }
-        const std::string tested = matchCase ? line : lineseek::FoldAscii(line);
-        bool hit = false;
-        for (std::size_t p = tested.find(text); !text.empty() && p != std::string::npos;
-             p = tested.find(text, p + 1)) {
-            if (!wholeWords) {
-                hit = true;
-                break;
-            }
-            const bool left =
-                p == 0 || lineseek::IsSeparator(static_cast<unsigned char>(tested[p - 1]));
-            const std::size_t end = p + text.size();
-            const bool right = end == tested.size() ||
-                               lineseek::IsSeparator(static_cast<unsigned char>(tested[end]));
-            if (left && right) {
-                hit = true;
-                break;
-            }
-        }
-        if (hit) {
-            const bool cut = maxLine != 0 && line.size() > maxLine;
-            hits.push_back({number, cut ? line.substr(0, maxLine) : line, cut});
-        }
-    }
-    return hits;
+    return lineseek::oracle::scan(data, text, matchCase, wholeWords, maxLine);
 }
 
 // Hands out the bytes in reads of the given sizes (cycled); when asked, it can read again.
