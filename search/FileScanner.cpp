@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/Occurrences.h"
 #include "search/SearchState.h"
 
 namespace lineseek {
@@ -145,15 +146,10 @@ bool FileScanner::wordHit(const char* data, std::size_t lineStart, std::size_t l
                           std::size_t first, bool endIsLineEdge) const {
     const std::size_t n = textBytes_;
     for (std::size_t p = first; p != npos; p = matcher_.find(data, lineEnd, p + 1)) {
-        const bool left = p == lineStart || IsSeparator(static_cast<unsigned char>(data[p - 1]));
-        if (!left) {
+        if (!IsWordEdge(p == lineStart ? kLineEdge : static_cast<unsigned char>(data[p - 1]))) {
             continue;
         }
-        if (p + n < lineEnd) {
-            if (IsSeparator(static_cast<unsigned char>(data[p + n]))) {
-                return true;
-            }
-        } else if (endIsLineEdge) {
+        if (p + n < lineEnd ? IsWordEdge(static_cast<unsigned char>(data[p + n])) : endIsLineEdge) {
             return true;
         }
     }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "search/Matcher.h"
+#include "search/Occurrences.h"
 #include "search/SearchState.h"
 #include "ui/FindDialog.h"
 #include "ui/Forms.h"
@@ -191,9 +192,6 @@ void TfrmVediTesto::FindDialog1Find() {
     const std::int64_t size = txtTesto->size();
     const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
     const auto length = static_cast<std::int64_t>(text.size());
-    const auto separator = [&](std::int64_t at) {
-        return at < 0 || at >= size || lineseek::IsSeparator(static_cast<unsigned char>(data[at]));
-    };
     std::int64_t hit = -1;
     std::int64_t from = txtTesto->selectionEnd();
     while (length > 0 && from + length <= end) {
@@ -203,7 +201,8 @@ void TfrmVediTesto::FindDialog1Find() {
             break;
         }
         const auto found = static_cast<std::int64_t>(at);
-        if (!wholeWord || (separator(found - 1) && separator(found + length))) {
+        if (!wholeWord || lineseek::IsWholeWordAt(data, static_cast<std::size_t>(size), at,
+                                                  static_cast<std::size_t>(length))) {
             hit = found;
             break;
         }

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> Inputs(const char* target) {
-    const fs::path dir = fs::path(__FILE__).parent_path() / "fuzz_regressions" / target;
+    const fs::path dir = fs::path(LINESEEK_TESTS_DIR) / "search" / "fuzz_regressions" / target;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.is_regular_file()) {
@@ -48,7 +48,7 @@ class FuzzRegressions : public testing::TestWithParam<Target> {};
 
 TEST_P(FuzzRegressions, SavedInputsAgreeWithReference) {
     const std::vector<fs::path> files = Inputs(GetParam().folder);
-    ASSERT_FALSE(files.empty()) << "no saved inputs found next to " << __FILE__;
+    ASSERT_FALSE(files.empty()) << "no saved inputs found for " << GetParam().folder;
     for (const fs::path& file : files) {
         const std::string bytes = Read(file);
         EXPECT_EQ(

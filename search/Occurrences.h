@@ -1,0 +1,45 @@
+#pragma once
+
+// The occurrence rule: which occurrences of the text in a line made the line match. One home
+// for the word test (the scanner, the viewer's find) and for the byte ranges that the list,
+// the viewer and the CLI highlight.
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "search/Matcher.h"
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+// Stands for the neighbour of an occurrence that touches the line's edge.
+inline constexpr int kLineEdge = -1;
+
+// True when a neighbouring byte (or kLineEdge) bounds a word.
+constexpr bool IsWordEdge(int neighbour) {
+    return neighbour == kLineEdge || IsSeparator(static_cast<unsigned char>(neighbour));
+}
+
+// The word test: the occurrence line[at, at + length) of a line line[0, size) is a whole word
+// when the bytes on both sides are separators or the line's edge.
+constexpr bool IsWholeWordAt(const char* line, std::size_t size, std::size_t at,
+                             std::size_t length) {
+    const int before = at == 0 ? kLineEdge : static_cast<unsigned char>(line[at - 1]);
+    const int after =
+        at + length >= size ? kLineEdge : static_cast<unsigned char>(line[at + length]);
+    return IsWordEdge(before) && IsWordEdge(after);
+}
+
+// A byte range [begin, end) of a line.
+using ByteRange = std::pair<std::size_t, std::size_t>;
+
+// The byte ranges of a line that the text covers: every occurrence (overlapping ones too),
+// with `wholeWords` only those that pass the word test, joined where they overlap or touch,
+// in order. `line` is the line as held (it may be cut short; an occurrence that runs past the
+// cut is not seen). The matcher decides the case rule.
+std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view line,
+                                       bool wholeWords);
+
+} // namespace lineseek
