@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "search/ResultEntries.h"
 #include "search/Search.h"
 #include "search/SearchState.h"
 
@@ -82,9 +83,7 @@ public:
     }
 
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool) override {
-        char number[32];
-        const int digits = std::snprintf(number, sizeof number, "%6" PRId64 ": ", lineNumber);
-        append(std::string_view(number, static_cast<std::size_t>(digits)));
+        append(lineseek::LineNumberField(lineNumber).text());
         append(line);
         out_.push_back('\n');
     }

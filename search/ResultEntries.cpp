@@ -1,8 +1,6 @@
 #include "search/ResultEntries.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 namespace lineseek {
@@ -15,12 +13,36 @@ constexpr std::uint32_t kLengthMask = kCutFlag - 1;
 
 } // namespace
 
+LineNumberField::LineNumberField(std::int64_t lineNumber) {
+    // Digits from the right; the magnitude as unsigned so that the smallest number has one.
+    char digits[24];
+    std::size_t count = 0;
+    std::uint64_t n = lineNumber < 0 ? 0 - static_cast<std::uint64_t>(lineNumber)
+                                     : static_cast<std::uint64_t>(lineNumber);
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (lineNumber < 0) {
+        digits[count++] = '-';
+    }
+    constexpr std::size_t kWidth = 6;
+    for (std::size_t pad = count; pad < kWidth; ++pad) {
+        text_[size_++] = ' ';
+    }
+    while (count > 0) {
+        text_[size_++] = digits[--count];
+    }
+    text_[size_++] = ':';
+    text_[size_++] = ' ';
+}
+
 std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line) {
-    char number[32];
-    const int digits = std::snprintf(number, sizeof number, "%6" PRId64 ": ", lineNumber);
+    const LineNumberField number(lineNumber);
+    const std::string_view field = number.text();
     std::string entry;
-    entry.reserve(static_cast<std::size_t>(digits) + line.size());
-    entry.append(number, static_cast<std::size_t>(digits));
+    entry.reserve(field.size() + line.size());
+    entry.append(field);
     entry.append(line);
     return entry;
 }

@@ -12,8 +12,21 @@ namespace lineseek {
 
 enum class EntryKind : std::uint8_t { File, Match };
 
-// A match entry as the list shows it: the line number right-aligned in six characters
-// ("%6d", wider numbers take the room they need), ": ", then the line as read.
+// The line-number field that starts a match entry: the number right-aligned in six
+// characters ("%6d", wider numbers take the room they need), then ": ". Made without
+// allocating: the CLI prints it and the window measures and shows it for millions of entries.
+class LineNumberField {
+public:
+    explicit LineNumberField(std::int64_t lineNumber);
+    // Valid while the field lives.
+    std::string_view text() const { return std::string_view(text_, size_); }
+
+private:
+    char text_[24];
+    std::size_t size_ = 0;
+};
+
+// A match entry as the list shows it: the line-number field, then the line as read.
 std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line);
 
 // The entries of the results list, stored compactly for millions of lines: each entry keeps

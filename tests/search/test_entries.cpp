@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "search/ResultEntries.h"
 
@@ -29,6 +33,18 @@ TEST(MatchEntryFormat, SixWideFieldThatWidensAndNeverTruncates) {
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatMatchEntry(c.line, c.bytes), c.text) << c.line;
+    }
+}
+
+// The field is made by hand for speed; it must read as printf's "%6d: " for every number,
+// the extremes and negative ones included.
+TEST(MatchEntryFormat, FieldReadsAsPrintf) {
+    const std::int64_t numbers[] = {0,  1,      9,       10,        99999,     999999, 1000000,
+                                    -1, -12345, -123456, INT64_MAX, INT64_MIN, 4096,   123456789};
+    for (const std::int64_t n : numbers) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%6" PRId64 ": ", n);
+        EXPECT_EQ(lineseek::LineNumberField(n).text(), std::string_view(expected)) << n;
     }
 }
 
