@@ -1,3 +1,6 @@
+// The window program's main routine: makes the four forms, shows the main window and runs
+// the event loop until it closes.
+
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
@@ -12,11 +15,7 @@ int main(int argc, char* argv[]) {
     // QApplication has taken its own options (-platform, -style, ...) out of argv by now, so
     // argv[1] is the program's first argument: the folder to search in. It is handed over in
     // its own bytes, so a folder name that is not UTF-8 is searched as it is.
-    const QByteArray folder = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    CreateForms(QString::fromUtf8(folder));
-    if (!folder.isEmpty()) {
-        frmMain->setSearchFolder(folder);
-    }
+    CreateForms(argc > 1 ? QByteArray(argv[1]) : QByteArray());
     frmMain->show();
     const int rc = QApplication::exec();
     DestroyForms();

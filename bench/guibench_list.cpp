@@ -1,8 +1,8 @@
 // Feeds 1,000,000 result entries through the path a search in the window takes: a search
-// thread reporting into ResultsFeed, batches announced to the list and taken on the window's
-// progress timer, THListBox widening and appending. Reports the time until every entry is
-// in the list, the longest stall of the event loop meanwhile (a 5 ms timer watches the
-// gaps), and the memory per entry.
+// thread reporting into ResultsFeed, batches announced and taken by the list's model on the
+// window's progress timer, THListBox widening as rows come in. Reports the time until every
+// entry is in the list, the longest stall of the event loop meanwhile (a 5 ms timer watches
+// the gaps), and the memory per entry.
 //
 //   guibench_list [ENTRIES]      (run it on a display, or with -platform offscreen)
 
@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "ui/HListBox.h"
+#include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
 namespace {
@@ -78,11 +79,11 @@ int main(int argc, char* argv[]) {
     const long long residentBefore = ResidentBytes();
 
     ResultsFeed feed;
-    list->Follow(feed);
+    list->resultsModel()->follow(feed);
     QTimer progressTimer;
     progressTimer.setInterval(75);
     QObject::connect(&progressTimer, &QTimer::timeout, list, [&] {
-        list->Drain(feed);
+        list->resultsModel()->drain(feed);
         const ResultsFeed::Progress progress = feed.progress();
         progressLabel->setText(QStringLiteral("Files scanned: %1").arg(progress.filesScanned));
     });
@@ -141,7 +142,7 @@ int main(int argc, char* argv[]) {
     finishCheck.setInterval(1);
     QObject::connect(&finishCheck, &QTimer::timeout, [&] {
         if (producerDone && static_cast<long long>(list->count()) < total) {
-            list->AddFrom(feed);
+            list->resultsModel()->takeFrom(feed);
         }
         if (static_cast<long long>(list->count()) >= total) {
             finishCheck.stop();

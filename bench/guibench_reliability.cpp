@@ -186,7 +186,7 @@ int main(int argc, char* argv[]) {
     fs::create_directories(dir / "many");
     const std::int64_t gb = std::int64_t{1} << 30;
 
-    CreateForms(QString());
+    CreateForms(QByteArray());
     frmMain->show();
     for (int i = 0; i < 20; ++i) {
         QApplication::processEvents();

@@ -192,7 +192,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
     }
-    CreateForms(QString());
+    CreateForms(QByteArray());
     frmVediTesto->resize(900, 700);
     std::printf("viewer size limit now: %.0f MB\n", mb(TextView::sizeLimit()));
     bool ok = true;

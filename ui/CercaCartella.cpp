@@ -1,3 +1,5 @@
+// The folder chooser behind "Browse..." (see CercaCartella.h).
+
 #include "ui/CercaCartella.h"
 
 #include <QAbstractItemView>
@@ -11,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -20,7 +21,11 @@
 #include <system_error>
 #include <vector>
 
+#include "ui/DisplayText.h"
+
 namespace {
+
+using lineseek::ui::PathText;
 
 // What a row of DirBox stands for.
 enum RowKind { CurrentRow, ParentRow, SubfolderRow };
@@ -70,7 +75,7 @@ QList<QByteArray> ListSubfolders(const QByteArray& folder) {
             continue;
         const std::string name = it->path().filename().native();
         QByteArray bytes(name.data(), qsizetype(name.size()));
-        entries.push_back({DisplayName(bytes), std::move(bytes)});
+        entries.push_back({PathText(bytes), std::move(bytes)});
     }
     // Sorted as the user reads the names: letters without regard to case, then the bytes,
     // so that the order is the same on every run.
@@ -83,16 +88,6 @@ QList<QByteArray> ListSubfolders(const QByteArray& folder) {
     for (Entry& entry : entries)
         names.append(std::move(entry.name));
     return names;
-}
-
-QString DisplayName(const QByteArray& localName) {
-    QStringList steps;
-    for (const QByteArray& step : localName.split('/')) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = utf8.decode(step);
-        steps.append(utf8.hasError() ? QString::fromLatin1(step) : decoded);
-    }
-    return steps.join(QLatin1Char('/'));
 }
 
 TfrmCercaCartella::TfrmCercaCartella(QWidget* parent) : QDialog(parent) {
@@ -147,7 +142,7 @@ TfrmCercaCartella::TfrmCercaCartella(QWidget* parent) : QDialog(parent) {
 }
 
 QString TfrmCercaCartella::currentFolder() const {
-    return DisplayName(folder_);
+    return PathText(folder_);
 }
 
 void TfrmCercaCartella::fillPlaces() {
@@ -157,8 +152,8 @@ void TfrmCercaCartella::fillPlaces() {
         if (paths.contains(path))
             return;
         paths.append(path);
-        DriveBox->addItem(icon, QStringLiteral("%1 (%2)").arg(name, DisplayName(path)), path);
-        DriveBox->setItemData(DriveBox->count() - 1, DisplayName(path), Qt::ToolTipRole);
+        DriveBox->addItem(icon, QStringLiteral("%1 (%2)").arg(name, PathText(path)), path);
+        DriveBox->setItemData(DriveBox->count() - 1, PathText(path), Qt::ToolTipRole);
     };
     add(style->standardIcon(QStyle::SP_DriveHDIcon), tr("File system"), "/");
     const QByteArray home = qgetenv("HOME");
@@ -170,7 +165,7 @@ void TfrmCercaCartella::fillPlaces() {
         const QByteArray path = QFile::encodeName(volume.rootPath());
         QString name = volume.name();
         if (name.isEmpty())
-            name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
+            name = PathText(path.mid(path.lastIndexOf('/') + 1));
         add(style->standardIcon(QStyle::SP_DriveHDIcon), name, path);
     }
     // The list drops down wide enough for the longest place, with room for the icon, the
@@ -206,8 +201,8 @@ void TfrmCercaCartella::openFolder(const QByteArray& folder, const QByteArray& s
     const QStyle* style = QApplication::style();
     const QIcon closedIcon = style->standardIcon(QStyle::SP_DirIcon);
     DirBox->clear();
-    auto* current = new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon),
-                                        DisplayName(folder_), DirBox);
+    auto* current =
+        new QListWidgetItem(style->standardIcon(QStyle::SP_DirOpenIcon), PathText(folder_), DirBox);
     current->setData(KindRole, CurrentRow);
     current->setToolTip(current->text());
     if (folder_ != "/") {
@@ -217,7 +212,7 @@ void TfrmCercaCartella::openFolder(const QByteArray& folder, const QByteArray& s
     }
     QListWidgetItem* selected = current;
     for (const QByteArray& name : ListSubfolders(folder_)) {
-        auto* item = new QListWidgetItem(closedIcon, DisplayName(name), DirBox);
+        auto* item = new QListWidgetItem(closedIcon, PathText(name), DirBox);
         item->setData(KindRole, SubfolderRow);
         item->setData(NameRole, name);
         if (name == selectName)

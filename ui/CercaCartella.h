@@ -15,10 +15,6 @@ class QPushButton;
 // system's bytes, sorted by name. A folder that cannot be read has none.
 QList<QByteArray> ListSubfolders(const QByteArray& folder);
 
-// A local name or path as text for the screen: UTF-8 where it is valid, each name that is
-// not read as Latin-1, so that every byte shows as some character.
-QString DisplayName(const QByteArray& localName);
-
 // The folder chooser behind "Browse...": a list of places to start from (the root, the home
 // folder, the mounted volumes) and a list of the current folder's subfolders to open. The
 // dialog is made once and reused: it keeps the folder it last showed from one opening to the
@@ -28,7 +24,7 @@ class TfrmCercaCartella : public QDialog {
 public:
     explicit TfrmCercaCartella(QWidget* parent = nullptr);
 
-    // The folder the list shows, a full path, as text for "Search in:".
+    // The folder the list shows, a full path, as shown on screen.
     QString currentFolder() const;
     // The same folder in the file system's own bytes, for names that are not UTF-8.
     QByteArray currentFolderBytes() const { return folder_; }

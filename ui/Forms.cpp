@@ -1,4 +1,8 @@
+// The program's four forms: made at start-up, reached by every handler.
+
 #include "ui/Forms.h"
+
+#include <QByteArray>
 
 #include "ui/About.h"
 #include "ui/CercaCartella.h"
@@ -10,7 +14,7 @@ TfrmCercaCartella* frmCercaCartella = nullptr;
 TfrmVediTesto* frmVediTesto = nullptr;
 TfrmAbout* frmAbout = nullptr;
 
-void CreateForms(const QString& folderArgument) {
+void CreateForms(const QByteArray& folderArgument) {
     frmMain = new TfrmMain(folderArgument);
     frmCercaCartella = new TfrmCercaCartella(frmMain);
     frmVediTesto = new TfrmVediTesto(frmMain);

@@ -2,7 +2,7 @@
 
 // The program's four forms, created once at start-up (in this order) and kept until it ends.
 // Handlers of one form reach the others through these.
-class QString;
+class QByteArray;
 class TfrmMain;
 class TfrmCercaCartella;
 class TfrmVediTesto;
@@ -13,7 +13,8 @@ extern TfrmCercaCartella* frmCercaCartella;
 extern TfrmVediTesto* frmVediTesto;
 extern TfrmAbout* frmAbout;
 
-// Creates the four forms in start-up order; `folderArgument` (may be empty) goes into
-// "Search in:". The forms have no parent; DestroyForms deletes them.
-void CreateForms(const QString& folderArgument);
+// Creates the four forms in start-up order; `folderArgument` (the program's first argument
+// in its own bytes, may be empty) goes into "Search in:". The forms have no parent; DestroyForms
+// deletes them.
+void CreateForms(const QByteArray& folderArgument);
 void DestroyForms();

@@ -1,6 +1,7 @@
+// The results list's view (see HListBox.h).
+
 #include "ui/HListBox.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -10,49 +11,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
-#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-namespace {
+#include "ui/DisplayText.h"
 
-constexpr char16_t kEllipsis = u'\u2026';
-
-bool IsPrintableAscii(unsigned char b) {
-    return b >= 0x20 && b < 0x7F;
-}
-
-// Columns that `bytes` take when every byte is printable ASCII or a tab, starting at
-// `column`; -1 when some byte is anything else.
-int AsciiColumns(std::string_view bytes, int column) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (IsPrintableAscii(b)) {
-            ++column;
-        } else if (b == '\t') {
-            column += kTabWidth - column % kTabWidth;
-        } else {
-            return -1;
-        }
-    }
-    return column;
-}
-
-int LineNumberColumns(std::int64_t lineNumber) {
-    int digits = 1;
-    for (std::int64_t n = lineNumber < 0 ? -lineNumber : lineNumber; n >= 10; n /= 10) {
-        ++digits;
-    }
-    if (lineNumber < 0) {
-        ++digits;
-    }
-    return std::max(digits, 6) + 2; // "%6d" and ": "
-}
-
-} // namespace
+using lineseek::ui::kEllipsis;
 
 THListBox::THListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ResultsModel(this)) {
     setModel(model_);
@@ -119,8 +86,11 @@ int THListBox::LineWidth(const QString& text) const {
 int THListBox::entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                           bool cut) const {
     if (asciiFixedPitch_) {
-        const int start = kind == lineseek::EntryKind::Match ? LineNumberColumns(lineNumber) : 0;
-        const int columns = AsciiColumns(bytes, start);
+        const int start =
+            kind == lineseek::EntryKind::Match
+                ? static_cast<int>(lineseek::LineNumberField(lineNumber).text().size())
+                : 0;
+        const int columns = lineseek::ui::AsciiColumns(bytes, start);
         if (columns >= 0) {
             return qCeil(static_cast<qreal>(columns) * asciiAdvance_ +
                          (cut ? ellipsisAdvance_ : 0.0)) +
@@ -138,64 +108,15 @@ void THListBox::widenTo(int width) {
     }
 }
 
-void THListBox::AddLine(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                        bool cut) {
-    EntryBatch batch;
-    if (kind == lineseek::EntryKind::File) {
-        batch.addFile(bytes);
-    } else {
-        batch.addMatch(lineNumber, bytes, cut);
-    }
-    AddLines(batch);
-}
-
-int THListBox::widestOf(const EntryBatch& batch) const {
+int THListBox::widestOf(int first, int last) const {
+    const lineseek::ResultEntries& entries = model_->entries();
     int widest = 0;
-    for (const EntryBatch::Item& item : batch.items()) {
-        widest =
-            std::max(widest, entryWidth(item.kind, item.lineNumber, batch.bytes(item), item.cut));
+    for (int row = first; row <= last; ++row) {
+        const auto i = static_cast<std::size_t>(row);
+        widest = std::max(widest, entryWidth(entries.kind(i), entries.lineNumber(i),
+                                             entries.bytes(i), entries.cut(i)));
     }
     return widest;
-}
-
-void THListBox::AddLines(const EntryBatch& batch) {
-    widenTo(widestOf(batch));
-    model_->append(batch);
-}
-
-bool THListBox::AddFrom(ResultsFeed& feed, int budgetMs) {
-    QElapsedTimer clock;
-    clock.start();
-    EntryBatch chunk;
-    bool empty = true;
-    while (feed.takeChunk(chunk)) {
-        widenTo(widestOf(chunk));
-        model_->stage(chunk);
-        if (clock.elapsed() >= budgetMs) {
-            empty = false;
-            break;
-        }
-    }
-    model_->publish();
-    return empty;
-}
-
-void THListBox::Drain(ResultsFeed& feed) {
-    if (drainScheduled_ || AddFrom(feed)) {
-        return;
-    }
-    // The rest on the next turn, after the view has laid out and painted this slice.
-    drainScheduled_ = true;
-    QTimer::singleShot(0, this, [this, &feed] {
-        drainScheduled_ = false;
-        Drain(feed);
-    });
-}
-
-void THListBox::Follow(ResultsFeed& feed) {
-    connect(
-        &feed, &ResultsFeed::batchReady, this, [this, &feed] { Drain(feed); },
-        Qt::QueuedConnection);
 }
 
 void THListBox::Clear() {
@@ -421,6 +342,7 @@ void THListBox::updateGeometries() {
 }
 
 void THListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    widenTo(widestOf(start, end));
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     if (start <= topRow() + pageRows()) {

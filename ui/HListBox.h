@@ -10,8 +10,9 @@
 #include "search/ResultEntries.h"
 #include "ui/ResultsModel.h"
 
-// The results list: file entries and match entries of the searches since it was last
-// cleared, in the system's fixed-pitch font, one line each.
+// The results list: the view of a ResultsModel (the entries of the searches since it was
+// last cleared), in the system's fixed-pitch font, one line each. It only views: entries come
+// into its model, and the list widens itself as rows are inserted.
 //
 // Its horizontal extent (the width the horizontal scroll bar covers) is the widest entry
 // added so far plus one average character width. It only grows: clearing the list keeps it,
@@ -26,28 +27,12 @@
 class THListBox : public QAbstractItemView {
     Q_OBJECT
 public:
-    // How long one turn of the event loop spends appending entries.
-    static constexpr int kAddBudgetMs = 4;
-
     explicit THListBox(QWidget* parent = nullptr);
 
     // The width in pixels that `text` needs in the list's font, plus one average character
     // width.
     int LineWidth(const QString& text) const;
 
-    // Appends one entry, widening the extent first when it is the widest so far.
-    void AddLine(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                 bool cut = false);
-    // Appends a batch of entries the same way, as one insertion.
-    void AddLines(const EntryBatch& batch);
-    // Takes the entries waiting in `feed` into the list for about `budgetMs` (whole chunks,
-    // at least one) and shows them; true when none are left.
-    bool AddFrom(ResultsFeed& feed, int budgetMs = kAddBudgetMs);
-    // Takes every entry waiting in `feed`, a slice per turn of the event loop, so that the
-    // window stays live however many there are.
-    void Drain(ResultsFeed& feed);
-    // Drains `feed` whenever it announces entries.
-    void Follow(ResultsFeed& feed);
     // Removes every entry; the extent stays.
     void Clear();
 
@@ -95,8 +80,8 @@ private:
     // that cannot overflow for rows far from the view.
     QRect rowsRect(int first, int last) const;
     int rowWidth() const;
-    // The widest entry of the batch, as entryWidth measures them.
-    int widestOf(const EntryBatch& batch) const;
+    // The widest of rows `first` to `last` of the model, as entryWidth measures them.
+    int widestOf(int first, int last) const;
     // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
     // in a fixed-pitch font are measured by counting, without building their text.
     int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
@@ -105,7 +90,6 @@ private:
     void widenTo(int width);
 
     ResultsModel* model_;
-    bool drainScheduled_ = false;
     int FMaxWidth = 0;
     int averageCharWidth_ = 0;
     int itemHeight_ = 0;

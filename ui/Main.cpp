@@ -20,8 +20,10 @@
 
 #include "ui/About.h"
 #include "ui/CercaCartella.h"
+#include "ui/DisplayText.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
+#include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 #include "ui/VediTesto.h"
 
@@ -50,13 +52,9 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-QString PathText(std::string_view path) {
-    return EntryDisplayText(lineseek::EntryKind::File, 1, path, false);
-}
-
 } // namespace
 
-TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent)
+TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
     : QMainWindow(parent), feed_(new ResultsFeed(std::chrono::milliseconds(50), this)),
       progressTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("frmMain"));
@@ -75,17 +73,17 @@ TfrmMain::TfrmMain(const QString& folderArgument, QWidget* parent)
     // Entries reach the list in batches as the feed announces them; the progress timer also
     // takes whatever waits, so a few entries found just before a long quiet stretch (one big
     // file without further matches) do not wait for its end.
-    lbRighe->Follow(*feed_);
+    lbRighe->resultsModel()->follow(*feed_);
     progressTimer_->setInterval(kProgressIntervalMs);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
-        lbRighe->Drain(*feed_);
+        lbRighe->resultsModel()->drain(*feed_);
         refreshProgress();
     });
 
     state_.FilesScanned = 0;
     state_.FilesFound = 0;
     if (!folderArgument.isEmpty()) {
-        txtDirectory->setText(folderArgument);
+        setSearchFolder(folderArgument);
     }
     UpdateSearchButton();
     txtTesto->setFocus();
@@ -255,10 +253,8 @@ void TfrmMain::lbRigheDblClick() {
 
 void TfrmMain::cmdCercaDirClick() {
     if (frmCercaCartella->exec() == QDialog::Accepted) {
-        txtDirectory->setText(frmCercaCartella->currentFolder());
-        // The chooser's own bytes go with the text, for folder names that are not UTF-8.
-        folderBytes_ = frmCercaCartella->currentFolderBytes();
-        folderBytesText_ = txtDirectory->text();
+        // The chooser's own bytes, for folder names that are not UTF-8.
+        setSearchFolder(frmCercaCartella->currentFolderBytes());
     }
 }
 
@@ -267,7 +263,7 @@ void TfrmMain::cmdAboutClick() {
 }
 
 void TfrmMain::setSearchFolder(const QByteArray& localPath) {
-    txtDirectory->setText(DisplayName(localPath));
+    txtDirectory->setText(lineseek::ui::PathText(localPath));
     folderBytes_ = localPath;
     folderBytesText_ = txtDirectory->text();
 }
@@ -317,13 +313,12 @@ void TfrmMain::startSearch() {
     }
 
     feed_->reset();
-    stop_.store(false);
     outcome_ = lineseek::RunOutcome::Completed;
     worker_ = QThread::create([this] {
         lineseek::ScanOptions options;
         options.maxLineBytes = kMaxEntryBytes;
         options.threads = 0;
-        options.stop = &stop_;
+        options.stop = feed_->stopFlag();
         outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
     });
     worker_->setObjectName(QStringLiteral("search"));
@@ -339,10 +334,9 @@ void TfrmMain::startSearch() {
 }
 
 void TfrmMain::stopSearch() {
-    stop_.store(true);
-    // A search thread held by a full backlog must see the stop too, or it could wait for a
-    // window that is closing; past a full backlog, what it still delivers is dropped.
-    feed_->cancel();
+    // The engine's walk and a search thread held by a full backlog both see the feed's stop;
+    // past a full backlog, what the run still delivers is dropped.
+    feed_->stop();
 }
 
 void TfrmMain::searchEnded() {
@@ -362,7 +356,7 @@ void TfrmMain::listRemaining() {
     if (!searching_) {
         return;
     }
-    if (!lbRighe->AddFrom(*feed_)) {
+    if (!lbRighe->resultsModel()->takeFrom(*feed_)) {
         QTimer::singleShot(0, this, &TfrmMain::listRemaining);
         return;
     }
@@ -397,7 +391,7 @@ void TfrmMain::finishSearch(bool report) {
         } else if (!unreadable.empty()) {
             QStringList details;
             for (const ResultsFeed::Unreadable& item : unreadable) {
-                details << PathText(item.path) + QStringLiteral(": ") +
+                details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
                                QString::fromUtf8(item.reason.data(),
                                                  static_cast<qsizetype>(item.reason.size()));
             }
@@ -426,7 +420,7 @@ void TfrmMain::refreshProgress() {
     if (!progress.started) {
         return;
     }
-    lblCurFile->setText(tr("Scanning file: ") + PathText(progress.currentFile));
+    lblCurFile->setText(tr("Scanning file: ") + lineseek::ui::PathText(progress.currentFile));
     lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
     lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <atomic>
 #include <string>
 
 #include "search/Search.h"
@@ -30,8 +29,9 @@ class THListBox;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    // `folderArgument` (the program's first argument, may be empty) goes into "Search in:".
-    explicit TfrmMain(const QString& folderArgument, QWidget* parent = nullptr);
+    // `folderArgument` (the program's first argument in its own bytes, may be empty) goes
+    // into "Search in:" as setSearchFolder() puts it there.
+    explicit TfrmMain(const QByteArray& folderArgument, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Search is enabled exactly when "Text to find:", "Files:" and "Search in:" all hold text
@@ -114,7 +114,6 @@ private:
     QTimer* progressTimer_;
     QThread* worker_ = nullptr;
     bool searching_ = false;
-    std::atomic<bool> stop_{false};
     lineseek::RunOutcome outcome_ = lineseek::RunOutcome::Completed;
     std::string runFolder_;
     QString runFolderText_;

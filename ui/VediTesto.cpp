@@ -16,6 +16,7 @@
 #include "search/Matcher.h"
 #include "search/Occurrences.h"
 #include "search/SearchState.h"
+#include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
@@ -79,7 +80,7 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
 bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
     const std::size_t slash = path.rfind('/');
     const QString name =
-        TextView::decode(slash == std::string::npos ? path : path.substr(slash + 1));
+        lineseek::ui::PathText(slash == std::string::npos ? path : path.substr(slash + 1));
     // A file of gigabytes takes seconds to read: past a moment the load shows its progress,
     // keeps the windows painted, and can be cancelled.
     QElapsedTimer elapsed;

@@ -612,7 +612,7 @@ public:
     FormsInTree() {
         tree.mkdir("sub");
         QDir::setCurrent(Text(tree.path()));
-        CreateForms(QString());
+        CreateForms(QByteArray());
         frmMain->show();
     }
     ~FormsInTree() { DestroyForms(); }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ui/HListBox.h"
+#include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
 using lineseek::EntryKind;
@@ -30,13 +31,25 @@ private slots:
     void batchIsOneInsertion();
     void feedCarriesEveryEntryInOrder();
     void feedHoldsTheSearchAtItsLimit();
-    void cancelledFeedKeepsAnInOrderPrefix();
+    void stoppedFeedKeepsAnInOrderPrefix();
     void keysMoveOverManyRows_data();
     void keysMoveOverManyRows();
     void clickSelectsAndPaintsTheRowUnderIt();
 };
 
 namespace {
+
+// One entry into the list's model, as a batch of one.
+void AddLine(THListBox& list, EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
+             bool cut = false) {
+    EntryBatch batch;
+    if (kind == EntryKind::File) {
+        batch.addFile(bytes);
+    } else {
+        batch.addMatch(lineNumber, bytes, cut);
+    }
+    list.resultsModel()->append(batch);
+}
 
 // A shown list of `rows` entries: a file entry, then its matches numbered from 1.
 void FillList(THListBox& list, int rows) {
@@ -48,7 +61,7 @@ void FillList(THListBox& list, int rows) {
     for (int i = 1; i < rows; ++i) {
         batch.addMatch(i, "line " + std::to_string(i), false);
     }
-    list.AddLines(batch);
+    list.resultsModel()->append(batch);
     QCOMPARE(list.count(), std::size_t(rows));
 }
 
@@ -123,9 +136,9 @@ void tst_HListBox::shownText() {
     QFETCH(QString, shown);
 
     THListBox list;
-    list.AddLine(EntryKind::File, 1, "/first");
-    list.AddLine(kind == 0 ? EntryKind::File : EntryKind::Match, line,
-                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    AddLine(list, EntryKind::File, 1, "/first");
+    AddLine(list, kind == 0 ? EntryKind::File : EntryKind::Match, line,
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     QCOMPARE(list.count(), std::size_t(2));
     QCOMPARE(Shown(list, 1), shown);
     QCOMPARE(list.entryText(1), shown);
@@ -141,12 +154,12 @@ void tst_HListBox::extentIsWidestPlusOneCharacter_data() {
 void tst_HListBox::extentIsWidestPlusOneCharacter() {
     QFETCH(QList<int>, lengths);
     THListBox list;
-    list.AddLine(EntryKind::File, 1, "/f");
+    AddLine(list, EntryKind::File, 1, "/f");
     QString widest = QStringLiteral("/f");
     VerifyWidth(list, widest, list.maxWidth());
     for (const int length : lengths) {
         const std::string line(static_cast<std::size_t>(length), 'm');
-        list.AddLine(EntryKind::Match, 1, line);
+        AddLine(list, EntryKind::Match, 1, line);
         const QString text = list.entryText(list.count() - 1);
         if (list.LineWidth(text) > list.LineWidth(widest)) {
             widest = text;
@@ -161,12 +174,12 @@ void tst_HListBox::extentNeverShrinks() {
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
 
-    list.AddLine(EntryKind::File, 1, "/tmp/" + std::string(200, 'w'));
+    AddLine(list, EntryKind::File, 1, "/tmp/" + std::string(200, 'w'));
     const int wide = list.maxWidth();
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
     QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 
-    list.AddLine(EntryKind::Match, 7, "short");
+    AddLine(list, EntryKind::Match, 7, "short");
     QCOMPARE(list.maxWidth(), wide);
 
     list.Clear();
@@ -174,13 +187,13 @@ void tst_HListBox::extentNeverShrinks() {
     QCOMPARE(list.maxWidth(), wide);
 
     // After clearing, a short entry still gets the earlier, wider range.
-    list.AddLine(EntryKind::File, 1, "/a");
+    AddLine(list, EntryKind::File, 1, "/a");
     QCOMPARE(list.maxWidth(), wide);
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
     QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 
     // Wider than ever: the range follows.
-    list.AddLine(EntryKind::Match, 1, std::string(400, 'w'));
+    AddLine(list, EntryKind::Match, 1, std::string(400, 'w'));
     QVERIFY(list.maxWidth() > wide);
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), list.maxWidth() - list.viewport()->width());
 }
@@ -191,19 +204,19 @@ void tst_HListBox::noHorizontalScrollBarWhenAllFit() {
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
 
-    list.AddLine(EntryKind::File, 1, "/tmp/a.txt");
-    list.AddLine(EntryKind::Match, 12, "fits easily");
+    AddLine(list, EntryKind::File, 1, "/tmp/a.txt");
+    AddLine(list, EntryKind::Match, 12, "fits easily");
     QVERIFY(list.maxWidth() < list.viewport()->width());
     QTest::qWait(50);
     QVERIFY(!list.horizontalScrollBar()->isVisible());
 
-    list.AddLine(EntryKind::Match, 13, std::string(300, 'z'));
+    AddLine(list, EntryKind::Match, 13, std::string(300, 'z'));
     QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 }
 
 void tst_HListBox::batchIsOneInsertion() {
     THListBox list;
-    list.AddLine(EntryKind::File, 1, "/before");
+    AddLine(list, EntryKind::File, 1, "/before");
     QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
 
     EntryBatch batch;
@@ -213,7 +226,7 @@ void tst_HListBox::batchIsOneInsertion() {
     }
     batch.addFile("/tmp/two");
     batch.addMatch(5, "last", false);
-    list.AddLines(batch);
+    list.resultsModel()->append(batch);
 
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 1);
@@ -232,7 +245,7 @@ void tst_HListBox::batchIsOneInsertion() {
 void tst_HListBox::feedCarriesEveryEntryInOrder() {
     THListBox list;
     ResultsFeed feed(std::chrono::milliseconds(5));
-    list.Follow(feed);
+    list.resultsModel()->follow(feed);
     QSignalSpy batches(&feed, &ResultsFeed::batchReady);
 
     constexpr int kFiles = 200;
@@ -251,7 +264,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
     producer.join();
     // Whatever came after the last announcement is taken at the end, as the window does.
     QTest::qWait(20);
-    while (!list.AddFrom(feed)) {
+    while (!list.resultsModel()->takeFrom(feed)) {
     }
 
     QVERIFY(batches.size() >= 1);
@@ -274,7 +287,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
 }
 
 // The search thread is held while the backlog is full, goes on once the list has taken from
-// it, and is let go by cancel(), which drops what comes after it but keeps what waited.
+// it, and is let go by stop(), which drops what comes after it but keeps what waited.
 void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     THListBox list;
     ResultsFeed feed(std::chrono::milliseconds(5));
@@ -294,7 +307,7 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
         ResultsFeed& feed;
         std::thread& thread;
         ~Release() {
-            feed.cancel();
+            feed.stop();
             if (thread.joinable()) {
                 thread.join();
             }
@@ -307,16 +320,16 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     EntryBatch chunk;
     QVERIFY(feed.takeChunk(chunk));
     QCOMPARE(chunk.size(), std::size_t(kLimit));
-    list.AddLines(chunk);
+    list.resultsModel()->append(chunk);
     QTRY_COMPARE(delivered.load(), 2 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
-    feed.cancel();
+    feed.stop();
     producer.join();
     QCOMPARE(delivered.load(), 10 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
     QVERIFY(feed.takeChunk(chunk));
-    list.AddLines(chunk);
+    list.resultsModel()->append(chunk);
     QVERIFY(!feed.takeChunk(chunk));
     QCOMPARE(list.count(), std::size_t(2 * kLimit));
     QCOMPARE(list.entryText(0), QStringLiteral("/tree/f"));
@@ -326,20 +339,21 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     }
 }
 
-// After cancel() nothing waits: what a stopping run still delivers is kept while there is room,
+// After stop() nothing waits: what a stopping run still delivers is kept while there is room,
 // and from the first entry that finds the backlog full on, nothing is, even after the list has
 // taken from it, so the list never gets a gap.
-void tst_HListBox::cancelledFeedKeepsAnInOrderPrefix() {
+void tst_HListBox::stoppedFeedKeepsAnInOrderPrefix() {
     ResultsFeed feed;
     feed.setBacklogLimit(10, std::size_t{1} << 30);
-    feed.cancel();
+    feed.stop();
+    QVERIFY(feed.stopFlag()->load());
     feed.fileEntry("/tree/f");
     for (int l = 1; l <= 20; ++l) {
         feed.matchEntry(l, "match " + std::to_string(l), false);
     }
     QCOMPARE(feed.waitingEntries(), std::size_t(10));
     THListBox list;
-    while (!list.AddFrom(feed)) {
+    while (!list.resultsModel()->takeFrom(feed)) {
     }
     feed.matchEntry(21, "match 21", false);
     QCOMPARE(feed.waitingEntries(), std::size_t(0));
@@ -353,8 +367,9 @@ void tst_HListBox::cancelledFeedKeepsAnInOrderPrefix() {
     }
     QCOMPARE(texts, expected);
 
-    // A new run takes entries again.
+    // A new run lowers the flag and takes entries again.
     feed.reset();
+    QVERIFY(!feed.stopFlag()->load());
     feed.fileEntry("/tree/g");
     QCOMPARE(feed.waitingEntries(), std::size_t(1));
 }

@@ -158,7 +158,7 @@ private slots:
     void quitWhileSearching();
 
 private:
-    void showForms(const QString& folderArgument);
+    void showForms(const QByteArray& folderArgument = QByteArray());
     void setBoxes(const QString& folder, const QString& text, const QString& mask);
     // Presses Search and waits for the run to end; false when it did not end in time.
     bool search();
@@ -183,7 +183,7 @@ private:
     THListBox* lbRighe = nullptr;
 };
 
-void tst_Main::showForms(const QString& folderArgument) {
+void tst_Main::showForms(const QByteArray& folderArgument) {
     DestroyForms();
     CreateForms(folderArgument);
     QVERIFY(frmMain != nullptr);
@@ -216,7 +216,7 @@ void tst_Main::showForms(const QString& folderArgument) {
 
 void tst_Main::init() {
     boxes_ = new BoxCatcher;
-    showForms(QString());
+    showForms();
 }
 
 void tst_Main::cleanup() {
@@ -385,9 +385,8 @@ void tst_Main::folderArgument() {
     tree.write(relative + "/notes.txt", "one\nthe needle\n");
     const QByteArray argument = QByteArray::fromStdString(tree.at(relative));
 
-    // As the main routine hands the program's first argument over.
-    showForms(QString::fromUtf8(argument));
-    frmMain->setSearchFolder(argument);
+    // As the main routine hands the program's first argument over: in its own bytes.
+    showForms(argument);
     const QString expected = Q(tree.path()) + QLatin1Char('/') + shown;
     QCOMPARE(txtDirectory->text(), expected);
     // The folder alone does not enable Search.

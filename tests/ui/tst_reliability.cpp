@@ -28,6 +28,7 @@
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Main.h"
+#include "ui/ResultsFeed.h"
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
@@ -152,7 +153,7 @@ void tst_Reliability::init() {
     seen_ = Seen();
     catcher_ = new ModalCatcher(seen_);
     DestroyForms();
-    CreateForms(QString());
+    CreateForms(QByteArray());
     frmMain->show();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));

@@ -146,7 +146,7 @@ private:
 
 private slots:
     void initTestCase() {
-        CreateForms(QString());
+        CreateForms(QByteArray());
         viewer = frmVediTesto;
         view = child<TextView>("txtTesto");
         viewer->resize(600, 400);

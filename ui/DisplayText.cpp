@@ -1,0 +1,197 @@
+// The rule for showing bytes on screen (see DisplayText.h).
+
+#include "ui/DisplayText.h"
+
+namespace lineseek::ui {
+
+namespace {
+
+using Byte = unsigned char;
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+enum class Utf8 { Invalid, Incomplete, Valid };
+
+// Checks the UTF-8 sequence starting at p[0] (a byte of 128 or more). On Valid, `length` and
+// `codePoint` are set. Incomplete: the bytes are a correct start that `end` cut short.
+Utf8 DecodeUtf8(const Byte* p, const Byte* end, int& length, char32_t& codePoint) {
+    const Byte lead = p[0];
+    Byte low = 0x80;
+    Byte high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return Utf8::Invalid;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i >= end) {
+            return Utf8::Incomplete;
+        }
+        const Byte c = p[i];
+        if (c < low || c > high) {
+            return Utf8::Invalid;
+        }
+        low = 0x80;
+        high = 0xBF;
+        codePoint = (codePoint << 6) | (c & 0x3F);
+    }
+    return Utf8::Valid;
+}
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool IsPrintableAscii(Byte b) {
+    return b >= 0x20 && b < 0x7F;
+}
+
+void AppendCodePoint(QString& out, char32_t c) {
+    if (c > 0xFFFF) {
+        out.append(QChar(QChar::highSurrogate(c)));
+        out.append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        out.append(QChar(static_cast<char16_t>(c)));
+    }
+}
+
+template <bool kMap>
+void Append(QString& out, std::string_view bytes, bool cut, int& column,
+            std::vector<qsizetype>* starts) {
+    const auto* p = reinterpret_cast<const Byte*>(bytes.data());
+    const Byte* const end = p + bytes.size();
+    while (p < end) {
+        const Byte b = *p;
+        if constexpr (kMap) {
+            starts->push_back(out.size());
+        }
+        // Most bytes of most lines: one byte, one character, one column.
+        if (IsPrintableAscii(b)) {
+            out.append(QLatin1Char(static_cast<char>(b)));
+            ++column;
+            ++p;
+            continue;
+        }
+        if (cut && b >= 0x80) {
+            int length = 0;
+            char32_t codePoint = 0;
+            if (DecodeUtf8(p, end, length, codePoint) == Utf8::Incomplete) {
+                // The cut went through a character: show none of it.
+                if constexpr (kMap) {
+                    starts->resize(starts->size() + static_cast<std::size_t>(end - p) - 1,
+                                   out.size());
+                }
+                break;
+            }
+        }
+        const Glyph glyph = GlyphAt(p, end, column);
+        if (glyph.shown == 0) {
+            out.append(QString(glyph.columns, QLatin1Char(' ')));
+        } else {
+            AppendCodePoint(out, glyph.shown);
+        }
+        if constexpr (kMap) {
+            starts->resize(starts->size() + static_cast<std::size_t>(glyph.bytes) - 1,
+                           starts->back());
+        }
+        column += glyph.columns;
+        p += glyph.bytes;
+    }
+    if constexpr (kMap) {
+        starts->push_back(out.size());
+    }
+    if (cut) {
+        out.append(QChar(kEllipsis));
+        ++column;
+    }
+}
+
+} // namespace
+
+int Utf8SequenceAt(const unsigned char* p, const unsigned char* end) {
+    int length = 0;
+    char32_t codePoint = 0;
+    return DecodeUtf8(p, end, length, codePoint) == Utf8::Valid ? length : 0;
+}
+
+Glyph GlyphAt(const unsigned char* p, const unsigned char* end, std::int64_t column) {
+    const Byte b = *p;
+    if (b < 0x80) {
+        if (b == '\t') {
+            return {1, 0, static_cast<int>(kTabWidth - column % kTabWidth)};
+        }
+        if (b < 0x20) {
+            return {1, static_cast<char32_t>(0x2400 + b), 1}; // the Control Pictures block
+        }
+        if (b == 0x7F) {
+            return {1, 0x2421, 1};
+        }
+        return {1, b, 1};
+    }
+    int length = 0;
+    char32_t c = 0;
+    if (DecodeUtf8(p, end, length, c) != Utf8::Valid) {
+        // Not UTF-8: the byte as Latin-1; its C1 controls have no picture of their own.
+        return {1, b < 0xA0 ? kReplacement : char32_t{b}, 1};
+    }
+    if (c < 0xA0) {
+        return {length, kReplacement, 1};
+    }
+    return {length, c, IsWide(c) ? 2 : 1};
+}
+
+void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& column,
+                       std::vector<qsizetype>* starts) {
+    if (starts != nullptr) {
+        Append<true>(out, bytes, cut, column, starts);
+    } else {
+        Append<false>(out, bytes, cut, column, nullptr);
+    }
+}
+
+QString DisplayText(std::string_view bytes, bool cut) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()) + 1);
+    int column = 0;
+    AppendDisplayText(text, bytes, cut, column);
+    return text;
+}
+
+int AsciiColumns(std::string_view bytes, int column) {
+    for (const char c : bytes) {
+        const auto b = static_cast<Byte>(c);
+        if (IsPrintableAscii(b)) {
+            ++column;
+        } else if (b == '\t') {
+            column += kTabWidth - column % kTabWidth;
+        } else {
+            return -1;
+        }
+    }
+    return column;
+}
+
+} // namespace lineseek::ui

@@ -1,0 +1,186 @@
+// The hand-off between a search thread and the window (see ResultsFeed.h).
+
+#include "ui/ResultsFeed.h"
+
+#include <algorithm>
+
+// --- EntryBatch ---
+
+void EntryBatch::addFile(std::string_view path) {
+    items_.push_back({lineseek::EntryKind::File, false, 1, bytes_.size(), path.size()});
+    bytes_.append(path);
+}
+
+void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool cut) {
+    if (line.size() > kMaxEntryBytes) {
+        line = line.substr(0, kMaxEntryBytes);
+        cut = true;
+    }
+    items_.push_back({lineseek::EntryKind::Match, cut, lineNumber, bytes_.size(), line.size()});
+    bytes_.append(line);
+}
+
+void EntryBatch::clear() {
+    items_.clear();
+    bytes_.clear();
+}
+
+// --- ResultsFeed ---
+
+ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
+    : QObject(parent), interval_(interval) {}
+
+EntryBatch& ResultsFeed::chunkToFill() {
+    if (pending_.empty() || pending_.back().size() >= kChunkEntries) {
+        pending_.emplace_back();
+    }
+    return pending_.back();
+}
+
+bool ResultsFeed::full() const {
+    return waitingEntries_ >= maxEntries_ || waitingBytes_ >= maxBytes_;
+}
+
+bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
+    while (!dropping_ && full()) {
+        if (stop_.load()) {
+            dropping_ = true;
+            break;
+        }
+        // The window may not have been told yet (the interval had not passed): tell it now,
+        // or nothing would take the chunks this thread waits on.
+        if (!signalOutstanding_) {
+            announce(lock);
+            continue;
+        }
+        held_ = true;
+        room_.wait(lock);
+        held_ = false;
+    }
+    return !dropping_;
+}
+
+void ResultsFeed::fileEntry(std::string_view path) {
+    std::unique_lock lock(mutex_);
+    if (!awaitRoom(lock)) {
+        return;
+    }
+    EntryBatch& chunk = chunkToFill();
+    const std::size_t before = chunk.byteCount();
+    chunk.addFile(path);
+    entryAdded(lock, chunk.byteCount() - before);
+}
+
+void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+    std::unique_lock lock(mutex_);
+    if (!awaitRoom(lock)) {
+        return;
+    }
+    EntryBatch& chunk = chunkToFill();
+    const std::size_t before = chunk.byteCount();
+    chunk.addMatch(lineNumber, line, cut);
+    entryAdded(lock, chunk.byteCount() - before);
+}
+
+void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes) {
+    ++waitingEntries_;
+    waitingBytes_ += bytes;
+    if (signalOutstanding_) {
+        return;
+    }
+    if (std::chrono::steady_clock::now() - lastSignal_ < interval_) {
+        return;
+    }
+    announce(lock);
+}
+
+// Emits batchReady() without the lock (a direct connection may take chunks at once); returns
+// with it held again.
+void ResultsFeed::announce(std::unique_lock<std::mutex>& lock) {
+    signalOutstanding_ = true;
+    lastSignal_ = std::chrono::steady_clock::now();
+    lock.unlock();
+    emit batchReady();
+    lock.lock();
+}
+
+void ResultsFeed::fileScanning(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    progress_.currentFile.assign(path);
+    progress_.started = true;
+}
+
+void ResultsFeed::countersChanged(std::int64_t filesScanned, std::int64_t filesFound) {
+    std::lock_guard lock(mutex_);
+    progress_.filesScanned = filesScanned;
+    progress_.filesFound = filesFound;
+    progress_.started = true;
+}
+
+void ResultsFeed::unreadable(std::string_view path, std::string_view reason) {
+    std::lock_guard lock(mutex_);
+    unreadable_.push_back({std::string(path), std::string(reason)});
+}
+
+bool ResultsFeed::takeChunk(EntryBatch& chunk) {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty()) {
+        signalOutstanding_ = false;
+        return false;
+    }
+    chunk = std::move(pending_.front());
+    pending_.pop_front();
+    waitingEntries_ -= chunk.size();
+    waitingBytes_ -= chunk.byteCount();
+    if (pending_.empty()) {
+        signalOutstanding_ = false;
+    }
+    // The search thread goes on once half the limit is free, not at every chunk taken.
+    if (held_ && waitingEntries_ <= maxEntries_ / 2 && waitingBytes_ <= maxBytes_ / 2) {
+        room_.notify_all();
+    }
+    return true;
+}
+
+ResultsFeed::Progress ResultsFeed::progress() const {
+    std::lock_guard lock(mutex_);
+    return progress_;
+}
+
+std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
+    std::vector<Unreadable> list;
+    std::lock_guard lock(mutex_);
+    std::swap(list, unreadable_);
+    return list;
+}
+
+void ResultsFeed::stop() {
+    std::lock_guard lock(mutex_);
+    stop_.store(true);
+    room_.notify_all();
+}
+
+void ResultsFeed::reset() {
+    std::lock_guard lock(mutex_);
+    pending_.clear();
+    waitingEntries_ = 0;
+    waitingBytes_ = 0;
+    stop_.store(false);
+    dropping_ = false;
+    progress_ = Progress{};
+    unreadable_.clear();
+    signalOutstanding_ = false;
+    lastSignal_ = {};
+}
+
+void ResultsFeed::setBacklogLimit(std::size_t entries, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maxEntries_ = std::max<std::size_t>(entries, 1);
+    maxBytes_ = std::max<std::size_t>(bytes, 1);
+    room_.notify_all();
+}
+
+std::size_t ResultsFeed::waitingEntries() const {
+    std::lock_guard lock(mutex_);
+    return waitingEntries_;
+}
