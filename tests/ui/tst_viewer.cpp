@@ -617,6 +617,35 @@ private slots:
         QVERIFY(!viewer->isVisible());
     }
 
+    // A path that is not UTF-8 and holds a control byte shows one way in "Search in:", in the
+    // results list and in the viewer's caption.
+    void onePathShowsTheSameEverywhere() {
+        TempTree files;
+        files.write("caf\xe9-\xff/x\x01.txt", "one\nthe needle\n");
+        frmMain->show();
+        frmMain->setSearchFolder(QByteArray::fromStdString(files.at("caf\xe9-\xff")));
+        const QString folder = QString::fromStdString(files.path()) + QStringLiteral("/café-ÿ");
+        QCOMPARE(frmMain->findChild<QLineEdit*>("txtDirectory")->text(), folder);
+
+        frmMain->findChild<QLineEdit*>("txtTesto")->setText("needle");
+        frmMain->findChild<QLineEdit*>("txtFiles")->setText("*");
+        QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+        QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdCerca"), Qt::LeftButton);
+        QVERIFY(finished.count() > 0 || finished.wait(20000));
+        const QString file = folder + QStringLiteral("/x\u2401.txt");
+        const QModelIndex entry = clickEntry(file);
+        QVERIFY(entry.isValid());
+        QCOMPARE(entry.data().toString(), file);
+
+        QString caption;
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [&](QWidget*) { caption = viewer->windowTitle(); }));
+        QCOMPARE(caption, QStringLiteral("x\u2401.txt"));
+    }
+
     void vanishedFileGivesTheErrorBoxAndNoViewer() {
         TempTree files;
         files.write("kept.txt", "needle\n");
