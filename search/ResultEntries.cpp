@@ -1,3 +1,5 @@
+// Result entries (see ResultEntries.h).
+
 #include "search/ResultEntries.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Result entries: their format (the line-number field), the compact store of a list's
+// entries, and resolving an entry back to its file and line.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

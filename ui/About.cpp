@@ -1,3 +1,5 @@
+// The About box (see About.h).
+
 #include "ui/About.h"
 
 #include <QFrame>

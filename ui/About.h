@@ -1,5 +1,7 @@
 #pragma once
 
+// The About box: the program's name and version, and the machine's memory figures.
+
 #include <QDialog>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The folder chooser behind "Browse...": places to start from and a folder's subfolders.
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>

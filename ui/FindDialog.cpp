@@ -1,3 +1,5 @@
+// The viewer's find box (see FindDialog.h).
+
 #include "ui/FindDialog.h"
 
 #include <QCheckBox>

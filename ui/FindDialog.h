@@ -1,5 +1,7 @@
 #pragma once
 
+// The viewer's find box: what to find and how; the viewer does the finding.
+
 #include <QDialog>
 
 class QCheckBox;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The results list's view: rows of one size over a ResultsModel, widening as rows come in.
+
 #include <QAbstractItemView>
 
 #include <cstddef>

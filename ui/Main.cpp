@@ -1,3 +1,5 @@
+// The main window (see Main.h): its form, its handlers, and one search's run.
+
 #include "ui/Main.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The main window: the search's settings, its run on a worker thread, progress and results.
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>

@@ -1,3 +1,5 @@
+// The machine's memory figures (see SystemMemory.h).
+
 #include "ui/SystemMemory.h"
 
 #include <QFile>

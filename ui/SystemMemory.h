@@ -1,5 +1,7 @@
 #pragma once
 
+// The machine's physical memory and memory load, read from the system (/proc/meminfo).
+
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>

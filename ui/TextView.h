@@ -1,5 +1,7 @@
 #pragma once
 
+// The viewer's text widget: painting, caret, selection and input over a TextBuffer.
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 

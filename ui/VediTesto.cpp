@@ -1,3 +1,5 @@
+// The viewer window (see VediTesto.h).
+
 #include "ui/VediTesto.h"
 
 #include <QApplication>

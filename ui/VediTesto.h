@@ -1,5 +1,7 @@
 #pragma once
 
+// The viewer window: one file of the results at its line, with Copy, Find and the line shown.
+
 #include <QDialog>
 
 #include <cstdint>
