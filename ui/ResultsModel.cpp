@@ -9,7 +9,7 @@
 #include "ui/ResultsFeed.h"
 
 QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                         bool cut) {
+                         bool cut, std::vector<qsizetype>* starts) {
     QString text;
     int column = 0;
     if (kind == lineseek::EntryKind::Match) {
@@ -21,7 +21,7 @@ QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std:
     } else {
         text.reserve(static_cast<qsizetype>(bytes.size()) + 1);
     }
-    lineseek::ui::AppendDisplayText(text, bytes, cut, column);
+    lineseek::ui::AppendDisplayText(text, bytes, cut, column, starts);
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "search/ResultEntries.h"
 
@@ -18,9 +19,10 @@ class EntryBatch;
 class ResultsFeed;
 
 // The text of one entry as the list shows it: a file entry's path, or a match entry's
-// line-number field and its line.
+// line-number field and its line. With `starts`, where each of `bytes` shows in that text, as
+// lineseek::ui::AppendDisplayText tells it (indices into the whole entry's text).
 QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                         bool cut);
+                         bool cut, std::vector<qsizetype>* starts = nullptr);
 
 // The entries are kept compactly (kind, line number, file, the kept bytes) with their text
 // made only when a row is painted. Every row has the same size, so a view lays out a million

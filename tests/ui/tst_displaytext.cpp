@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/DisplayText.h"
+#include "ui/ResultsModel.h"
 
 using lineseek::ui::AppendDisplayText;
 using lineseek::ui::DisplayText;
@@ -28,6 +29,7 @@ private slots:
     void shown();
     void byteRangesMapToWhatTheyShowAs_data();
     void byteRangesMapToWhatTheyShowAs();
+    void entryMapCountsTheLineNumberField();
 };
 
 void tst_DisplayText::shown_data() {
@@ -124,6 +126,18 @@ void tst_DisplayText::byteRangesMapToWhatTheyShowAs() {
     const auto a = static_cast<std::size_t>(from);
     const auto b = static_cast<std::size_t>(to);
     QCOMPARE(text.mid(starts[a], starts[b] - starts[a]), covered);
+}
+
+// A list entry's map points into the entry's whole text: past its line-number field, with the
+// line's tabs stopping at the entry's own columns.
+void tst_DisplayText::entryMapCountsTheLineNumberField() {
+    std::vector<qsizetype> starts;
+    const QString text =
+        EntryDisplayText(lineseek::EntryKind::Match, 1234567, "\tneedle", false, &starts);
+    QCOMPARE(text, QStringLiteral("1234567:        needle"));
+    QCOMPARE(starts.size(), std::size_t(8));
+    QCOMPARE(text.mid(starts[1], starts[7] - starts[1]), QStringLiteral("needle"));
+    QCOMPARE(text.mid(starts[0], starts[1] - starts[0]), QStringLiteral("       "));
 }
 
 QTEST_APPLESS_MAIN(tst_DisplayText)
