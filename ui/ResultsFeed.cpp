@@ -157,6 +157,11 @@ std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
 void ResultsFeed::stop() {
     std::lock_guard lock(mutex_);
     stop_.store(true);
+    // A held search thread holds an entry that found the backlog full: it is dropped, with
+    // every later one, whether or not the window takes chunks before that thread runs again.
+    if (held_) {
+        dropping_ = true;
+    }
     room_.notify_all();
 }
 

@@ -32,6 +32,7 @@ private slots:
     void feedCarriesEveryEntryInOrder();
     void feedHoldsTheSearchAtItsLimit();
     void stoppedFeedKeepsAnInOrderPrefix();
+    void stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst();
     void keysMoveOverManyRows_data();
     void keysMoveOverManyRows();
     void clickSelectsAndPaintsTheRowUnderIt();
@@ -375,6 +376,42 @@ void tst_HListBox::stoppedFeedKeepsAnInOrderPrefix() {
 }
 
 constexpr int kManyRows = 200'000;
+
+// Stop while the search thread is held at a full backlog, and the window at once takes what
+// waited: the held entry and all later ones are dropped whether the window or the search
+// thread gets to the feed first, so the list holds exactly what waited.
+void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
+    constexpr int kLimit = 100;
+    for (int round = 0; round < 50; ++round) {
+        ResultsFeed feed(std::chrono::milliseconds(0));
+        feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
+        std::atomic<int> delivered{0};
+        std::thread producer([&] {
+            feed.fileEntry("/tree/f");
+            ++delivered;
+            for (int l = 1; l < 10 * kLimit; ++l) {
+                feed.matchEntry(l, "match", false);
+                ++delivered;
+            }
+        });
+        while (delivered.load() < kLimit) {
+            std::this_thread::yield();
+        }
+        // The producer is now held in its next entry, or about to be.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        feed.stop();
+        std::size_t taken = 0;
+        EntryBatch chunk;
+        while (feed.takeChunk(chunk)) {
+            taken += chunk.size();
+        }
+        producer.join();
+        while (feed.takeChunk(chunk)) {
+            taken += chunk.size();
+        }
+        QCOMPARE(taken, std::size_t(kLimit));
+    }
+}
 
 void tst_HListBox::keysMoveOverManyRows_data() {
     QTest::addColumn<int>("key");
