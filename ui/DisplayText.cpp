@@ -69,15 +69,6 @@ bool IsPrintableAscii(Byte b) {
     return b >= 0x20 && b < 0x7F;
 }
 
-void AppendCodePoint(QString& out, char32_t c) {
-    if (c > 0xFFFF) {
-        out.append(QChar(QChar::highSurrogate(c)));
-        out.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-        out.append(QChar(static_cast<char16_t>(c)));
-    }
-}
-
 template <bool kMap>
 void Append(QString& out, std::string_view bytes, bool cut, int& column,
             std::vector<qsizetype>* starts) {
@@ -161,6 +152,22 @@ Glyph GlyphAt(const unsigned char* p, const unsigned char* end, std::int64_t col
         return {length, kReplacement, 1};
     }
     return {length, c, IsWide(c) ? 2 : 1};
+}
+
+void AppendCodePoint(QString& out, char32_t c) {
+    if (c > 0xFFFF) {
+        out.append(QChar(QChar::highSurrogate(c)));
+        out.append(QChar(QChar::lowSurrogate(c)));
+    } else {
+        out.append(QChar(static_cast<char16_t>(c)));
+    }
+}
+
+int ControlByteShownAs(char32_t shown) {
+    if (shown == 0x2421) {
+        return 0x7F;
+    }
+    return shown >= 0x2400 && shown < 0x2420 ? static_cast<int>(shown - 0x2400) : -1;
 }
 
 void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& column,

@@ -37,6 +37,12 @@ struct Glyph {
 // The character starting at p (p < end) at `column` of its line.
 Glyph GlyphAt(const unsigned char* p, const unsigned char* end, std::int64_t column);
 
+// Appends one character (a code point of the rule's output) to `out`.
+void AppendCodePoint(QString& out, char32_t c);
+
+// The control byte (0-31, 127) whose symbol `shown` is, or -1 for any other character.
+int ControlByteShownAs(char32_t shown);
+
 // Length of the valid UTF-8 sequence of two to four bytes starting at p, 0 when the bytes at
 // p (before end) are not one.
 int Utf8SequenceAt(const unsigned char* p, const unsigned char* end);

@@ -30,15 +30,6 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("TextBuffer", text);
 }
 
-void AppendCodePoint(QString& text, char32_t c) {
-    if (c > 0xFFFF) {
-        text.append(QChar(QChar::highSurrogate(c)));
-        text.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-        text.append(QChar(static_cast<char16_t>(c)));
-    }
-}
-
 // Memory the system can give us now without swapping, in bytes; unlimited when the system
 // does not tell.
 std::int64_t availableMemory() {
@@ -495,7 +486,7 @@ QString TextBuffer::text(std::int64_t from, std::int64_t to) const {
             if (g.shown == 0) {
                 text.append(QLatin1Char('\t'));
             } else {
-                AppendCodePoint(text, g.shown);
+                lineseek::ui::AppendCodePoint(text, g.shown);
             }
             pos += g.bytes;
         }

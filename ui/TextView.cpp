@@ -19,19 +19,6 @@
 #include "search/SearchState.h"
 #include "ui/DisplayText.h"
 
-namespace {
-
-void AppendCodePoint(QString& text, char32_t c) {
-    if (c > 0xFFFF) {
-        text.append(QChar(QChar::highSurrogate(c)));
-        text.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-        text.append(QChar(static_cast<char16_t>(c)));
-    }
-}
-
-} // namespace
-
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     setFocusPolicy(Qt::StrongFocus);
@@ -120,7 +107,7 @@ void TextView::updateMetrics() {
         painter.setFont(font());
         painter.setPen(Qt::black);
         QString text;
-        AppendCodePoint(text, c);
+        lineseek::ui::AppendCodePoint(text, c);
         painter.drawText(QPointF(8, 40), text);
         return image;
     };
@@ -276,10 +263,10 @@ void TextView::paintLine(QPainter& painter, const PaintContext& context, int row
 void TextView::paintGlyph(QPainter& painter, const PaintContext& context, char32_t shown,
                           int columns, double x, int y, bool selected) {
     const QPalette& pal = palette();
-    if (shown >= 0x2400 && shown <= 0x2421 && !controlPictures_) {
+    const int byte = lineseek::ui::ControlByteShownAs(shown);
+    if (byte >= 0 && !controlPictures_) {
         // No font draws the control pictures: the byte's caret-notation letter (NUL @,
         // SOH A, ... ESC [, DEL ?) in reverse video.
-        const int byte = shown == 0x2421 ? 0x7F : static_cast<int>(shown - 0x2400);
         const QRectF box(x, y + 1, columns * cellWidth_, lineHeight_ - 2);
         painter.fillRect(box, selected ? context.selectedColor : context.textColor);
         painter.setPen(selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
@@ -288,7 +275,7 @@ void TextView::paintGlyph(QPainter& painter, const PaintContext& context, char32
         // Drawn on its own so that a glyph of another advance (a fallback font, a control
         // picture) cannot shift the columns after it.
         QString one;
-        AppendCodePoint(one, shown);
+        lineseek::ui::AppendCodePoint(one, shown);
         painter.setPen(selected ? context.selectedColor : context.textColor);
         painter.drawText(QPointF(x, y + ascent_), one);
     }
