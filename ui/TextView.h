@@ -11,6 +11,9 @@
 
 #include "ui/TextBuffer.h"
 
+class QKeyEvent;
+class QPainter;
+
 // The viewer's text widget: a read-only view of a TextBuffer (one file's bytes, built for
 // files of gigabytes) that paints only the lines on screen, with a caret, a selection, the
 // keys and the mouse of a read-only editor.
@@ -18,9 +21,6 @@
 // Positions are byte offsets into the file, lines count from 0 in this interface. The caret
 // and the selection's ends always sit on character boundaries. Characters show by the display
 // rule (DisplayText.h): control bytes and NUL as visible symbols that never cut a line.
-class QKeyEvent;
-class QPainter;
-
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
