@@ -28,7 +28,6 @@ LineNumberField::LineNumberField(std::int64_t lineNumber) {
     if (lineNumber < 0) {
         digits[count++] = '-';
     }
-    constexpr std::size_t kWidth = 6;
     for (std::size_t pad = count; pad < kWidth; ++pad) {
         text_[size_++] = ' ';
     }
@@ -37,6 +36,14 @@ LineNumberField::LineNumberField(std::int64_t lineNumber) {
     }
     text_[size_++] = ':';
     text_[size_++] = ' ';
+}
+
+std::size_t LineNumberField::size(std::int64_t lineNumber) {
+    std::size_t count = lineNumber < 0 ? 2 : 1; // the sign and the last digit
+    for (std::int64_t n = lineNumber / 10; n != 0; n /= 10) {
+        ++count;
+    }
+    return std::max(count, kWidth) + 2;
 }
 
 std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line) {

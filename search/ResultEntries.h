@@ -23,8 +23,11 @@ public:
     explicit LineNumberField(std::int64_t lineNumber);
     // Valid while the field lives.
     std::string_view text() const { return std::string_view(text_, size_); }
+    // The field's length for `lineNumber`, without making it: for measuring millions.
+    static std::size_t size(std::int64_t lineNumber);
 
 private:
+    static constexpr std::size_t kWidth = 6;
     char text_[24];
     std::size_t size_ = 0;
 };

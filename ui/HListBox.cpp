@@ -86,10 +86,9 @@ int THListBox::LineWidth(const QString& text) const {
 int THListBox::entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                           bool cut) const {
     if (asciiFixedPitch_) {
-        const int start =
-            kind == lineseek::EntryKind::Match
-                ? static_cast<int>(lineseek::LineNumberField(lineNumber).text().size())
-                : 0;
+        const int start = kind == lineseek::EntryKind::Match
+                              ? static_cast<int>(lineseek::LineNumberField::size(lineNumber))
+                              : 0;
         const int columns = lineseek::ui::AsciiColumns(bytes, start);
         if (columns >= 0) {
             return qCeil(static_cast<qreal>(columns) * asciiAdvance_ +

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,7 @@ TEST(MatchEntryFormat, FieldReadsAsPrintf) {
         char expected[40];
         std::snprintf(expected, sizeof expected, "%6" PRId64 ": ", n);
         EXPECT_EQ(lineseek::LineNumberField(n).text(), std::string_view(expected)) << n;
+        EXPECT_EQ(lineseek::LineNumberField::size(n), std::strlen(expected)) << n;
     }
 }
 
