@@ -72,13 +72,12 @@ bool ResultsModel::takeFrom(ResultsFeed& feed, int budgetMs) {
     EntryBatch chunk;
     bool empty = true;
     while (feed.takeChunk(chunk)) {
-        stage(chunk);
+        append(chunk);
         if (clock.elapsed() >= budgetMs) {
             empty = false;
             break;
         }
     }
-    publish();
     return empty;
 }
 

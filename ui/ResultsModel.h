@@ -29,8 +29,9 @@ QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std:
 // rows without asking for them.
 //
 // Entries come in as batches, each one row insertion: append() takes one, takeFrom() takes
-// what waits in a feed for a slice of time as one batch, so the view lays its rows out once
-// for thousands of entries.
+// the feed's waiting chunks (a thousand entries each) for a slice of time, one insertion per
+// chunk, so what the views do per inserted row (the list measures its width) counts within
+// the slice.
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -47,8 +48,8 @@ public:
 
     // Appends the batch with one row insertion.
     void append(const EntryBatch& batch);
-    // Takes the entries waiting in `feed` for about `budgetMs` (whole chunks, at least one)
-    // and appends them with one row insertion; true when none are left.
+    // Takes the entries waiting in `feed` for about `budgetMs` (whole chunks, at least one),
+    // each chunk one row insertion; true when none are left.
     bool takeFrom(ResultsFeed& feed, int budgetMs = kTakeBudgetMs);
     // Takes every entry waiting in `feed`, a slice per turn of the event loop, so that the
     // window stays live however many there are.
@@ -67,7 +68,8 @@ public:
     const lineseek::ResultEntries& entries() const { return entries_; }
 
 private:
-    // Adds the batch to the entries; publish() then shows everything added as one insertion.
+    // Adds the batch to the entries; publish() then shows what was added as one insertion
+    // (an entry the store refuses, a match before any file, is never announced).
     void stage(const EntryBatch& batch);
     void publish();
 
