@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "search/Occurrences.h"
@@ -66,43 +67,6 @@ std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bo
 
 } // namespace
 
-ssize_t FdSource::read(char* data, std::size_t size) {
-    if (fullReads_ == 2) {
-        ++fullReads_;
-        struct stat st;
-        if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
-            return 0;
-        }
-    }
-    for (;;) {
-        const ssize_t got = ::read(fd_, data, size);
-        if (got >= 0) {
-            if (static_cast<std::size_t>(got) < size) {
-                exhausted_ = true;
-            } else {
-                ++fullReads_;
-            }
-            return got;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EAGAIN) {
-            return 0; // a FIFO or device with nothing to give now
-        }
-        return -1;
-    }
-}
-
-ssize_t FdSource::readAt(std::uint64_t offset, char* data, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::pread(fd_, data, size, static_cast<off_t>(offset));
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
-}
-
 FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
                          std::size_t maxLineBytes, std::size_t blockBytes,
                          std::size_t heldLineBytes)
@@ -111,21 +75,34 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
       maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
       heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
 
-void FileScanner::keepHead(const char* data, std::size_t size) {
+bool FileScanner::keepHead(const char* data, std::size_t size) {
     if (headDropped_) {
-        return;
+        return true;
     }
-    if (maxLineBytes_ == 0) {
-        head_.append(data, size);
-    } else if (head_.size() < maxLineBytes_) {
-        head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
+    try {
+        if (maxLineBytes_ == 0) {
+            head_.append(data, size);
+        } else if (head_.size() < maxLineBytes_) {
+            head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
     }
+    return true;
 }
 
 // Reads the line at [offset, offset + size) of the file again into head_; what can no longer
 // be read (the file shrank) is left out.
-void FileScanner::readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
-    head_.resize(size);
+bool FileScanner::readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size) {
+    try {
+        head_.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
     std::uint64_t done = 0;
     while (done < size) {
         const ssize_t got = source.readAt(offset + done, head_.data() + done, size - done);
@@ -135,6 +112,7 @@ void FileScanner::readLineAgain(ByteSource& source, std::uint64_t offset, std::u
         done += static_cast<std::uint64_t>(got);
     }
     head_.resize(done);
+    return true;
 }
 
 // Tries every occurrence of the text in data[lineStart, lineEnd), starting with the one at
@@ -187,6 +165,16 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             std::string().swap(head_);
         }
     };
+    // The long line's start could not be held: it is needed only if the line hits.
+    bool headLost = false;
+    auto keepLongHead = [&](const char* data, std::size_t size) {
+        if (!headLost && !keepHead(data, size)) {
+            headLost = true;
+            headDropped_ = true;
+            std::string().swap(head_);
+        }
+        dropWhenTooLong();
+    };
     // Inside a long line, the block keeps only the text's length plus one byte of it: an
     // occurrence that ends at the block's end is judged again with its right neighbour, and its
     // left one is still there.
@@ -200,6 +188,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     };
     head_.clear();
     headDropped_ = false;
+    error_ = 0;
+    failure_.clear();
 
     Status status = Status::Completed;
     for (;;) {
@@ -207,6 +197,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const ssize_t got = source.read(buf + len, cap - len);
             if (got < 0) {
                 error_ = errno;
+                failure_ = source.reason(error_);
                 status = Status::ReadError;
                 break;
             }
@@ -245,21 +236,25 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     longHit = !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
                 }
             }
-            keepHead(buf + tail, lineEnd - tail);
+            keepLongHead(buf + tail, lineEnd - tail);
             longBytes += lineEnd - tail;
-            dropWhenTooLong();
             if (!ended) {
                 keepLongTail();
                 continue;
             }
             if (longHit) {
-                if (headDropped_) {
-                    readLineAgain(source, longStart, longBytes);
+                if (headLost || (headDropped_ && !readLineAgain(source, longStart, longBytes))) {
+                    std::string().swap(head_);
+                    error_ = ENOMEM;
+                    failure_ = "line too long to hold: " + std::to_string(longBytes) + " bytes";
+                    status = Status::ReadError;
+                    break;
                 }
                 out.matchingLine(longLine, head_, maxLineBytes_ != 0 && longBytes > maxLineBytes_);
             }
             inLong = false;
             headDropped_ = false;
+            headLost = false;
             head_.clear();
             lineNo = longLine;
             if (end == npos) {
@@ -328,8 +323,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             longBytes = carry;
             longStart = consumed + lineStart;
             head_.clear();
-            keepHead(buf + lineStart, carry);
-            dropWhenTooLong();
+            keepLongHead(buf + lineStart, carry);
             longHit =
                 partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
             keepLongTail();

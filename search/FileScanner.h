@@ -8,51 +8,10 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "search/ByteSource.h"
 #include "search/Matcher.h"
 
 namespace lineseek {
-
-// Where a file's bytes come from. The scanner asks for blocks until it gets 0.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Reads up to `size` bytes into `data`: the number read, 0 at the end, or -1 with errno
-    // set on an error.
-    virtual ssize_t read(char* data, std::size_t size) = 0;
-    // True when the last read is known to have reached the end, so no read is needed to see
-    // the 0.
-    virtual bool exhausted() const { return false; }
-    // Whether readAt works: bytes already read can be read again.
-    virtual bool canReadAgain() const { return false; }
-    // Reads up to `size` bytes from `offset` (counted from the first byte read), without
-    // moving on; as read() otherwise.
-    virtual ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) {
-        (void)offset;
-        (void)data;
-        (void)size;
-        return -1;
-    }
-};
-
-// Reads an open regular file. The kernel reads a regular file up to its size at the time of
-// the read, so a read that gives fewer bytes than asked has reached the end: a small file
-// costs one read, not two. A file swapped for a FIFO or a device after it was listed must not
-// hang the walk: the descriptor is opened non-blocking, a read that would block ends the data,
-// and a file that fills two whole reads has its type checked once, so an endless device is not
-// read on.
-class FdSource : public ByteSource {
-public:
-    explicit FdSource(int fd) : fd_(fd) {}
-    ssize_t read(char* data, std::size_t size) override;
-    bool exhausted() const override { return exhausted_; }
-    bool canReadAgain() const override { return true; }
-    ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) override;
-
-private:
-    int fd_;
-    int fullReads_ = 0;
-    bool exhausted_ = false;
-};
 
 // Receives the matching lines of one file, in line order.
 class LineSink {
@@ -84,20 +43,25 @@ public:
                 std::size_t blockBytes = kDefaultBlockBytes,
                 std::size_t heldLineBytes = kDefaultHeldLineBytes);
 
+    // ReadError: the file could not be read to its end (a read failed, or a matching line was
+    // too long to hold in memory); the lines reported before it stand.
     enum class Status { Completed, Stopped, ReadError };
 
-    // Reads `source` to its end and reports every matching line. On ReadError, error() holds
-    // the reason; the lines reported before it stand. `stop` is checked between blocks.
+    // Reads `source` to its end and reports every matching line. `stop` is checked between
+    // blocks. Only `out` may throw (the scanner then stays usable for the next file).
     Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
 
-    // The errno value of the last ReadError.
+    // The errno value of the last ReadError (ENOMEM for a line too long to hold).
     int error() const { return error_; }
+    // The last ReadError as the user is told it.
+    const std::string& failure() const { return failure_; }
 
 private:
     bool wordHit(const char* data, std::size_t lineStart, std::size_t lineEnd, std::size_t first,
                  bool endIsLineEdge) const;
-    void keepHead(const char* data, std::size_t size);
-    void readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size);
+    // Both false when the memory for the line could not be had.
+    bool keepHead(const char* data, std::size_t size);
+    bool readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size);
 
     Matcher matcher_;
     std::size_t textBytes_;
@@ -110,6 +74,7 @@ private:
     std::vector<char> block_;
     std::string head_; // the kept start of a line longer than half a block
     int error_ = 0;
+    std::string failure_;
 };
 
 } // namespace lineseek

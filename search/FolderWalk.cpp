@@ -8,15 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/Search.h"
+#include "search/FileMask.h"
 
 namespace lineseek {
 
 namespace {
-
-// Folders this near the root stay open while the walk is below them; deeper ones are let go
-// and found again through "..", so a tree thousands of folders deep needs few descriptors.
-constexpr std::size_t kHeldDepth = 64;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
@@ -45,10 +41,11 @@ FolderHandle::~FolderHandle() {
     }
 }
 
-FolderWalk::FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs)
+FolderWalk::FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+                       std::size_t heldDepth)
     : path_(std::move(root)), mask_(mask), subDirs_(subDirs),
-      anyName_(mask == "*" || mask == "*.*"), root_(std::make_shared<FolderHandle>(rootFd)),
-      entries_(64 * 1024) {}
+      anyName_(mask == "*" || mask == "*.*"), heldDepth_(std::max<std::size_t>(heldDepth, 2)),
+      root_(std::make_shared<FolderHandle>(rootFd)), entries_(64 * 1024) {}
 
 FolderWalk::~FolderWalk() = default;
 
@@ -153,7 +150,7 @@ std::size_t FolderWalk::reopenTop(const Frame* left, int& error) {
             ::close(fd);
         }
     }
-    // Otherwise by name, down from the nearest folder still held (the first kHeldDepth always
+    // Otherwise by name, down from the nearest folder still held (the first heldDepth_ always
     // are), each step checked to be the folder that was let go.
     std::size_t at = stack_.size() - 1;
     while (!stack_[at].folder) {
@@ -215,7 +212,7 @@ bool FolderWalk::next(FolderListing& out) {
             Frame child;
             child.folder = std::make_shared<FolderHandle>(fd);
             child.pathLength = path_.size();
-            if (stack_.size() >= kHeldDepth) {
+            if (stack_.size() >= heldDepth_) {
                 // Let the parent go; remember who it is, to know it again through "..".
                 struct stat st;
                 if (::fstat(top.folder->fd(), &st) == 0) {

@@ -43,8 +43,14 @@ struct FolderListing {
 // bounded number of folders: deeper ones are found again through "..".
 class FolderWalk {
 public:
-    // `root` ends in '/' and is open as `rootFd`, which the walk takes over.
-    FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs);
+    static constexpr std::size_t kDefaultHeldDepth = 64;
+
+    // `root` ends in '/' and is open as `rootFd`, which the walk takes over. The folders this
+    // near the root (`heldDepth`, at least 2) stay open while the walk is below them; deeper
+    // ones are let go and found again through "..", so a tree thousands of folders deep needs
+    // few descriptors.
+    FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+               std::size_t heldDepth = kDefaultHeldDepth);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
@@ -79,6 +85,7 @@ private:
     std::string mask_;
     bool subDirs_;
     bool anyName_;
+    std::size_t heldDepth_;
     bool started_ = false;
     std::shared_ptr<FolderHandle> root_;
     std::vector<Frame> stack_;

@@ -1,11 +1,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "search/FileReport.h"
 #include "search/FileScanner.h"
 #include "search/ScanSupport.h"
 
@@ -15,21 +20,29 @@
 // file's entries. A file's results go out only when every file before it has gone out: the
 // thread that finishes the oldest file sends it and every finished file after it. Files with
 // nothing to report never hold anyone up. What waits for its turn is bounded (a window of
-// numbered files, of folders they lie in, and a cap on kept bytes): a thread whose file grows past
-// its share waits until that file is the oldest, then sends its entries straight to the sink.
+// numbered files, of folders they lie in, and the memory that kept entries take, counted across
+// all files): a thread whose file grows past its share, or would take the run past the bound,
+// waits until that file is the oldest, then sends its entries straight to the sink. A file's
+// buffers go back to a small size when it has gone out.
+//
+// Any thread may be refused by the system: one that cannot be created, or cannot get its
+// scanner, leaves the work to the others; an exception in a thread stops the run and is thrown
+// again, once every thread has ended, to the caller.
 
 namespace lineseek {
 
 namespace {
 
 constexpr std::uint64_t kWindow = 4096; // numbered files not yet sent
-// Folders with numbered files not yet sent; each holds a descriptor open, so this bounds them
-// well below the usual limit of 1,024 (a window of one-file folders would exceed it).
-constexpr int kFoldersInFlight = 128;
-constexpr std::uint64_t kBatch = 4;                   // numbers taken at once
-constexpr std::uint64_t kAhead = 64;                  // files numbered beyond the one needed
-constexpr std::size_t kKeptCap = 32u << 20;           // bytes of entries waiting, all files
-constexpr std::size_t kStreamAfter = 1u << 20;        // bytes of entries one file may keep
+constexpr std::uint64_t kBatch = 4;     // numbers taken at once
+constexpr std::uint64_t kAhead = 64;    // files numbered beyond the one needed
+// Memory that kept entries hold, all files waiting together; a thread may pass it by at most
+// one file's share before it waits.
+constexpr std::size_t kKeptCap = 16u << 20;
+constexpr std::size_t kStreamAfter = 1u << 20; // memory of entries one file may keep
+// Buffers up to this size stay with a slot for its next file (and count in the memory bound):
+// the entries of most files fit, so most files allocate nothing.
+constexpr std::size_t kSlotReuse = 1u << 10;
 constexpr auto kPoll = std::chrono::milliseconds(20); // how often a waiting thread sees Stop
 
 struct KeptMatch {
@@ -45,7 +58,8 @@ struct Slot {
     bool folderError = false;  // the slot stands for a folder that could not be listed
     bool lastOfFolder = false; // sending it lets the folder go
     // Results, written by the thread that scans the file.
-    int error = 0;
+    std::string failure;  // why the file could not be read whole; empty when it was
+    std::size_t kept = 0; // memory of bytes and matches (kept or reused), in the run's total
     bool found = false;
     bool streamed = false; // the file's progress and entries already went to the sink
     bool done = false;     // guarded by the output mutex
@@ -55,17 +69,29 @@ struct Slot {
 
 class ParallelRun {
 public:
-    ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options)
-        : state_(state), walk_(walk), sink_(sink), options_(options), slots_(kWindow) {}
+    ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
+                int foldersInFlight)
+        : state_(state), walk_(walk), sink_(sink), options_(options), foldersCap_(foldersInFlight),
+          slots_(kWindow), report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
         std::vector<std::thread> helpers;
         for (unsigned i = 1; i < threads; ++i) {
-            helpers.emplace_back([this] { work(); });
+            try {
+                helpers.emplace_back([this] { guarded(); });
+            } catch (const std::system_error&) {
+                break; // the system has no more threads for us: the run needs none
+            }
         }
-        work();
+        guarded();
         for (std::thread& t : helpers) {
             t.join();
+        }
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        if (workers_.load() == 0) {
+            throw std::bad_alloc(); // not one thread could get memory to scan
         }
         return stopped_.load() ? RunOutcome::Stopped : RunOutcome::Completed;
     }
@@ -81,38 +107,28 @@ private:
             // the file waits for its turn and the line goes straight to the sink.
             if (!slot_.streamed && line.size() > kStreamAfter) {
                 slot_.found = true;
-                run_.streamWhenOldest(slot_, number_);
-                if (slot_.streamed) {
-                    run_.kept_.fetch_sub(kept_, std::memory_order_relaxed);
-                    kept_ = 0;
+                if (!run_.streamWhenOldest(slot_, number_)) {
+                    return;
                 }
             }
             if (slot_.streamed) {
-                run_.sink_.matchEntry(lineNumber, line, cut);
+                run_.report_.matchingLine(lineNumber, line, cut);
                 return;
             }
             slot_.found = true;
             slot_.matches.push_back(KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut});
             slot_.bytes.append(line);
-            const std::size_t added = line.size() + sizeof(KeptMatch);
-            kept_ += added;
-            run_.kept_.fetch_add(added, std::memory_order_relaxed);
-            if (kept_ > kStreamAfter) {
+            run_.recount(slot_);
+            if (slot_.kept > kStreamAfter ||
+                run_.kept_.load(std::memory_order_relaxed) > kKeptCap) {
                 run_.streamWhenOldest(slot_, number_);
-                if (slot_.streamed) {
-                    run_.kept_.fetch_sub(kept_, std::memory_order_relaxed);
-                    kept_ = 0;
-                }
             }
         }
-
-        std::size_t kept() const { return kept_; }
 
     private:
         ParallelRun& run_;
         Slot& slot_;
         std::uint64_t number_;
-        std::size_t kept_ = 0;
     };
 
     bool stopRequested() const {
@@ -120,9 +136,33 @@ private:
                (options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed));
     }
 
+    // A thread's whole part: whatever it throws stops the run and waits for the caller.
+    void guarded() {
+        try {
+            work();
+        } catch (...) {
+            {
+                std::lock_guard lock(outMutex_);
+                if (!failure_) {
+                    failure_ = std::current_exception();
+                }
+            }
+            stopped_.store(true);
+            wakeAll();
+        }
+    }
+
     void work() {
-        FileScanner scanner(state_.SearchText, state_.SearchMatchCase, state_.SearchWholeWords,
-                            options_.maxLineBytes);
+        std::unique_ptr<FileScanner> scanner;
+        try {
+            scanner = std::make_unique<FileScanner>(state_.SearchText, state_.SearchMatchCase,
+                                                    state_.SearchWholeWords, options_.maxLineBytes);
+        } catch (const std::bad_alloc&) {
+            return; // the others scan without this thread
+        }
+        workers_.fetch_add(1);
+        FileSystemKinds kinds;
+        std::string reading;
         for (;;) {
             const std::uint64_t first = claimed_.fetch_add(kBatch, std::memory_order_relaxed);
             for (std::uint64_t k = first; k < first + kBatch; ++k) {
@@ -134,7 +174,7 @@ private:
                 if (!awaitNumbered(k)) {
                     return;
                 }
-                scan(k, scanner);
+                scan(k, *scanner, kinds, reading);
             }
         }
     }
@@ -180,7 +220,7 @@ private:
                 return n > k;
             }
             if (!current_ || (!errorPending_ && nextFile_ >= current_->files.size())) {
-                if (foldersInFlight_.load(std::memory_order_acquire) >= kFoldersInFlight) {
+                if (foldersInFlight_.load(std::memory_order_acquire) >= foldersCap_) {
                     return n > k;
                 }
                 auto listing = std::make_shared<FolderListing>();
@@ -205,7 +245,7 @@ private:
                 slot.file = static_cast<std::uint32_t>(nextFile_++);
             }
             slot.lastOfFolder = !errorPending_ && nextFile_ >= current_->files.size();
-            slot.error = 0;
+            slot.failure.clear();
             slot.found = false;
             slot.streamed = false;
             slot.bytes.clear();
@@ -214,9 +254,32 @@ private:
         }
     }
 
-    void scan(std::uint64_t k, FileScanner& scanner) {
+    // The memory a slot's entries hold, brought up to date in the run's total.
+    void recount(Slot& slot) {
+        const std::size_t now = slot.bytes.capacity() + slot.matches.capacity() * sizeof(KeptMatch);
+        if (now >= slot.kept) {
+            kept_.fetch_add(now - slot.kept, std::memory_order_relaxed);
+        } else {
+            kept_.fetch_sub(slot.kept - now, std::memory_order_relaxed);
+        }
+        slot.kept = now;
+    }
+
+    // Lets go of a slot's entries, keeping buffers of a usual size for the next file.
+    void emptySlot(Slot& slot) {
+        slot.bytes.clear();
+        slot.matches.clear();
+        if (slot.bytes.capacity() > kSlotReuse) {
+            std::string().swap(slot.bytes);
+        }
+        if (slot.matches.capacity() * sizeof(KeptMatch) > kSlotReuse) {
+            std::vector<KeptMatch>().swap(slot.matches);
+        }
+        recount(slot);
+    }
+
+    void scan(std::uint64_t k, FileScanner& scanner, FileSystemKinds& kinds, std::string& reading) {
         Slot& slot = slots_[k % kWindow];
-        std::size_t kept = 0;
         if (!slot.folderError) {
             if (kept_.load(std::memory_order_relaxed) > kKeptCap) {
                 std::unique_lock lock(outMutex_);
@@ -227,63 +290,45 @@ private:
                 }
                 --waiting_;
             }
-            const int fd =
-                ::openat(slot.folder->folder->fd(), slot.folder->name(slot.file), kFileOpenFlags);
-            if (fd < 0) {
-                slot.error = errno;
-            } else {
-                FdSource source(fd);
-                Collector collector(*this, slot, k);
-                const FileScanner::Status status = scanner.scan(source, collector, options_.stop);
-                ::close(fd);
-                if (status == FileScanner::Status::ReadError) {
-                    slot.error = scanner.error();
-                } else if (status == FileScanner::Status::Stopped) {
-                    stopped_.store(true);
-                }
-                kept = collector.kept();
+            reading.assign(slot.folder->path).append(slot.folder->name(slot.file));
+            sink_.fileReading(reading);
+            Collector collector(*this, slot, k);
+            if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
+                               slot.folder->name(slot.file), collector, options_,
+                               slot.failure) == ListedFileOutcome::Stopped) {
+                stopped_.store(true);
             }
         }
-        finish(k, kept);
+        finish(k);
     }
 
-    // Called by the thread of file `number` when its entries outgrow its share: waits until
+    // Called by the thread of file `number` when its entries outgrow their share: waits until
     // every file before it has gone out, then sends what it kept and lets the rest of the
-    // file's entries go straight to the sink.
-    void streamWhenOldest(Slot& slot, std::uint64_t number) {
+    // file's entries go straight to the sink. False when the run was stopped first.
+    bool streamWhenOldest(Slot& slot, std::uint64_t number) {
         {
             std::unique_lock lock(outMutex_);
             ++waiting_;
             while (released_.load() != number) {
                 if (stopRequested()) {
                     --waiting_;
-                    return;
+                    return false;
                 }
                 progress_.wait_for(lock, kPoll);
             }
             --waiting_;
         }
         // Every file before this one is out and no one sends anything until it is done, so the
-        // sink is this thread's alone.
-        const std::string path = slot.folder->path + slot.folder->name(slot.file);
-        ++state_.FilesScanned;
-        sink_.fileScanning(path);
-        ++state_.FilesFound;
-        sink_.fileEntry(path);
-        for (const KeptMatch& m : slot.matches) {
-            sink_.matchEntry(m.line, std::string_view(slot.bytes).substr(m.offset, m.length),
-                             m.cut);
-        }
-        slot.matches.clear();
-        slot.bytes.clear();
+        // sink and the report are this thread's alone.
+        startReport(slot);
+        emptySlot(slot);
         slot.streamed = true;
+        return true;
     }
 
-    void finish(std::uint64_t k, std::size_t kept) {
+    void finish(std::uint64_t k) {
         std::unique_lock lock(outMutex_);
-        Slot& slot = slots_[k % kWindow];
-        slot.done = true;
-        slotKept_[k % kWindow] = kept;
+        slots_[k % kWindow].done = true;
         if (released_.load(std::memory_order_relaxed) != k) {
             return;
         }
@@ -291,12 +336,21 @@ private:
         const std::uint64_t numbered = numbered_.load(std::memory_order_acquire);
         while (r < numbered && slots_[r % kWindow].done && !stopped_.load()) {
             send(slots_[r % kWindow]);
-            kept_.fetch_sub(slotKept_[r % kWindow], std::memory_order_relaxed);
             ++r;
             released_.store(r, std::memory_order_release);
         }
         if (waiting_ > 0) {
             progress_.notify_all();
+        }
+    }
+
+    // Starts the report of a slot's file and gives it the entries kept so far.
+    void startReport(Slot& slot) {
+        path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
+        report_.start(path_);
+        for (const KeptMatch& m : slot.matches) {
+            report_.matchingLine(m.line, std::string_view(slot.bytes).substr(m.offset, m.length),
+                                 m.cut);
         }
     }
 
@@ -306,33 +360,17 @@ private:
         if (slot.folderError) {
             sink_.unreadable(slot.folder->path, SystemReason(slot.folder->error));
         } else {
-            path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
             if (!slot.streamed) {
-                ++state_.FilesScanned;
-                sink_.fileScanning(path_);
-                if (slot.found) {
-                    ++state_.FilesFound;
-                    sink_.fileEntry(path_);
-                    for (const KeptMatch& m : slot.matches) {
-                        sink_.matchEntry(
-                            m.line, std::string_view(slot.bytes).substr(m.offset, m.length), m.cut);
-                    }
-                }
+                startReport(slot);
             }
-            if (slot.error != 0) {
-                sink_.unreadable(path_, SystemReason(slot.error));
-            }
-            sink_.countersChanged(state_.FilesScanned, state_.FilesFound);
+            report_.finish(slot.failure);
         }
         slot.done = false;
         slot.folder.reset();
         if (slot.lastOfFolder) {
             foldersInFlight_.fetch_sub(1, std::memory_order_release);
         }
-        if (slot.bytes.capacity() > kStreamAfter) {
-            std::string().swap(slot.bytes);
-            std::vector<KeptMatch>().swap(slot.matches);
-        }
+        emptySlot(slot);
     }
 
     void wakeAll() {
@@ -344,8 +382,8 @@ private:
     FolderWalk& walk_;
     SearchSink& sink_;
     const ScanOptions& options_;
+    const int foldersCap_; // folders with numbered files not yet sent; each holds a descriptor
     std::vector<Slot> slots_;
-    std::vector<std::size_t> slotKept_ = std::vector<std::size_t>(kWindow);
 
     std::atomic<std::uint64_t> claimed_{0};
     std::atomic<std::uint64_t> numbered_{0};
@@ -354,6 +392,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::atomic<std::size_t> kept_{0};
     std::atomic<int> foldersInFlight_{0};
+    std::atomic<unsigned> workers_{0};
 
     // The lister's part: the folder being numbered.
     std::mutex listMutex_;
@@ -361,18 +400,20 @@ private:
     std::size_t nextFile_ = 0;
     bool errorPending_ = false;
 
-    // The output: finished files, the sink, the counters, and waiting threads.
+    // The output: finished files, the sink, the report, the counters, and waiting threads.
     std::mutex outMutex_;
     std::condition_variable progress_;
     int waiting_ = 0;
     std::string path_;
+    FileReport report_;
+    std::exception_ptr failure_;
 };
 
 } // namespace
 
 RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                          const ScanOptions& options, unsigned threads) {
-    ParallelRun run(state, walk, sink, options);
+                          const ScanOptions& options, unsigned threads, int foldersInFlight) {
+    ParallelRun run(state, walk, sink, options, foldersInFlight);
     return run.run(threads);
 }
 

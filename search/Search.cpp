@@ -1,10 +1,14 @@
 #include "search/Search.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
+#include "search/FileReport.h"
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
 #include "search/ScanSupport.h"
@@ -13,114 +17,96 @@ namespace lineseek {
 
 namespace {
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool stopRequested(const ScanOptions& options) {
     return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
 }
 
-// Turns a file's matching lines into entries: the file entry (and the found counter) comes
-// with the first one.
-class EntryWriter : public LineSink {
-public:
-    EntryWriter(SearchState& state, SearchSink& sink, std::string_view path)
-        : state_(state), sink_(sink), path_(path) {}
-
-    void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
-        if (!found_) {
-            found_ = true;
-            ++state_.FilesFound;
-            sink_.fileEntry(path_);
-        }
-        sink_.matchEntry(lineNumber, line, cut);
+// Descriptors the process holds now; a guess when /proc cannot tell.
+std::size_t openDescriptors() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return 32;
     }
-
-    bool found() const { return found_; }
-
-private:
-    SearchState& state_;
-    SearchSink& sink_;
-    std::string_view path_;
-    bool found_ = false;
-};
-
-enum class FileOutcome { Scanned, Stopped };
-
-// Scans the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path) and reports
-// it under `path`.
-FileOutcome scanOneFile(SearchState& state, FileScanner& scanner, int folderFd, const char* name,
-                        std::string_view path, SearchSink& sink, const ScanOptions& options,
-                        bool& found) {
-    sink.fileScanning(path);
-    EntryWriter writer(state, sink, path);
-    FileOutcome outcome = FileOutcome::Scanned;
-    const int fd = ::openat(folderFd, name, kFileOpenFlags);
-    if (fd < 0) {
-        sink.unreadable(path, SystemReason(errno));
-    } else {
-        FdSource source(fd);
-        const FileScanner::Status status = scanner.scan(source, writer, options.stop);
-        ::close(fd);
-        if (status == FileScanner::Status::ReadError) {
-            sink.unreadable(path, SystemReason(scanner.error()));
-        } else if (status == FileScanner::Status::Stopped) {
-            outcome = FileOutcome::Stopped;
+    std::size_t count = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            ++count;
         }
     }
-    found = writer.found();
-    return outcome;
+    ::closedir(dir);
+    return count; // counts the listing's own descriptor: one to spare
+}
+
+RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
+                             const ScanOptions& options) {
+    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
+                        options.maxLineBytes);
+    FileSystemKinds kinds;
+    FileReport report(state, sink);
+    FolderListing listing;
+    std::string path;
+    std::string failure;
+    while (walk.next(listing)) {
+        if (listing.error != 0) {
+            sink.unreadable(listing.path, SystemReason(listing.error));
+        }
+        for (std::size_t i = 0; i < listing.files.size(); ++i) {
+            if (stopRequested(options)) {
+                return RunOutcome::Stopped;
+            }
+            path.assign(listing.path).append(listing.name(i));
+            sink.fileReading(path);
+            report.start(path);
+            failure.clear();
+            const ListedFileOutcome outcome = ScanListedFile(
+                scanner, kinds, listing.folder->fd(), listing.name(i), report, options, failure);
+            report.finish(failure);
+            if (outcome == ListedFileOutcome::Stopped) {
+                return RunOutcome::Stopped;
+            }
+        }
+    }
+    return stopRequested(options) ? RunOutcome::Stopped : RunOutcome::Completed;
 }
 
 } // namespace
 
-std::string SystemReason(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns the text, which may or may not be in `buffer`.
-    return std::string(::strerror_r(error, buffer, sizeof buffer));
-}
-
-bool MatchesMask(std::string_view mask, std::string_view name) {
-    if (mask.find('/') != std::string_view::npos) {
-        return false;
+DescriptorBudget BudgetDescriptors(unsigned threads) {
+    std::size_t limit = 1024;
+    struct rlimit rl;
+    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0) {
+        limit = rl.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20
+                                             : static_cast<std::size_t>(rl.rlim_cur);
     }
-    if (mask == "*.*") {
-        return true;
-    }
-    // Wildcards with one remembered star: on a mismatch the last star takes one byte more.
-    std::size_t m = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t mark = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
-            star = m++;
-            mark = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || lowerAscii(mask[m]) == lowerAscii(name[n]))) {
-            ++m;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            m = star + 1;
-            n = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*') {
-        ++m;
-    }
-    return m == mask.size();
+    // A few to spare for the caller (a window's own files, a pipe, a log).
+    const std::size_t used = openDescriptors() + 8;
+    const std::size_t free = limit > used ? limit - used : 0;
+    DescriptorBudget budget{};
+    // Each thread holds one file, and finding a folder again takes one more than those held.
+    budget.threads = static_cast<unsigned>(std::clamp<std::size_t>(free / 4, 1, threads));
+    budget.heldDepth = std::clamp<std::size_t>(free / 4, 2, FolderWalk::kDefaultHeldDepth);
+    const std::size_t rest = free > budget.heldDepth + budget.threads + 1
+                                 ? free - budget.heldDepth - budget.threads - 1
+                                 : 1;
+    budget.foldersInFlight = static_cast<int>(std::clamp<std::size_t>(rest, 1, 128));
+    return budget;
 }
 
 bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
-    bool found = false;
-    scanOneFile(state, scanner, AT_FDCWD, fileName.c_str(), fileName, sink, options, found);
-    return found;
+    FileSystemKinds kinds;
+    FileReport report(state, sink);
+    // As a listed file, but counted by the caller.
+    std::string failure;
+    sink.fileReading(fileName);
+    report.start(fileName, false);
+    ScanListedFile(scanner, kinds, AT_FDCWD, fileName.c_str(), report, options, failure);
+    if (!failure.empty()) {
+        sink.unreadable(fileName, failure);
+    }
+    return report.found();
 }
 
 RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
@@ -133,39 +119,25 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
         sink.unreadable(folder, SystemReason(errno));
         return RunOutcome::Completed;
     }
-    FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs);
     unsigned threads = options.threads;
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
     }
-    if (threads > 1) {
-        return ScanInParallel(state, walk, sink, options, threads);
-    }
-
-    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
-                        options.maxLineBytes);
-    FolderListing listing;
-    std::string path;
-    while (walk.next(listing)) {
-        if (listing.error != 0) {
-            sink.unreadable(listing.path, SystemReason(listing.error));
+    const DescriptorBudget budget = BudgetDescriptors(threads);
+    // The system's refusals of memory that the run cannot do without (a folder's listing, the
+    // scanner's block) end the run here, reported; a line too long to hold is the file's
+    // report and the run goes on.
+    try {
+        FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
+        if (budget.threads > 1) {
+            return ScanInParallel(state, walk, sink, options, budget.threads,
+                                  budget.foldersInFlight);
         }
-        for (std::size_t i = 0; i < listing.files.size(); ++i) {
-            if (stopRequested(options)) {
-                return RunOutcome::Stopped;
-            }
-            path.assign(listing.path).append(listing.name(i));
-            ++state.FilesScanned;
-            bool found = false;
-            const FileOutcome outcome = scanOneFile(state, scanner, listing.folder->fd(),
-                                                    listing.name(i), path, sink, options, found);
-            sink.countersChanged(state.FilesScanned, state.FilesFound);
-            if (outcome == FileOutcome::Stopped) {
-                return RunOutcome::Stopped;
-            }
-        }
+        return scanWithOneThread(state, walk, sink, options);
+    } catch (const std::bad_alloc&) {
+        sink.unreadable(folder, "search ended: " + SystemReason(ENOMEM));
+        return RunOutcome::Failed;
     }
-    return stopRequested(options) ? RunOutcome::Stopped : RunOutcome::Completed;
 }
 
 } // namespace lineseek

@@ -21,8 +21,14 @@ public:
     // bytes and `cut` tells that the line went on.
     virtual void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
 
-    // Progress: a file is about to be scanned.
+    // Progress: the file whose results come next (called in output order, like the rest).
     virtual void fileScanning(std::string_view path) { (void)path; }
+
+    // Progress: a thread starts reading this file. Unlike every other call, it comes from the
+    // thread that reads the file, as the reading starts: with several threads, from several
+    // at once and ahead of the output order, so a sink that uses it must guard itself. This is
+    // the file to name as being searched now.
+    virtual void fileReading(std::string_view path) { (void)path; }
 
     // Progress: the counters after a file has been scanned.
     virtual void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) {

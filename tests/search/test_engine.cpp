@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "search/FileMask.h"
 #include "search/Search.h"
 #include "search/SearchState.h"
 #include "search/test_engine_support.h"

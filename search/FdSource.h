@@ -1,0 +1,84 @@
+#pragma once
+
+// The one rule for reading a file, used by every reader of files (the scan, the viewer): read
+// until a read returns 0, whatever a short read looks like; an error at any point is the
+// file's error; a file whose size the system does not know is read only up to a stated cap.
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "search/ByteSource.h"
+
+namespace lineseek {
+
+// What the reading rule needs to know of the file system a file lies on.
+enum class FileSystemKind : std::uint8_t {
+    LocalDisk, // a short read at the file's size is its end (ext4, xfs, btrfs, tmpfs, ...)
+    Pseudo,    // made up by the kernel as it is read (procfs, sysfs, ...): sizes mean nothing
+    Other,     // network, FUSE and the rest: read to a 0, trust nothing else
+};
+
+// The kind of the file system that `fd` lies on (fstatfs); Other when it cannot be told.
+FileSystemKind FileSystemKindOf(int fd);
+
+// Remembers the kind of each device's file system, so that a run asks the system once per
+// device rather than once per file. Not safe to share between threads.
+class FileSystemKinds {
+public:
+    FileSystemKind of(int fd, dev_t device);
+
+private:
+    std::vector<std::pair<dev_t, FileSystemKind>> known_;
+};
+
+// Reads an open file from its current offset, by the rule above. The file is looked at once
+// (fstat, and the file system's kind): something that is not a regular file (a FIFO or a
+// device put where a listed file was) has nothing to read, so it can never hang or flood a
+// reader. Only on a local disk does a short read that reaches the file's size end it without
+// a further read. On a pseudo file system, and on any other whose files report size 0, at most
+// kUnknownSizeCap bytes are read: a read past it fails (errno EFBIG) and reason() says so.
+//
+// A reader calls read() until it returns 0 (the end) or -1 (the file's error: reason(errno)
+// is the text to show), and may stop at any point; exhausted() saves the last read when true.
+class FdSource : public ByteSource {
+public:
+    static constexpr std::uint64_t kUnknownSizeCap = 64u << 20;
+
+    // Does not take over `fd`. `kinds`, when given, caches the file system kinds.
+    explicit FdSource(int fd, FileSystemKinds* kinds = nullptr);
+
+    ssize_t read(char* data, std::size_t size) override;
+    bool exhausted() const override { return exhausted_; }
+    bool canReadAgain() const override { return reReadable_; }
+    ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) override;
+    std::string reason(int error) const override;
+
+    // The file's status as opened; valid when statError() is 0.
+    const struct stat& status() const { return st_; }
+    int statError() const { return statError_; }
+    // The size the system reports, which the reads may pass or not reach (0 when unknown).
+    std::uint64_t reportedSize() const { return reportedSize_; }
+    // The most that is read before a read fails with EFBIG; UINT64_MAX when unbounded.
+    std::uint64_t cap() const { return cap_; }
+    std::uint64_t bytesRead() const { return done_; }
+
+private:
+    int fd_;
+    int statError_ = 0;
+    struct stat st_ {};
+    bool regular_ = false;
+    bool endAtSize_ = false; // a short read that reaches the size is the end
+    bool reReadable_ = false;
+    bool exhausted_ = false;
+    bool capped_ = false;
+    FileSystemKind kind_ = FileSystemKind::Other;
+    std::uint64_t reportedSize_ = 0;
+    std::uint64_t cap_ = UINT64_MAX;
+    std::uint64_t done_ = 0;
+};
+
+} // namespace lineseek

@@ -1,0 +1,52 @@
+#pragma once
+
+// One file of a run, the same for every run (one thread or many): opening and reading it
+// (ScanListedFile), and what the sink and the counters are told of it (FileReport).
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "search/FdSource.h"
+#include "search/FileScanner.h"
+#include "search/Search.h"
+#include "search/SearchSink.h"
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+// Tells the sink about one scanned file, in the order every run gives: the file is counted and
+// announced (start), its first matching line brings the file entry and the found counter, and
+// the end (finish) brings the reason it could not be read whole, if any, and the counters.
+// Calls on one FileReport must not overlap; it can be reused from file to file.
+class FileReport : public LineSink {
+public:
+    FileReport(SearchState& state, SearchSink& sink) : state_(state), sink_(sink) {}
+
+    // `counted` false: the caller keeps FilesScanned itself.
+    void start(std::string_view path, bool counted = true);
+    void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    // `failure` is empty when the file was read to its end (or the run was stopped).
+    void finish(std::string_view failure);
+
+    bool found() const { return found_; }
+
+private:
+    SearchState& state_;
+    SearchSink& sink_;
+    std::string path_;
+    bool found_ = false;
+};
+
+enum class ListedFileOutcome { Scanned, Failed, Stopped };
+
+// Opens the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path), reads it by
+// the reading rule and passes its matching lines to `lines`. Failed: `failure` holds what the
+// user is told (a file that cannot be opened or read to its end, or the run's own output).
+ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
+                                 const char* name, LineSink& lines, const ScanOptions& options,
+                                 std::string& failure);
+
+} // namespace lineseek
