@@ -191,14 +191,21 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     error_ = 0;
     failure_.clear();
 
+    // A read that fails ends the file after its complete lines before the failure are judged;
+    // the unfinished line at the failure is not a line.
+    bool readFailed = false;
     Status status = Status::Completed;
     for (;;) {
+        if (readFailed) {
+            status = Status::ReadError;
+            break;
+        }
         while (len < cap && !eof) {
             const ssize_t got = source.read(buf + len, cap - len);
             if (got < 0) {
                 error_ = errno;
                 failure_ = source.reason(error_);
-                status = Status::ReadError;
+                readFailed = true;
                 break;
             }
             if (got == 0) {
@@ -207,9 +214,6 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                 len += static_cast<std::size_t>(got);
                 eof = source.exhausted();
             }
-        }
-        if (status != Status::Completed) {
-            break;
         }
         if (stop && stop->load(std::memory_order_relaxed)) {
             status = Status::Stopped;

@@ -243,6 +243,50 @@ TEST(ScannerErrors, ReadErrorIsReportedWithItsReason) {
     EXPECT_EQ(scanner.error(), EIO);
 }
 
+// Short reads anywhere, then an error: a short read is not the end, so every complete line
+// before the failure is judged (whatever the reads and blocks), the line cut by the failure is
+// not reported, and the reason is the source's.
+class ShortThenFailingSource : public lineseek::ByteSource {
+public:
+    ShortThenFailingSource(const std::string& data, std::size_t step) : data_(data), step_(step) {}
+    ssize_t read(char* out, std::size_t size) override {
+        if (at_ == data_.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const std::size_t n = std::min({size, step_, data_.size() - at_});
+        std::copy_n(data_.data() + at_, n, out);
+        at_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+private:
+    const std::string& data_;
+    std::size_t step_;
+    std::size_t at_ = 0;
+};
+
+TEST(ScannerErrors, ShortReadsThenAnErrorKeepEveryCompleteLineBefore) {
+    std::string data;
+    for (int i = 1; i <= 400; ++i) {
+        data += (i % 3 == 0 ? "x needle " : "plain ") + std::to_string(i) + (i % 7 ? "\n" : "\r\n");
+    }
+    data += "needle cut by the failure";
+    const std::string complete = data.substr(0, data.rfind('\n') + 1);
+    const std::vector<Line> expected = reference(complete, "needle", true, false, 0);
+    ASSERT_EQ(expected.size(), 133u);
+    for (std::size_t step : {1u, 7u, 100u, 4095u, 1u << 20}) {
+        for (std::size_t block : {64u, 4096u, 256u * 1024}) {
+            FileScanner scanner("needle", true, false, 0, block);
+            ShortThenFailingSource source(data, step);
+            Recorder out;
+            EXPECT_EQ(scanner.scan(source, out), FileScanner::Status::ReadError);
+            EXPECT_EQ(scanner.failure(), "Input/output error");
+            EXPECT_EQ(out.lines, expected) << "reads of " << step << ", block " << block;
+        }
+    }
+}
+
 TEST(ScannerStop, StopEndsTheScanBetweenBlocks) {
     const std::string data(1 << 20, 'a');
     FileScanner scanner("b", true, false, 0, 4096);

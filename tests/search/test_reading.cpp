@@ -1,0 +1,194 @@
+// The reading rule on real files that do not behave like files on a disk: a FUSE file system
+// whose reads come short, fail part way or never end (tests/support/ShortReadFs), and procfs
+// files, which give a page or so per read and report size 0.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "search/FdSource.h"
+#include "search/Search.h"
+#include "search/test_engine_support.h"
+#include "support/Child.h"
+#include "support/TempTree.h"
+
+namespace {
+
+constexpr long kFuseMagic = 0x65735546;
+
+// ShortReadFs mounted on a folder of a temporary tree for the life of the object.
+class ShortReadMount {
+public:
+    ShortReadMount() {
+        const std::string program = LINESEEK_SHORT_READ_FS;
+        if (program.empty() || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+            return;
+        }
+        tree_.mkdir("mnt");
+        path_ = tree_.at("mnt");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl(program.c_str(), program.c_str(), path_.c_str(), nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500 && !mounted(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ShortReadMount() {
+        if (pid_ > 0) {
+            if (mounted()) {
+                ::umount2(path_.c_str(), MNT_DETACH);
+                RunProcess({"fusermount3", "-uz", path_});
+            }
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool mounted() const {
+        struct statfs fs;
+        return !path_.empty() && ::statfs(path_.c_str(), &fs) == 0 && fs.f_type == kFuseMagic;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    TempTree tree_;
+    std::string path_;
+    pid_t pid_ = -1;
+};
+
+// The bytes of ShortReadFs's files.
+std::string ShortReadFsText() {
+    std::string text;
+    for (int i = 1; i <= 600; ++i) {
+        text += "line " + std::to_string(i) + ": needle\n";
+    }
+    return text;
+}
+
+std::string Entries(const std::string& path, const std::string& text) {
+    std::string out = "F " + path + "\n";
+    std::size_t at = 0;
+    for (int n = 1; at < text.size(); ++n) {
+        const std::size_t end = text.find('\n', at);
+        out += "M " + std::to_string(n) + "|" + text.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(ReadingRule, ShortFailingAndEndlessReadsOnFuse) {
+    ShortReadMount fs;
+    if (!fs.mounted()) {
+        GTEST_SKIP() << "no FUSE mount here (no /dev/fuse, libfuse3 or permission)";
+    }
+    const std::string text = ShortReadFsText();
+    const std::string before = text.substr(0, text.rfind('\n', 5000) + 1);
+    const std::string& m = fs.path();
+    const std::string expected =
+        Entries(m + "/broken", before) + "U " + m + "/broken: Input/output error\n" + "U " + m +
+        "/endless: read stopped at 64 MiB, the limit for a file whose size is not known\n" +
+        Entries(m + "/nosize", text) + Entries(m + "/short", text);
+    for (unsigned threads : {1u, 2u, 4u}) {
+        const std::string got = testsupport::RunInChild(
+            [&] { return RunSearch(m, "needle", false, true, false, "*", threads).transcript; },
+            60);
+        EXPECT_EQ(got, expected) << "threads " << threads;
+    }
+}
+
+// Counts the lines of a file that hold `text`, read as a stream to its end.
+long CountLines(const std::string& path, const std::string& text) {
+    std::ifstream in(path);
+    std::string line;
+    long count = 0;
+    while (std::getline(in, line)) {
+        count += line.find(text) != std::string::npos;
+    }
+    return count;
+}
+
+long CountEntries(const std::string& transcript) {
+    long count = 0;
+    for (std::size_t at = 0; (at = transcript.find("\nM ", at)) != std::string::npos; ++at) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ReadingRule, ProcfsFilesAreReadWhole) {
+    for (const char* file : {"/proc/kallsyms", "/proc/self/mountinfo"}) {
+        if (::access(file, R_OK) != 0) {
+            continue;
+        }
+        const long expected = CountLines(file, " ");
+        ASSERT_GT(expected, 1) << file;
+        lineseek::SearchState state;
+        state.SearchText = " ";
+        state.SearchMatchCase = true;
+        TranscriptSink sink;
+        lineseek::ScanFile(state, file, sink);
+        // /proc/self/mountinfo is this process's and does not change between the two reads.
+        EXPECT_EQ(CountEntries(sink.text), expected) << file;
+        EXPECT_EQ(sink.text.find("\nU "), std::string::npos) << file;
+    }
+}
+
+// A file of a pseudo file system whose reads go on and on (pagemap: 8 bytes for each page of
+// the address space) ends at the cap, reported, or at its own error; never runs for minutes.
+TEST(ReadingRule, EndlessProcfsFileEndsAtTheCap) {
+    const std::string got = testsupport::RunInChild(
+        [] {
+            std::string out;
+            for (const char* text : {"abcdefg", "abcdefgh"}) {
+                lineseek::SearchState state;
+                state.SearchText = text;
+                state.SearchMatchCase = true;
+                TranscriptSink sink;
+                lineseek::ScanFile(state, "/proc/self/pagemap", sink);
+                out += sink.text.starts_with("U /proc/self/pagemap: ") ? "reported\n" : sink.text;
+            }
+            return out;
+        },
+        60);
+    EXPECT_EQ(got, "reported\nreported\n");
+}
+
+TEST(ReadingRule, FileSystemKinds) {
+    struct Case {
+        const char* path;
+        lineseek::FileSystemKind kind;
+    };
+    TempTree tree;
+    tree.write("f", "x");
+    const Case cases[] = {
+        {"/proc/self/status", lineseek::FileSystemKind::Pseudo},
+        {"/sys/kernel/mm", lineseek::FileSystemKind::Pseudo},
+    };
+    for (const Case& c : cases) {
+        const int fd = ::open(c.path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        EXPECT_EQ(lineseek::FileSystemKindOf(fd), c.kind) << c.path;
+        ::close(fd);
+    }
+    // The temporary area is on a local disk or in memory here, as on any usual machine.
+    const int fd = ::open(tree.at("f").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(lineseek::FileSystemKindOf(fd), lineseek::FileSystemKind::LocalDisk);
+    lineseek::FdSource source(fd);
+    char buf[16];
+    EXPECT_EQ(source.read(buf, sizeof buf), 1);
+    EXPECT_TRUE(source.exhausted()); // one read, no second one to see the 0
+    ::close(fd);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// A FUSE file system for the reading tests: files that give their bytes in short reads, as
+// network and FUSE file systems do, and files that fail or never end.
+//
+//   short    600 lines "line N: needle", every read gives at most 100 bytes
+//   nosize   the same bytes, but its size is reported as 0
+//   broken   the same bytes with short reads, reported whole, and a read past byte 5,000 fails
+//            with EIO, as a bad block would
+//   endless  size 0, and its reads never end ("x" lines)
+//
+// Usage: ShortReadFs MOUNTPOINT (runs in the foreground until unmounted).
+
+#define FUSE_USE_VERSION 31
+#include <fuse3/fuse.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string lines() {
+    std::string text;
+    for (int i = 1; i <= 600; ++i) {
+        text += "line " + std::to_string(i) + ": needle\n";
+    }
+    return text;
+}
+
+const std::string kText = lines();
+constexpr off_t kBrokenAt = 5000;
+constexpr std::size_t kShortRead = 100;
+
+int getattr(const char* path, struct stat* st, fuse_file_info*) {
+    std::memset(st, 0, sizeof *st);
+    const std::string p(path);
+    if (p == "/") {
+        st->st_mode = S_IFDIR | 0755;
+        st->st_nlink = 2;
+        return 0;
+    }
+    st->st_mode = S_IFREG | 0444;
+    st->st_nlink = 1;
+    if (p == "/short" || p == "/broken") {
+        st->st_size = static_cast<off_t>(kText.size());
+    } else if (p != "/nosize" && p != "/endless") {
+        return -ENOENT;
+    }
+    return 0;
+}
+
+int readdir(const char*, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags) {
+    for (const char* name : {".", "..", "broken", "endless", "nosize", "short"}) {
+        fill(buf, name, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    }
+    return 0;
+}
+
+int open(const char*, fuse_file_info* fi) {
+    fi->direct_io = 1; // every read reaches read() below as it was asked
+    return 0;
+}
+
+int read(const char* path, char* buf, std::size_t size, off_t offset, fuse_file_info*) {
+    const std::string p(path);
+    if (p == "/endless") {
+        for (std::size_t i = 0; i < size; ++i) {
+            buf[i] = (offset + static_cast<off_t>(i)) % 2 == 0 ? 'x' : '\n';
+        }
+        return static_cast<int>(size);
+    }
+    if (p == "/broken" && offset >= kBrokenAt) {
+        return -EIO;
+    }
+    if (offset >= static_cast<off_t>(kText.size())) {
+        return 0;
+    }
+    std::size_t n = std::min({size, kShortRead, kText.size() - static_cast<std::size_t>(offset)});
+    if (p == "/broken") {
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(kBrokenAt - offset));
+    }
+    std::memcpy(buf, kText.data() + offset, n);
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fuse_operations ops{};
+    ops.getattr = getattr;
+    ops.readdir = readdir;
+    ops.open = open;
+    ops.read = read;
+    if (argc != 2) {
+        return 2;
+    }
+    char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), argv[1], nullptr};
+    return fuse_main(4, args, &ops, nullptr);
+}
