@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <new>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -212,8 +214,22 @@ int main(int argc, char** argv) {
     const std::string folder = lineseek::PrepareRun(state, request);
     lineseek::ScanOptions options;
     options.threads = threads;
+    // Output into a file of the searched tree must not be read back: it would grow with
+    // every entry found in it.
+    struct stat out;
+    if (::fstat(1, &out) == 0 && S_ISREG(out.st_mode)) {
+        options.output = lineseek::FileIdentity{out.st_dev, out.st_ino};
+    }
     PrintSink sink;
-    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, folder, sink, options);
+    lineseek::RunOutcome outcome;
+    try {
+        outcome = lineseek::ScanFolder(state, folder, sink, options);
+    } catch (const std::bad_alloc&) {
+        // What the engine cannot go on without (the sink's own buffer included).
+        sink.flush();
+        std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
+        return 2;
+    }
     sink.flush();
     if (outcome == lineseek::RunOutcome::FolderNotFound) {
         std::fprintf(stderr, "%s: Folder not found: %s\n", kProgram, request.folder.c_str());

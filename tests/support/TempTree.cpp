@@ -71,7 +71,8 @@ void TempTree::mkfifo(std::string_view relative) const {
     }
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir,
+                         const std::function<void()>& inChild) {
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -83,6 +84,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         ::dup2(errPipe[1], 2);
         if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) {
             ::_exit(127);
+        }
+        if (inChild) {
+            inChild();
         }
         std::vector<char*> args;
         for (const std::string& a : argv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,4 +39,7 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir = {});
+// `inChild`, when given, runs in the child just before the program starts (set limits, change
+// user, redirect standard output); it may only make system calls.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir = {},
+                         const std::function<void()>& inChild = {});

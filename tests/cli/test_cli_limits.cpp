@@ -1,0 +1,159 @@
+// lineseek-cli at the system's limits: its own output file inside the searched tree, a matching
+// line too long for the memory it may have, threads the system will not create, and an
+// open-file limit far below what the walk would like. Each run ends with its whole output and
+// a clear status, the same for any number of threads.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "search/test_reliability_support.h"
+#include "support/TempTree.h"
+
+namespace {
+
+std::string Whole(const ProcessResult& r) {
+    return "exit " + std::to_string(r.exitCode) + "\n[out]\n" + r.out + "[err]\n" + r.err;
+}
+
+std::string Expect(int exitCode, const std::string& out, const std::string& err) {
+    return "exit " + std::to_string(exitCode) + "\n[out]\n" + out + "[err]\n" + err;
+}
+
+std::string Counters(int scanned, int found) {
+    return "Files scanned: " + std::to_string(scanned) + "\nFiles found: " + std::to_string(found) +
+           "\n";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Limit(int resource, rlim_t value) {
+    const struct rlimit limit { value, value };
+    ::setrlimit(resource, &limit);
+}
+
+// Output redirected into a file of the tree is never read back (it would grow until the disk
+// is full): it is named on stderr, as grep does, the rest is searched, and the status is 2.
+TEST(CliLimits, OutputFileInsideTheSearchedTree) {
+    for (bool append : {false, true}) {
+        for (const char* threads : {"-j1", "-j2", "-j4"}) {
+            TempTree t;
+            t.write("a.txt", "needle\n");
+            t.write("sub/b.txt", "needle\n");
+            t.write("z.txt", "old needle\n");
+            const std::string z = t.at("z.txt");
+            const ProcessResult r =
+                RunProcess({LINESEEK_CLI, threads, "-s", ".", "needle"}, t.path(), [&] {
+                    const int fd = ::open(z.c_str(), O_WRONLY | (append ? O_APPEND : O_TRUNC));
+                    ::dup2(fd, 1);
+                });
+            EXPECT_EQ(Whole(r), Expect(2, "",
+                                       "lineseek-cli: ./z.txt: input file is also the output\n" +
+                                           Counters(3, 2)))
+                << threads;
+            EXPECT_EQ(ReadAll(z), std::string(append ? "old needle\n" : "") +
+                                      "./a.txt\n     1: needle\n./sub/b.txt\n     1: needle\n")
+                << threads;
+        }
+    }
+}
+
+// A matching line longer than the memory the process may have: that file is reported, the
+// others are listed, and the status is 2; never an abort.
+TEST(CliLimits, LineTooLongToHoldUnderAMemoryLimit) {
+    TempTree t;
+    t.write("a", "needle\n");
+    constexpr std::int64_t kLine = std::int64_t{512} << 20;
+    ASSERT_TRUE(reliability::MakeSparseFile(t.at("big"), kLine, {{kLine / 2, "needle"}}));
+    t.write("c", "needle\n");
+    for (const char* threads : {"-j1", "-j2"}) {
+        const std::string got = reliability::RunInChild(
+            [&] {
+                return Whole(RunProcess({LINESEEK_PLAIN_CLI, threads, t.path(), "needle"}, {},
+                                        [] { Limit(RLIMIT_AS, rlim_t{384} << 20); }));
+            },
+            120);
+        EXPECT_EQ(got,
+                  Expect(2, t.at("a") + "\n     1: needle\n" + t.at("c") + "\n     1: needle\n",
+                         "lineseek-cli: " + t.at("big") + ": line too long to hold: " +
+                             std::to_string(kLine) + " bytes\n" + Counters(3, 2)))
+            << threads;
+    }
+}
+
+// A tree of a few hundred files with hits in some.
+void BuildTree(const TempTree& t) {
+    for (int i = 0; i < 300; ++i) {
+        t.write("d" + std::to_string(i % 7) + "/f" + std::to_string(i),
+                i % 3 == 0 ? "x\nneedle " + std::to_string(i) + "\n" : "nothing\n");
+    }
+}
+
+// Threads the system refuses (no address space for their stacks, or no processes left for the
+// user) mean fewer threads, and the same output.
+TEST(CliLimits, ThreadsTheSystemRefusesMeanFewerThreads) {
+    TempTree t;
+    BuildTree(t);
+    const ProcessResult one = RunProcess({LINESEEK_PLAIN_CLI, "-j1", "-s", t.path(), "needle"});
+    ASSERT_EQ(one.exitCode, 0);
+    const std::string expected = Whole(one);
+    const std::string underAs = reliability::RunInChild(
+        [&] {
+            return Whole(RunProcess({LINESEEK_PLAIN_CLI, "-j64", "-s", t.path(), "needle"}, {},
+                                    [] { Limit(RLIMIT_AS, rlim_t{160} << 20); }));
+        },
+        60);
+    EXPECT_EQ(underAs, expected);
+    const std::string noProcesses = reliability::RunInChild(
+        [&] {
+            return Whole(RunProcess({LINESEEK_PLAIN_CLI, "-j8", "-s", t.path(), "needle"}, {},
+                                    [] { Limit(RLIMIT_NPROC, 1); }));
+        },
+        60, true);
+    EXPECT_EQ(noProcesses, expected);
+}
+
+// Under a low open-file limit (the hard one too, so it cannot be raised) the walk holds fewer
+// folders open and the threads are fewer: every file is still read.
+TEST(CliLimits, LowOpenFileLimitCostsSpeedNotFiles) {
+    TempTree deep;
+    std::string path;
+    for (int level = 0; level < 300; ++level) {
+        deep.write(path + "f", level % 2 ? "needle\n" : "x\n");
+        path += "d/";
+    }
+    TempTree wide;
+    for (int i = 0; i < 600; ++i) {
+        wide.write("w" + std::to_string(i) + "/f", "needle\n");
+    }
+    for (const TempTree* tree : {&deep, &wide}) {
+        for (const char* threads : {"-j1", "-j2", "-j8"}) {
+            const ProcessResult free =
+                RunProcess({LINESEEK_CLI, threads, "-s", tree->path(), "needle"});
+            ASSERT_EQ(free.exitCode, 0);
+            for (rlim_t files : {16, 32, 64}) {
+                const std::string got = reliability::RunInChild(
+                    [&] {
+                        return Whole(
+                            RunProcess({LINESEEK_CLI, threads, "-s", tree->path(), "needle"}, {},
+                                       [&] { Limit(RLIMIT_NOFILE, files); }));
+                    },
+                    60);
+                EXPECT_EQ(got, Whole(free)) << threads << ", " << files << " files";
+            }
+        }
+    }
+}
+
+} // namespace
