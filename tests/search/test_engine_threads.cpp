@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
@@ -100,6 +104,58 @@ TEST(Threads, ManyOneFileFoldersStayWithinTheOpenFileLimit) {
     EXPECT_EQ(one.found, 500);
     EXPECT_EQ(two.transcript.find("\nU "), std::string::npos) << "a file could not be opened";
     EXPECT_TRUE(two.transcript == one.transcript);
+}
+
+// The file named as being read is the one a thread reads now, not the last one that went out:
+// while one thread is held inside its first file, the other names the files it reads. Every
+// file is named once, with any number of threads.
+class ReadingSink : public TranscriptSink {
+public:
+    ReadingSink(std::string first, std::chrono::milliseconds wait)
+        : first_(std::move(first)), wait_(wait) {}
+    void fileReading(std::string_view path) override {
+        std::unique_lock lock(mutex_);
+        reading.emplace_back(path);
+        changed_.notify_all();
+        if (path == first_) {
+            // Held until another file is being read, or for the wait at most.
+            const std::size_t seen = reading.size();
+            othersWhileFirst =
+                changed_.wait_for(lock, wait_, [&] { return reading.size() > seen; });
+        }
+    }
+    std::vector<std::string> reading;
+    bool othersWhileFirst = false;
+
+private:
+    std::string first_;
+    std::chrono::milliseconds wait_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+TEST(Threads, TheFileBeingReadIsNamedByTheThreadReadingIt) {
+    TempTree tree;
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(tree.at("f" + std::to_string(10 + i)));
+        tree.write("f" + std::to_string(10 + i), "needle\n");
+    }
+    for (unsigned threads : {1u, 2u, 3u}) {
+        lineseek::SearchState state;
+        state.SearchMask = "*";
+        state.SearchText = "needle";
+        state.SearchMatchCase = true;
+        // One thread has no other to name a file meanwhile: no need to wait long for it.
+        ReadingSink sink(files[0], std::chrono::milliseconds(threads > 1 ? 10000 : 100));
+        lineseek::ScanOptions options;
+        options.threads = threads;
+        lineseek::ScanFolder(state, tree.path() + "/", sink, options);
+        std::vector<std::string> named = sink.reading;
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, files) << "threads " << threads;
+        EXPECT_EQ(sink.othersWhileFirst, threads > 1) << "threads " << threads;
+    }
 }
 
 } // namespace
