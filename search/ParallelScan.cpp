@@ -43,6 +43,10 @@ constexpr std::size_t kStreamAfter = 1u << 20; // memory of entries one file may
 // Buffers up to this size stay with a slot for its next file (and count in the memory bound):
 // the entries of most files fit, so most files allocate nothing.
 constexpr std::size_t kSlotReuse = 1u << 10;
+// Larger buffers of files that went out wait, up to this much memory in all, for the next
+// files with many entries: allocating and faulting in a megabyte for each such file would cost
+// more than scanning it.
+constexpr std::size_t kSpareCap = 8u << 20;
 constexpr auto kPoll = std::chrono::milliseconds(20); // how often a waiting thread sees Stop
 
 struct KeptMatch {
@@ -116,6 +120,7 @@ private:
                 return;
             }
             slot_.found = true;
+            run_.growFromSpares(slot_, line.size());
             slot_.matches.push_back(KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut});
             slot_.bytes.append(line);
             run_.recount(slot_);
@@ -265,17 +270,57 @@ private:
         slot.kept = now;
     }
 
-    // Lets go of a slot's entries, keeping buffers of a usual size for the next file.
+    // Lets go of a slot's entries, keeping buffers of a usual size for the next file and
+    // larger ones, while there is room, among the spares.
     void emptySlot(Slot& slot) {
         slot.bytes.clear();
         slot.matches.clear();
-        if (slot.bytes.capacity() > kSlotReuse) {
-            std::string().swap(slot.bytes);
-        }
-        if (slot.matches.capacity() * sizeof(KeptMatch) > kSlotReuse) {
-            std::vector<KeptMatch>().swap(slot.matches);
+        const std::size_t bytes = slot.bytes.capacity();
+        const std::size_t matches = slot.matches.capacity() * sizeof(KeptMatch);
+        if (bytes > kSlotReuse || matches > kSlotReuse) {
+            std::lock_guard lock(spareMutex_);
+            if (bytes > kSlotReuse) {
+                if (spareMemory_ + bytes <= kSpareCap) {
+                    spareMemory_ += bytes;
+                    spareBytes_.push_back(std::move(slot.bytes));
+                }
+                slot.bytes = std::string();
+            }
+            if (matches > kSlotReuse) {
+                if (spareMemory_ + matches <= kSpareCap) {
+                    spareMemory_ += matches;
+                    spareMatches_.push_back(std::move(slot.matches));
+                }
+                slot.matches = std::vector<KeptMatch>();
+            }
         }
         recount(slot);
+    }
+
+    // Before a slot's buffers outgrow the usual size, gives them a spare one, if any.
+    void growFromSpares(Slot& slot, std::size_t moreBytes) {
+        const bool bytesFull = slot.bytes.size() + moreBytes > slot.bytes.capacity() &&
+                               slot.bytes.capacity() <= kSlotReuse;
+        const bool matchesFull = slot.matches.size() == slot.matches.capacity() &&
+                                 slot.matches.capacity() * sizeof(KeptMatch) <= kSlotReuse;
+        if (!bytesFull && !matchesFull) {
+            return;
+        }
+        std::lock_guard lock(spareMutex_);
+        if (bytesFull && !spareBytes_.empty()) {
+            std::string spare = std::move(spareBytes_.back());
+            spareBytes_.pop_back();
+            spareMemory_ -= spare.capacity();
+            spare.assign(slot.bytes);
+            slot.bytes.swap(spare);
+        }
+        if (matchesFull && !spareMatches_.empty()) {
+            std::vector<KeptMatch> spare = std::move(spareMatches_.back());
+            spareMatches_.pop_back();
+            spareMemory_ -= spare.capacity() * sizeof(KeptMatch);
+            spare.assign(slot.matches.begin(), slot.matches.end());
+            slot.matches.swap(spare);
+        }
     }
 
     void scan(std::uint64_t k, FileScanner& scanner, FileSystemKinds& kinds, std::string& reading) {
@@ -407,6 +452,12 @@ private:
     std::string path_;
     FileReport report_;
     std::exception_ptr failure_;
+
+    // Spare entry buffers of files that went out, at most kSpareCap in all.
+    std::mutex spareMutex_;
+    std::vector<std::string> spareBytes_;
+    std::vector<std::vector<KeptMatch>> spareMatches_;
+    std::size_t spareMemory_ = 0;
 };
 
 } // namespace
