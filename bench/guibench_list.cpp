@@ -119,6 +119,7 @@ int main(int argc, char* argv[]) {
             while (produced < total) {
                 const std::string path = "/src/tree/folder" + std::to_string(file / 100) + "/file" +
                                          std::to_string(file) + ".c";
+                feed.fileReading(path);
                 feed.fileScanning(path);
                 feed.fileEntry(path);
                 ++produced;

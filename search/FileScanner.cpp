@@ -201,6 +201,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             break;
         }
         while (len < cap && !eof) {
+            // A slow file (network, FUSE) may take many short reads to fill a block.
+            if (len > 0 && stop && stop->load(std::memory_order_relaxed)) {
+                break;
+            }
             const ssize_t got = source.read(buf + len, cap - len);
             if (got < 0) {
                 error_ = errno;

@@ -48,7 +48,7 @@ public:
     enum class Status { Completed, Stopped, ReadError };
 
     // Reads `source` to its end and reports every matching line. `stop` is checked between
-    // blocks. Only `out` may throw (the scanner then stays usable for the next file).
+    // reads. Only `out` may throw (the scanner then stays usable for the next file).
     Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
 
     // The errno value of the last ReadError (ENOMEM for a line too long to hold).

@@ -104,7 +104,12 @@ void ResultsFeed::announce(std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
-void ResultsFeed::fileScanning(std::string_view path) {
+void ResultsFeed::fileScanning(std::string_view) {
+    std::lock_guard lock(mutex_);
+    progress_.started = true;
+}
+
+void ResultsFeed::fileReading(std::string_view path) {
     std::lock_guard lock(mutex_);
     progress_.currentFile.assign(path);
     progress_.started = true;

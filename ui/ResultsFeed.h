@@ -107,6 +107,8 @@ public:
     void fileEntry(std::string_view path) override;
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
     void fileScanning(std::string_view path) override;
+    // Any scanning thread: names the file being read now.
+    void fileReading(std::string_view path) override;
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
 

@@ -6,6 +6,8 @@
 //   broken   the same bytes with short reads, reported whole, and a read past byte 5,000 fails
 //            with EIO, as a bad block would
 //   endless  size 0, and its reads never end ("x" lines)
+//   slowdir/slow  size 0, and its reads never end, each taking 20 ms for 100 bytes ("slow
+//            needle" lines)
 //
 // Usage: ShortReadFs MOUNTPOINT (runs in the foreground until unmounted).
 
@@ -14,8 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -34,7 +38,7 @@ constexpr std::size_t kShortRead = 100;
 int getattr(const char* path, struct stat* st, fuse_file_info*) {
     std::memset(st, 0, sizeof *st);
     const std::string p(path);
-    if (p == "/") {
+    if (p == "/" || p == "/slowdir") {
         st->st_mode = S_IFDIR | 0755;
         st->st_nlink = 2;
         return 0;
@@ -43,16 +47,25 @@ int getattr(const char* path, struct stat* st, fuse_file_info*) {
     st->st_nlink = 1;
     if (p == "/short" || p == "/broken") {
         st->st_size = static_cast<off_t>(kText.size());
-    } else if (p != "/nosize" && p != "/endless") {
+    } else if (p != "/nosize" && p != "/endless" && p != "/slowdir/slow") {
         return -ENOENT;
     }
     return 0;
 }
 
-int readdir(const char*, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+int readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
-    for (const char* name : {".", "..", "broken", "endless", "nosize", "short"}) {
+    const auto add = [&](const char* name) {
         fill(buf, name, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    };
+    add(".");
+    add("..");
+    if (std::string(path) == "/slowdir") {
+        add("slow");
+        return 0;
+    }
+    for (const char* name : {"broken", "endless", "nosize", "short", "slowdir"}) {
+        add(name);
     }
     return 0;
 }
@@ -69,6 +82,15 @@ int read(const char* path, char* buf, std::size_t size, off_t offset, fuse_file_
             buf[i] = (offset + static_cast<off_t>(i)) % 2 == 0 ? 'x' : '\n';
         }
         return static_cast<int>(size);
+    }
+    if (p == "/slowdir/slow") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        static const std::string line = "slow needle\n";
+        const std::size_t n = std::min(size, kShortRead);
+        for (std::size_t i = 0; i < n; ++i) {
+            buf[i] = line[static_cast<std::size_t>(offset + static_cast<off_t>(i)) % line.size()];
+        }
+        return static_cast<int>(n);
     }
     if (p == "/broken" && offset >= kBrokenAt) {
         return -EIO;

@@ -253,6 +253,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
     constexpr int kLines = 100;
     std::thread producer([&] {
         for (int f = 0; f < kFiles; ++f) {
+            feed.fileReading("/tree/f" + std::to_string(f));
             feed.fileScanning("/tree/f" + std::to_string(f));
             feed.fileEntry("/tree/f" + std::to_string(f));
             for (int l = 1; l <= kLines; ++l) {

@@ -1,0 +1,125 @@
+// The window over a file that reads slowly and never ends (a FUSE file system whose reads each
+// take 20 ms for 100 bytes): "Scanning file:" names the file being read while it is read, and
+// Stop ends the run at once, with what was found kept.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/mount.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "support/TempTree.h"
+#include "ui/Forms.h"
+#include "ui/HListBox.h"
+#include "ui/Main.h"
+
+namespace {
+
+constexpr long kFuseMagic = 0x65735546;
+
+// ShortReadFs mounted on a folder of a temporary tree for the life of the object.
+class ShortReadMount {
+public:
+    ShortReadMount() {
+        const std::string program = LINESEEK_SHORT_READ_FS;
+        if (program.empty() || ::access("/dev/fuse", R_OK | W_OK) != 0) {
+            return;
+        }
+        tree_.mkdir("mnt");
+        path_ = tree_.at("mnt");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execl(program.c_str(), program.c_str(), path_.c_str(), nullptr);
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500 && !mounted(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~ShortReadMount() {
+        if (pid_ > 0) {
+            if (mounted()) {
+                ::umount2(path_.c_str(), MNT_DETACH);
+            }
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool mounted() const {
+        struct statfs fs;
+        return !path_.empty() && ::statfs(path_.c_str(), &fs) == 0 && fs.f_type == kFuseMagic;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    TempTree tree_;
+    std::string path_;
+    pid_t pid_ = -1;
+};
+
+} // namespace
+
+class tst_SlowFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scanningNamesTheSlowFileAndStopEndsTheRun();
+};
+
+void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
+    ShortReadMount fs;
+    if (!fs.mounted()) {
+        QSKIP("no FUSE mount here (no /dev/fuse, libfuse3 or permission)");
+    }
+    // A quick file before the slow one, so that the slow one is not the first thing listed.
+    TempTree tree;
+    tree.write("a", "needle\n");
+    tree.symlink(fs.path() + "/slowdir/slow", "b");
+
+    CreateForms(QByteArray());
+    frmMain->show();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
+    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
+    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
+    auto* lblCurFile = frmMain->findChild<QLabel*>(QStringLiteral("lblCurFile"));
+    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
+    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
+    QVERIFY(txtDirectory && txtTesto && txtFiles && cmdCerca && lblCurFile && lbRighe);
+    txtDirectory->setText(QString::fromStdString(tree.path()));
+    txtTesto->setText(QStringLiteral("needle"));
+    txtFiles->setText(QStringLiteral("*"));
+    QVERIFY(cmdCerca->isEnabled());
+
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    // The slow file is named while it is read, which it would be for hours.
+    const QString slow = QStringLiteral("Scanning file: ") + QString::fromStdString(tree.at("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(lblCurFile->text(), slow, 20000);
+    QTest::qWait(300);
+    QCOMPARE(lblCurFile->text(), slow);
+    QVERIFY(finished.isEmpty());
+
+    // Stop: the run ends while a read of the slow file is under way. The deadline is far
+    // above what it takes and far below the time to fill one block of the slow file (2 min).
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(finished.wait(5000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QVERIFY(lbRighe->count() >= 2); // the quick file and its line at least
+    DestroyForms();
+}
+
+QTEST_MAIN(tst_SlowFiles)
+#include "tst_slowfiles.moc"
