@@ -18,8 +18,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <exception>
+#include <new>
 #include <sys/stat.h>
 
+#include "search/ByteSource.h"
 #include "ui/About.h"
 #include "ui/CercaCartella.h"
 #include "ui/DisplayText.h"
@@ -321,7 +325,23 @@ void TfrmMain::startSearch() {
         options.maxLineBytes = kMaxEntryBytes;
         options.threads = 0;
         options.stop = feed_->stopFlag();
-        outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
+        // Nothing may leave the thread: what the engine could not go on without (memory for
+        // the results included) ends the run and goes to the error box like a file's error.
+        std::string failure;
+        try {
+            outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
+        } catch (const std::bad_alloc&) {
+            failure = lineseek::SystemReason(ENOMEM);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (!failure.empty()) {
+            outcome_ = lineseek::RunOutcome::Failed;
+            try {
+                feed_->unreadable(runFolder_, "search ended: " + failure);
+            } catch (...) {
+            }
+        }
     });
     worker_->setObjectName(QStringLiteral("search"));
     connect(worker_, &QThread::finished, this, &TfrmMain::searchEnded);
