@@ -1,12 +1,17 @@
-// The window over a file that reads slowly and never ends (a FUSE file system whose reads each
-// take 20 ms for 100 bytes): "Scanning file:" names the file being read while it is read, and
-// Stop ends the run at once, with what was found kept.
+// The window over files of a FUSE file system that do not read like files on a disk: one that
+// reads slowly and never ends (20 ms for each 100 bytes), where "Scanning file:" names the
+// file being read while it is read and Stop ends the run at once, with what was found kept;
+// and files whose reads come short, fail part way or never end, read whole or told in the
+// error box.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -72,6 +77,7 @@ class tst_SlowFiles : public QObject {
 
 private slots:
     void scanningNamesTheSlowFileAndStopEndsTheRun();
+    void shortFailingAndEndlessReadsInTheListAndTheErrorBox();
 };
 
 void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
@@ -118,6 +124,51 @@ void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
     QVERIFY(lbRighe->count() >= 2); // the quick file and its line at least
+    DestroyForms();
+}
+
+void tst_SlowFiles::shortFailingAndEndlessReadsInTheListAndTheErrorBox() {
+    ShortReadMount fs;
+    if (!fs.mounted()) {
+        QSKIP("no FUSE mount here (no /dev/fuse, libfuse3 or permission)");
+    }
+    CreateForms(QByteArray());
+    frmMain->show();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
+    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
+    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
+    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
+    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
+    QVERIFY(txtDirectory && txtTesto && txtFiles && cmdCerca && lbRighe);
+    txtDirectory->setText(QString::fromStdString(fs.path()));
+    txtTesto->setText(QStringLiteral("needle"));
+    txtFiles->setText(QStringLiteral("*"));
+
+    // The error box is modal: answer it, keeping what it said.
+    QString text;
+    QString details;
+    QTimer catcher;
+    connect(&catcher, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            details = box->detailedText();
+            box->accept();
+        }
+    });
+    catcher.start(10);
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+
+    const QString m = QString::fromStdString(fs.path());
+    QCOMPARE(text, QStringLiteral("2 files could not be read."));
+    QCOMPARE(details, m + QStringLiteral("/broken: Input/output error\n") + m +
+                          QStringLiteral("/endless: read stopped at 64 MiB, the limit for a file "
+                                         "whose size is not known"));
+    // broken: its 300 whole lines before the failure; nosize and short: all 600 lines.
+    QCOMPARE(lbRighe->count(), std::size_t(1 + 300 + 1 + 600 + 1 + 600));
     DestroyForms();
 }
 
