@@ -105,8 +105,12 @@ FdSource::FdSource(int fd, FileSystemKinds* kinds) : fd_(fd) {
     reportedSize_ = st_.st_size > 0 ? static_cast<std::uint64_t>(st_.st_size) : 0;
     endAtSize_ = kind_ == FileSystemKind::LocalDisk;
     reReadable_ = kind_ != FileSystemKind::Pseudo;
-    if (kind_ == FileSystemKind::Pseudo || (kind_ == FileSystemKind::Other && reportedSize_ == 0)) {
+    // Sizes on pseudo file systems mean nothing; elsewhere off local disks a file may read on
+    // past the size it reports, but not by more than the cap.
+    if (kind_ == FileSystemKind::Pseudo) {
         cap_ = kUnknownSizeCap;
+    } else if (kind_ == FileSystemKind::Other) {
+        cap_ = reportedSize_ + kUnknownSizeCap;
     }
 }
 
@@ -161,8 +165,7 @@ ssize_t FdSource::readAt(std::uint64_t offset, char* data, std::size_t size) {
 
 std::string FdSource::reason(int error) const {
     if (error == EFBIG && capped_) {
-        return "read stopped at " + std::to_string(cap_ >> 20) +
-               " MiB, the limit for a file whose size is not known";
+        return "read stopped after " + std::to_string(cap_ >> 20) + " MiB: the file did not end";
     }
     return SystemReason(error);
 }

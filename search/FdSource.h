@@ -39,8 +39,9 @@ private:
 // (fstat, and the file system's kind): something that is not a regular file (a FIFO or a
 // device put where a listed file was) has nothing to read, so it can never hang or flood a
 // reader. Only on a local disk does a short read that reaches the file's size end it without
-// a further read. On a pseudo file system, and on any other whose files report size 0, at most
-// kUnknownSizeCap bytes are read: a read past it fails (errno EFBIG) and reason() says so.
+// a further read. A file that does not end is cut off: on a pseudo file system after
+// kUnknownSizeCap bytes, on any other file system but a local disk after kUnknownSizeCap bytes
+// more than its reported size; a read past the cap fails (errno EFBIG) and reason() says so.
 //
 // A reader calls read() until it returns 0 (the end) or -1 (the file's error: reason(errno)
 // is the text to show), and may stop at any point; exhausted() saves the last read when true.

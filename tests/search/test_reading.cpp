@@ -95,8 +95,9 @@ TEST(ReadingRule, ShortFailingAndEndlessReadsOnFuse) {
     const std::string& m = fs.path();
     const std::string expected =
         Entries(m + "/broken", before) + "U " + m + "/broken: Input/output error\n" + "U " + m +
-        "/endless: read stopped at 64 MiB, the limit for a file whose size is not known\n" +
-        Entries(m + "/nosize", text) + Entries(m + "/short", text);
+        "/endless: read stopped after 64 MiB: the file did not end\n" + "U " + m +
+        "/liar: read stopped after 64 MiB: the file did not end\n" + Entries(m + "/nosize", text) +
+        Entries(m + "/short", text);
     for (unsigned threads : {1u, 2u, 4u}) {
         const std::string got = testsupport::RunInChild(
             [&] { return RunSearch(m, "needle", false, true, false, "*", threads).transcript; },

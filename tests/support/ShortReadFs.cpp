@@ -6,6 +6,7 @@
 //   broken   the same bytes with short reads, reported whole, and a read past byte 5,000 fails
 //            with EIO, as a bad block would
 //   endless  size 0, and its reads never end ("x" lines)
+//   liar     size 1,000, and its reads never end ("x" lines)
 //   slowdir/slow  size 0, and its reads never end, each taking 20 ms for 100 bytes ("slow
 //            needle" lines)
 //
@@ -47,6 +48,8 @@ int getattr(const char* path, struct stat* st, fuse_file_info*) {
     st->st_nlink = 1;
     if (p == "/short" || p == "/broken") {
         st->st_size = static_cast<off_t>(kText.size());
+    } else if (p == "/liar") {
+        st->st_size = 1000;
     } else if (p != "/nosize" && p != "/endless" && p != "/slowdir/slow") {
         return -ENOENT;
     }
@@ -64,7 +67,7 @@ int readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t, fuse_file_
         add("slow");
         return 0;
     }
-    for (const char* name : {"broken", "endless", "nosize", "short", "slowdir"}) {
+    for (const char* name : {"broken", "endless", "liar", "nosize", "short", "slowdir"}) {
         add(name);
     }
     return 0;
@@ -77,7 +80,7 @@ int open(const char*, fuse_file_info* fi) {
 
 int read(const char* path, char* buf, std::size_t size, off_t offset, fuse_file_info*) {
     const std::string p(path);
-    if (p == "/endless") {
+    if (p == "/endless" || p == "/liar") {
         for (std::size_t i = 0; i < size; ++i) {
             buf[i] = (offset + static_cast<off_t>(i)) % 2 == 0 ? 'x' : '\n';
         }

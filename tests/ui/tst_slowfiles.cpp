@@ -163,10 +163,11 @@ void tst_SlowFiles::shortFailingAndEndlessReadsInTheListAndTheErrorBox() {
     QVERIFY(finished.wait(60000));
 
     const QString m = QString::fromStdString(fs.path());
-    QCOMPARE(text, QStringLiteral("2 files could not be read."));
-    QCOMPARE(details, m + QStringLiteral("/broken: Input/output error\n") + m +
-                          QStringLiteral("/endless: read stopped at 64 MiB, the limit for a file "
-                                         "whose size is not known"));
+    QCOMPARE(text, QStringLiteral("3 files could not be read."));
+    QCOMPARE(details,
+             m + QStringLiteral("/broken: Input/output error\n") + m +
+                 QStringLiteral("/endless: read stopped after 64 MiB: the file did not end\n") + m +
+                 QStringLiteral("/liar: read stopped after 64 MiB: the file did not end"));
     // broken: its 300 whole lines before the failure; nosize and short: all 600 lines.
     QCOMPARE(lbRighe->count(), std::size_t(1 + 300 + 1 + 600 + 1 + 600));
     DestroyForms();
