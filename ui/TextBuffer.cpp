@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/FdSource.h"
 #include "search/Matcher.h"
 #include "search/SearchState.h"
 #include "ui/DisplayText.h"
@@ -131,14 +132,16 @@ int OpenPath(const std::string& path, int flags) {
 // How reading a file to its end went.
 enum class ReadResult { Done, Failed, NoMemory, Stopped };
 
-// Reads `fd` to its end into `bytes` (made here), `got` receiving the count. Only a read that
-// returns 0 ends the file, not its size when opened: a file that shrinks while it is read ends
-// where the reading ends, one that grows is read as far as it has grown (up to `limit`), and
-// files whose size the system does not know (/proc) read whole. Room for `expected` bytes is
-// made first, one byte more so that the read that finds the end needs no larger block.
-// `progress` is told the count after each read; false stops. On Failed, errno says why.
-ReadResult ReadToEnd(int fd, std::int64_t expected, std::int64_t limit, LargeBytes& bytes,
-                     std::int64_t& got, const std::function<bool(std::int64_t)>& progress) {
+// Reads `source` to its end into `bytes` (made here), `got` receiving the count, by the
+// engine's reading rule: only a read that returns 0 ends the file, not its size when opened
+// (a file that shrinks while it is read ends where the reading ends, one that grows is read as
+// far as it has grown, up to `limit`), and a file that does not end fails at the source's cap.
+// Room for `expected` bytes is made first, one byte more so that the read that finds the end
+// needs no larger block. `progress` is told the count after each read; false stops. On Failed,
+// errno says why (source.reason(errno) in words).
+ReadResult ReadToEnd(lineseek::FdSource& source, int fd, std::int64_t expected, std::int64_t limit,
+                     LargeBytes& bytes, std::int64_t& got,
+                     const std::function<bool(std::int64_t)>& progress) {
     std::int64_t capacity = std::max<std::int64_t>(expected + 1, 64 << 10);
     bytes.reset(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(capacity))));
     if (!bytes) {
@@ -162,11 +165,8 @@ ReadResult ReadToEnd(int fd, std::int64_t expected, std::int64_t limit, LargeByt
         }
         const auto chunk =
             static_cast<std::size_t>(std::min<std::int64_t>(capacity - got, 16 << 20));
-        const ssize_t n = ::read(fd, bytes.get() + got, chunk);
+        const ssize_t n = source.read(bytes.get() + got, chunk);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return ReadResult::Failed;
         }
         if (n == 0) {
@@ -226,14 +226,19 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    lineseek::FdSource source(fd);
+    if (source.statError() != 0 || !S_ISREG(source.status().st_mode)) {
         return fail(Tr("Cannot open file %1.").arg(shownPath));
     }
 
     // 2. The budget.
     const std::int64_t limit = sizeLimit();
-    const std::int64_t expected = st.st_size;
+    const auto expected = static_cast<std::int64_t>(source.reportedSize());
+    // Progress of a file whose size is not known runs toward the most that is read of it.
+    const std::int64_t progressOf = expected > 0
+                                        ? expected
+                                        : static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                              source.cap(), static_cast<std::uint64_t>(limit)));
     if (expected > limit) {
         return fail(Tr("The file %1 is too large to view: %2 MB, more than the %3 MB (three "
                        "quarters of the available memory) that the viewer may use.")
@@ -250,13 +255,15 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     std::int64_t longest = 0;
     try {
         // 4. Read.
-        switch (ReadToEnd(fd, expected, limit, bytes, size,
-                          [&](std::int64_t got) { return report(got, expected, 0); })) {
+        switch (ReadToEnd(source, fd, expected, limit, bytes, size,
+                          [&](std::int64_t got) { return report(got, progressOf, 0); })) {
         case ReadResult::Done:
             break;
-        case ReadResult::Failed:
-            return fail(Tr("Cannot read file %1: %2.")
-                            .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno))));
+        case ReadResult::Failed: {
+            const std::string reason = source.reason(errno);
+            return fail(
+                Tr("Cannot read file %1: %2.").arg(shownPath, QString::fromStdString(reason)));
+        }
         case ReadResult::NoMemory:
             return fail(noMemory);
         case ReadResult::Stopped:

@@ -18,61 +18,12 @@
 #include "search/Search.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
+#include "support/ShortReadMount.h"
 #include "support/TempTree.h"
 
 namespace {
 
-constexpr long kFuseMagic = 0x65735546;
-
-// ShortReadFs mounted on a folder of a temporary tree for the life of the object.
-class ShortReadMount {
-public:
-    ShortReadMount() {
-        const std::string program = LINESEEK_SHORT_READ_FS;
-        if (program.empty() || ::access("/dev/fuse", R_OK | W_OK) != 0) {
-            return;
-        }
-        tree_.mkdir("mnt");
-        path_ = tree_.at("mnt");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl(program.c_str(), program.c_str(), path_.c_str(), nullptr);
-            ::_exit(127);
-        }
-        for (int i = 0; i < 500 && !mounted(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~ShortReadMount() {
-        if (pid_ > 0) {
-            if (mounted()) {
-                ::umount2(path_.c_str(), MNT_DETACH);
-                RunProcess({"fusermount3", "-uz", path_});
-            }
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool mounted() const {
-        struct statfs fs;
-        return !path_.empty() && ::statfs(path_.c_str(), &fs) == 0 && fs.f_type == kFuseMagic;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    TempTree tree_;
-    std::string path_;
-    pid_t pid_ = -1;
-};
-
-// The bytes of ShortReadFs's files.
-std::string ShortReadFsText() {
-    std::string text;
-    for (int i = 1; i <= 600; ++i) {
-        text += "line " + std::to_string(i) + ": needle\n";
-    }
-    return text;
-}
+using testsupport::ShortReadMount;
 
 std::string Entries(const std::string& path, const std::string& text) {
     std::string out = "F " + path + "\n";
@@ -90,7 +41,7 @@ TEST(ReadingRule, ShortFailingAndEndlessReadsOnFuse) {
     if (!fs.mounted()) {
         GTEST_SKIP() << "no FUSE mount here (no /dev/fuse, libfuse3 or permission)";
     }
-    const std::string text = ShortReadFsText();
+    const std::string text = ShortReadMount::Text();
     const std::string before = text.substr(0, text.rfind('\n', 5000) + 1);
     const std::string& m = fs.path();
     const std::string expected =

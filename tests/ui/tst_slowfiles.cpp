@@ -21,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/ShortReadMount.h"
 #include "support/TempTree.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
@@ -28,47 +29,7 @@
 
 namespace {
 
-constexpr long kFuseMagic = 0x65735546;
-
-// ShortReadFs mounted on a folder of a temporary tree for the life of the object.
-class ShortReadMount {
-public:
-    ShortReadMount() {
-        const std::string program = LINESEEK_SHORT_READ_FS;
-        if (program.empty() || ::access("/dev/fuse", R_OK | W_OK) != 0) {
-            return;
-        }
-        tree_.mkdir("mnt");
-        path_ = tree_.at("mnt");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl(program.c_str(), program.c_str(), path_.c_str(), nullptr);
-            ::_exit(127);
-        }
-        for (int i = 0; i < 500 && !mounted(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~ShortReadMount() {
-        if (pid_ > 0) {
-            if (mounted()) {
-                ::umount2(path_.c_str(), MNT_DETACH);
-            }
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool mounted() const {
-        struct statfs fs;
-        return !path_.empty() && ::statfs(path_.c_str(), &fs) == 0 && fs.f_type == kFuseMagic;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    TempTree tree_;
-    std::string path_;
-    pid_t pid_ = -1;
-};
+using testsupport::ShortReadMount;
 
 } // namespace
 

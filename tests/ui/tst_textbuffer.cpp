@@ -3,10 +3,14 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "support/ShortReadMount.h"
 #include "support/TempTree.h"
 #include "ui/TextBuffer.h"
 
@@ -15,6 +19,7 @@ class tst_TextBuffer : public QObject {
 
 private slots:
     void loadKeepsOrDropsTheText();
+    void loadReadsByTheEnginesRule();
     void stepsGoByCharacters();
     void columnsFollowTabsAndWideCharacters();
     void longLineColumnsMatchAWalkFromItsStart();
@@ -47,6 +52,56 @@ void tst_TextBuffer::loadKeepsOrDropsTheText() {
     QCOMPARE(text.size(), 0);
     QCOMPARE(text.lineCount(), 1);
     QCOMPARE(text.lineEnd(0), 0);
+}
+
+// A load reads as the search does: to a read of 0 however short the reads come (procfs, FUSE),
+// a read error fails it with its reason, and a file that never ends fails at the cap, its
+// progress moving all the while.
+void tst_TextBuffer::loadReadsByTheEnginesRule() {
+    if (::access("/proc/kallsyms", R_OK) == 0) {
+        std::ifstream in("/proc/kallsyms");
+        std::string line;
+        std::int64_t lines = 0;
+        while (std::getline(in, line)) {
+            ++lines;
+        }
+        TextBuffer text;
+        QVERIFY(text.load("/proc/kallsyms", nullptr));
+        QVERIFY(lines > 1);
+        QCOMPARE(text.lineCount(), lines);
+    }
+    testsupport::ShortReadMount fs;
+    if (!fs.mounted()) {
+        QSKIP("no FUSE mount here (no /dev/fuse, libfuse3 or permission)");
+    }
+    const std::string all = testsupport::ShortReadMount::Text();
+    for (const char* name : {"short", "nosize"}) {
+        TextBuffer text;
+        QVERIFY(text.load(fs.path() + "/" + name, nullptr));
+        QCOMPARE(std::string(text.data(), static_cast<std::size_t>(text.size())), all);
+    }
+    struct Failing {
+        const char* name;
+        const char* reason;
+    };
+    for (const Failing& f : {Failing{"broken", "Input/output error"},
+                             Failing{"endless", "read stopped after 64 MiB: the file did not end"},
+                             Failing{"liar", "read stopped after 64 MiB: the file did not end"}}) {
+        TextBuffer text;
+        QString error;
+        double reached = 0;
+        QVERIFY(!text.load(fs.path() + "/" + f.name, &error, [&](double fraction) {
+            reached = std::max(reached, fraction);
+            return true;
+        }));
+        QCOMPARE(error, QStringLiteral("Cannot read file %1/%2: %3.")
+                            .arg(QString::fromStdString(fs.path()), QLatin1String(f.name),
+                                 QLatin1String(f.reason)));
+        QCOMPARE(text.size(), 0);
+        if (std::string_view(f.name) == "endless") {
+            QVERIFY2(reached > 0.4, qPrintable(QString::number(reached)));
+        }
+    }
 }
 
 void tst_TextBuffer::stepsGoByCharacters() {
