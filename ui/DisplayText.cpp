@@ -122,6 +122,40 @@ void Append(QString& out, std::string_view bytes, bool cut, int& column,
 
 } // namespace
 
+void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut) {
+    const auto* const begin = reinterpret_cast<const Byte*>(bytes.data());
+    const Byte* const end = begin + bytes.size();
+    const Byte* done = begin; // bytes before this are in `out`
+    const Byte* p = begin;
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        char32_t codePoint = 0;
+        const Utf8 kind = DecodeUtf8(p, end, length, codePoint);
+        if (kind == Utf8::Valid) {
+            p += length;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(done), p - done);
+        done = p;
+        if (kind == Utf8::Incomplete && cut) {
+            break; // the cut went through a character: none of it
+        }
+        out.append(static_cast<char>(0xC0 | (*p >> 6)));
+        out.append(static_cast<char>(0x80 | (*p & 0x3F)));
+        done = ++p;
+    }
+    if (p >= end) {
+        out.append(reinterpret_cast<const char*>(done), end - done);
+    }
+    if (cut) {
+        out.append(QString(QChar(kEllipsis)).toUtf8());
+    }
+}
+
 int Utf8SequenceAt(const unsigned char* p, const unsigned char* end) {
     int length = 0;
     char32_t codePoint = 0;

@@ -61,6 +61,12 @@ void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& colu
 // `bytes` as shown, from column 0.
 QString DisplayText(std::string_view bytes, bool cut = false);
 
+// `bytes` as plain UTF-8 text, for text that leaves the program (the clipboard): decoded as
+// above (valid UTF-8 as it is, any other byte as its Latin-1 character, a character the cut
+// went through left out, the cut mark ending a cut text), but tabs and control bytes stay
+// what they are, as lineseek-cli prints them.
+void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut = false);
+
 // A path or a file name as shown: the same rule, for captions, boxes and the chooser.
 inline QString PathText(std::string_view path) {
     return DisplayText(path);

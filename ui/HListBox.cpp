@@ -2,11 +2,13 @@
 
 #include "ui/HListBox.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -120,6 +122,42 @@ int THListBox::widestOf(int first, int last) const {
 
 void THListBox::Clear() {
     model_->clear();
+    // A new search's short lines would otherwise sit off to the left of a view scrolled
+    // along the last one's long lines.
+    horizontalScrollBar()->setValue(0);
+}
+
+void THListBox::contextMenuEvent(QContextMenuEvent* event) {
+    // The keyboard's request arrives as a key press too (keyPressEvent), where it is handled
+    // on every platform; taking both would show the menu twice.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid()) {
+        setCurrentIndex(index);
+    }
+    event->accept();
+    emit entryMenuRequested(index.isValid() ? index.row() : -1, event->globalPos());
+}
+
+void THListBox::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QAbstractItemView::keyPressEvent(event);
+        return;
+    }
+    // The current entry, with the menu below the start of its row.
+    const QModelIndex index = currentIndex();
+    QPoint at(0, 0);
+    if (index.isValid()) {
+        scrollTo(index);
+        at = QPoint(0, visualRect(index).bottom());
+    }
+    event->accept();
+    emit entryMenuRequested(index.isValid() ? index.row() : -1, viewport()->mapToGlobal(at));
 }
 
 std::ptrdiff_t THListBox::selectedIndex() const {
@@ -233,10 +271,10 @@ QModelIndex THListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
         next = row + pageRows();
         break;
     case MoveHome:
-        next = 0;
-        break;
     case MoveEnd:
-        next = count - 1;
+        // The start of a line, as in a text: the first or last entry at the left edge.
+        horizontalScrollBar()->setValue(0);
+        next = cursorAction == MoveHome ? 0 : count - 1;
         break;
     case MoveLeft:
     case MoveRight:

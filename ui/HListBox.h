@@ -35,7 +35,7 @@ public:
     // width.
     int LineWidth(const QString& text) const;
 
-    // Removes every entry; the extent stays.
+    // Removes every entry and scrolls back to the left edge; the extent stays.
     void Clear();
 
     // The widest entry added so far, as LineWidth measures it; 0 before the first.
@@ -58,8 +58,16 @@ public:
     // search by prefix would go through millions of rows on the GUI thread.
     void keyboardSearch(const QString& search) override { (void)search; }
 
+signals:
+    // The context menu is asked for (right button, the Menu key) over entry `row` (-1: no
+    // entry there), to be shown at `globalPos`. A row clicked with the right button has
+    // become the selected one.
+    void entryMenuRequested(std::ptrdiff_t row, QPoint globalPos);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;

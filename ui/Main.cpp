@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -25,10 +28,12 @@
 
 #include "search/ByteSource.h"
 #include "ui/About.h"
+#include "ui/BoxHistory.h"
 #include "ui/CercaCartella.h"
 #include "ui/DisplayText.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
+#include "ui/ResultActions.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 #include "ui/VediTesto.h"
@@ -75,6 +80,23 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
     connect(cmdCercaDir, &QPushButton::clicked, this, &TfrmMain::cmdCercaDirClick);
     connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
     connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
+
+    actions_ = new ResultActions(lbRighe, this);
+    actions_->setObjectName(QStringLiteral("resultActions"));
+    connect(lbRighe, &THListBox::entryMenuRequested, this, [this](std::ptrdiff_t row, QPoint at) {
+        actions_->showMenu(row, at, cmdVediFile->isEnabled());
+    });
+    connect(actions_, &ResultActions::viewFileRequested, this, &TfrmMain::cmdVediFileClick);
+
+    historyDirectory_ = new BoxHistory(txtDirectory);
+    historyTesto_ = new BoxHistory(txtTesto);
+    historyFiles_ = new BoxHistory(txtFiles);
+
+    setAcceptDrops(true);
+    // The boxes take dropped text themselves; a dropped file or folder is the window's.
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
+        box->installEventFilter(this);
+    }
 
     // Entries reach the list in batches as the feed announces them; the progress timer also
     // takes whatever waits, so a few entries found just before a long quiet stretch (one big
@@ -297,6 +319,9 @@ void TfrmMain::startSearch() {
     // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
     lineseek::SearchRequest request;
     runFolderText_ = txtDirectory->text();
+    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_}) {
+        history->remember();
+    }
     request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
                          ? folderBytes_.toStdString()
                          : runFolderText_.toStdString();
@@ -310,7 +335,7 @@ void TfrmMain::startSearch() {
     const std::string folder = lineseek::FolderWithSeparator(request.folder);
     if (!IsFolder(folder)) {
         // Before anything is reset: the list and the counters stay as they were.
-        showError(tr("Folder not found: %1").arg(runFolderText_));
+        showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
         return;
     }
     runFolder_ = lineseek::PrepareRun(state_, request);
@@ -347,6 +372,7 @@ void TfrmMain::startSearch() {
     connect(worker_, &QThread::finished, this, &TfrmMain::searchEnded);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    focusBeforeSearch_ = QApplication::focusWidget();
     setSettingsEnabled(false);
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
@@ -389,8 +415,13 @@ void TfrmMain::finishSearch(bool report) {
     searching_ = false;
     progressTimer_->stop();
 
-    // The engine's final counters; the folder is done, so no file is being scanned.
-    lblCurFile->clear();
+    // The engine's final counters; the folder is done, so no file is being scanned. A stopped
+    // run says so until the next one, so its list is not taken for all there is.
+    if (outcome_ == lineseek::RunOutcome::Stopped) {
+        lblCurFile->setText(tr("Stopped: the results are partial."));
+    } else {
+        lblCurFile->clear();
+    }
     lblControllati->setText(tr("Files scanned: %1").arg(state_.FilesScanned));
     lblTrovati->setText(tr("Files found: %1").arg(state_.FilesFound));
 
@@ -404,12 +435,16 @@ void TfrmMain::finishSearch(bool report) {
         cmdVediFile->setEnabled(true);
     } else {
         cmdVediFile->setEnabled(false);
+        if (focusBeforeSearch_ != nullptr && focusBeforeSearch_->isEnabled()) {
+            focusBeforeSearch_->setFocus();
+        }
     }
+    focusBeforeSearch_ = nullptr;
 
     const std::vector<ResultsFeed::Unreadable> unreadable = feed_->takeUnreadable();
     if (report) {
         if (outcome_ == lineseek::RunOutcome::FolderNotFound) {
-            showError(tr("Folder not found: %1").arg(runFolderText_));
+            showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
         } else if (!unreadable.empty()) {
             QStringList details;
             for (const ResultsFeed::Unreadable& item : unreadable) {
@@ -489,4 +524,62 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         finishSearch(false);
     }
     QMainWindow::closeEvent(event);
+}
+
+QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return {};
+    }
+    const QByteArray path = LocalPath(data->urls().front());
+    if (path.isEmpty()) {
+        return {};
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        return {};
+    }
+    return S_ISDIR(st.st_mode) ? path : ParentFolder(path);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QByteArray folder = isSearching() ? QByteArray() : droppedFolder(event->mimeData());
+    if (folder.isEmpty()) {
+        return;
+    }
+    setSearchFolder(folder);
+    event->acceptProposedAction();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (droppedFolder(drop->mimeData()).isEmpty()) {
+            break;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(drop);
+        } else {
+            dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

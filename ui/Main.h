@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,8 +19,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QMimeData;
 class QThread;
 class QTimer;
+class BoxHistory;
+class ResultActions;
 class ResultsFeed;
 class THListBox;
 
@@ -97,6 +101,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A folder, or a file (its folder), dropped anywhere on the window fills "Search in:".
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildForm();
@@ -110,6 +119,16 @@ private:
     void setSettingsEnabled(bool enabled);
     void refreshProgress();
     void showError(const QString& text, const QString& details = QString());
+    // The folder a drop of `data` names, in the file system's bytes; empty when it names
+    // none that exists.
+    static QByteArray droppedFolder(const QMimeData* data);
+
+    ResultActions* actions_;
+    BoxHistory* historyDirectory_;
+    BoxHistory* historyTesto_;
+    BoxHistory* historyFiles_;
+    // Where the focus was when the search started; a search that lists nothing leaves it there.
+    QPointer<QWidget> focusBeforeSearch_;
 
     lineseek::SearchState state_;
     ResultsFeed* feed_;

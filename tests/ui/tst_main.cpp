@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/BoxCatcher.h"
 #include "support/TempTree.h"
 #include "ui/About.h"
 #include "ui/CercaCartella.h"
@@ -60,42 +62,6 @@ const bool gDroppedToNobody = [] {
     ::prctl(PR_SET_DUMPABLE, 1);
     return true;
 }();
-
-struct SeenBox {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QString details;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Answers every message box the window shows (they are modal and would stop the test) and
-// keeps what they said.
-class BoxCatcher : public QObject {
-public:
-    BoxCatcher() {
-        connect(&timer_, &QTimer::timeout, this, &BoxCatcher::look);
-        timer_.start(10);
-    }
-    QList<SeenBox> seen;
-
-private:
-    void look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        seen.append({box->icon(), box->windowTitle(), box->text(), box->detailedText(),
-                     box->standardButtons()});
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        if (ok != nullptr) {
-            QTest::mouseClick(ok, Qt::LeftButton);
-        } else {
-            box->reject();
-        }
-    }
-    QTimer timer_;
-};
 
 int Counter(const QLabel* label) {
     const QString text = label->text();
@@ -149,6 +115,10 @@ private slots:
     void searchListsEntries();
     void keepFoundLines();
     void nothingFoundDisablesViewFile();
+    void nothingFoundLeavesTheFocus_data();
+    void nothingFoundLeavesTheFocus();
+    void newSearchScrollsToTheLeftEdge();
+    void homeAndEndScrollToTheLeftEdge();
     void missingFolder();
     void stopKeepsWhatWasFound_data();
     void stopKeepsWhatWasFound();
@@ -613,6 +583,82 @@ void tst_Main::nothingFoundDisablesViewFile() {
     QVERIFY(boxes_->seen.isEmpty());
 }
 
+void tst_Main::nothingFoundLeavesTheFocus_data() {
+    QTest::addColumn<QString>("from");
+    QTest::newRow("Text to find:") << "txtTesto";
+    QTest::newRow("Files:") << "txtFiles";
+    QTest::newRow("Search in:") << "txtDirectory";
+    QTest::newRow("a check box") << "chkUpLow";
+}
+
+void tst_Main::nothingFoundLeavesTheFocus() {
+    QFETCH(QString, from);
+    TempTree tree;
+    tree.write("a.txt", "foo\n");
+    setBoxes(Q(tree.path()), QStringLiteral("absent"), QStringLiteral("*"));
+    auto* widget = frmMain->findChild<QWidget*>(from);
+    QVERIFY(widget != nullptr);
+    widget->setFocus();
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(lbRighe->count(), std::size_t(0));
+    QCOMPARE(QApplication::focusWidget(), widget);
+
+    // Something found: the list takes the focus.
+    txtTesto->setText(QStringLiteral("foo"));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(QApplication::focusWidget(), lbRighe);
+}
+
+void tst_Main::newSearchScrollsToTheLeftEdge() {
+    TempTree tree;
+    tree.write("long.txt", "needle" + std::string(3000, 'x') + "\nshort needle\n");
+    setBoxes(Q(tree.path()), QStringLiteral("needle"), QStringLiteral("*"));
+    QVERIFY(search());
+    QScrollBar* bar = lbRighe->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QVERIFY(bar->value() > 0);
+
+    txtTesto->setText(QStringLiteral("short"));
+    QVERIFY(search());
+    QCOMPARE(listTexts(),
+             QStringList({Q(tree.at("long.txt")), QStringLiteral("     2: short needle")}));
+    // The extent stays; the view is back at the left edge, where the new entries are.
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+
+    // With Keep found lines nothing is cleared, and the view stays where it was.
+    bar->setValue(bar->maximum());
+    chkKeepLines->setChecked(true);
+    QVERIFY(search());
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void tst_Main::homeAndEndScrollToTheLeftEdge() {
+    TempTree tree;
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += "needle " + std::string(static_cast<std::size_t>(i) * 50, 'y') + "\n";
+    }
+    tree.write("f.txt", text);
+    setBoxes(Q(tree.path()), QStringLiteral("needle"), QStringLiteral("*"));
+    QVERIFY(search());
+    QCOMPARE(QApplication::focusWidget(), lbRighe);
+    QScrollBar* bar = lbRighe->horizontalScrollBar();
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_End, 40}, {Qt::Key_Home, 0}};
+    for (const auto& [key, row] : keys) {
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        QTest::keyClick(lbRighe, key);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(lbRighe->selectedIndex(), std::ptrdiff_t(row));
+    }
+}
+
 void tst_Main::missingFolder() {
     TempTree tree;
     tree.write("a.txt", "foo\n");
@@ -621,7 +667,8 @@ void tst_Main::missingFolder() {
     const QStringList before = listTexts();
     QCOMPARE(before.size(), 2);
 
-    const QString missing = Q(tree.at("no such folder"));
+    // Quoted, so that blanks around the path show.
+    const QString missing = Q(tree.at("no such folder ")).prepend(QLatin1Char(' '));
     txtDirectory->setText(missing);
     QTest::mouseClick(cmdCerca, Qt::LeftButton);
 
@@ -629,7 +676,8 @@ void tst_Main::missingFolder() {
     const SeenBox box = boxes_->seen.front();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, QStringLiteral("Lineseek"));
-    QCOMPARE(box.text, QStringLiteral("Folder not found: %1.").arg(missing));
+    QCOMPARE(box.text,
+             QStringLiteral("Folder not found: \" %1 \".").arg(Q(tree.at("no such folder"))));
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // Nothing was reset.
     QVERIFY(!frmMain->isSearching());
@@ -695,6 +743,13 @@ void tst_Main::stopKeepsWhatWasFound() {
     QVERIFY(cmdVediFile->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(boxes_->seen.isEmpty());
+    // The window tells a stopped run from a finished one until the next run.
+    QCOMPARE(lblCurFile->text(), QStringLiteral("Stopped: the results are partial."));
+    TempTree small;
+    small.write("a.txt", "needle\n");
+    txtDirectory->setText(Q(small.path()));
+    QVERIFY(search());
+    QCOMPARE(lblCurFile->text(), QString());
 }
 
 void tst_Main::unreadableFileScenario(const QString& root) {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "search/ResultEntries.h"
+#include "ui/DesktopLauncher.h"
+
+class QWidget;
+class THListBox;
+
+// What the results list's context menu does with an entry: view it, copy it, copy its
+// file's path, copy every entry, open its file with the default application, show the file
+// in its folder, open it in the user's editor at the entry's line.
+//
+// Paths leave in the file system's own bytes (see DesktopLauncher), so a file whose name is
+// not UTF-8 opens as well as any other.
+
+// The environment variable that names the editor: a command template in which %f stands
+// for the file and %l for the line, e.g. "gedit +%l %f" or "code -g %f:%l".
+inline constexpr char kEditorVariable[] = "LINESEEK_EDITOR";
+
+// Splits a command line into words the way a POSIX shell does, and does nothing else: blanks
+// separate words, '...' keeps everything, "..." keeps everything but \" \\ \$ \`, a
+// backslash outside quotes keeps the next character. No expansion, no redirection, no ';':
+// those are just characters. False, with `error` set, when a quote is left open.
+bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& error);
+
+// The arguments that open `path` at `line` with the editor command `command`: the template
+// is split into words first, then %f and %l are put in (and %% becomes %), so the path is
+// always inside one argument whatever characters it holds. A template without %f gets the
+// path as its last argument. False, with `error` set, when the template is unusable.
+bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
+                     QList<QByteArray>& argv, QString& error);
+
+// An entry as lineseek-cli prints it, appended to `out` as UTF-8: the path of a file entry,
+// or the line number in six columns, ": " and the line of a match entry. Bytes that are not
+// UTF-8 are read as Latin-1; a line the list keeps cut ends in an ellipsis. No newline.
+void AppendEntryAsPrinted(QByteArray& out, const lineseek::ResultEntries& entries,
+                          std::size_t index);
+
+class ResultActions : public QObject {
+    Q_OBJECT
+public:
+    // Copy all results refuses a text larger than this (bytes of UTF-8).
+    static constexpr qsizetype kCopyAllLimit = qsizetype{256} << 20;
+
+    // Acts on the entries of `list`; message boxes go over `window`.
+    ResultActions(THListBox* list, QWidget* window);
+    ~ResultActions() override;
+
+    void setLauncher(std::unique_ptr<DesktopLauncher> launcher);
+    // Sets the limit of Copy all results (kCopyAllLimit by default); for tests.
+    void setCopyAllLimit(qsizetype bytes) { copyLimit_ = bytes; }
+
+    // Shows the context menu for entry `row` (-1: no entry under it, only what concerns the
+    // whole list is offered) at `globalPos`, and returns when it closes. View File is
+    // offered when `canView`.
+    void showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool canView);
+
+    void copyEntry(std::size_t row);
+    void copyPath(std::size_t row);
+    // Builds the text of every entry a slice per turn of the event loop, then puts it on the
+    // clipboard; copyAllFinished() tells the end. A list cleared meanwhile ends it unfinished.
+    void copyAll();
+    bool isCopyingAll() const { return copying_; }
+    void openWithDefault(std::size_t row);
+    void openContainingFolder(std::size_t row);
+    // Opens the entry with the LINESEEK_EDITOR command; unset or blank, with the default
+    // application.
+    void openInEditor(std::size_t row);
+
+signals:
+    void viewFileRequested();
+    void copyAllFinished(bool copied);
+
+private:
+    void copyAllSlice();
+    void endCopyAll(bool copied);
+    QByteArray absolutePath(std::size_t row) const;
+    void showError(const QString& text);
+
+    THListBox* list_;
+    QWidget* window_;
+    std::unique_ptr<DesktopLauncher> launcher_;
+
+    qsizetype copyLimit_ = kCopyAllLimit;
+    bool copying_ = false;
+    bool measuring_ = false;
+    std::size_t copyNext_ = 0;
+    std::size_t copyEnd_ = 0;
+    qsizetype copySize_ = 0;
+    QByteArray copyText_;
+};
