@@ -13,6 +13,7 @@
 
 #include "search/ResultEntries.h"
 #include "ui/DesktopLauncher.h"
+#include "ui/TextView.h"
 
 class QWidget;
 class THListBox;
@@ -50,8 +51,9 @@ void AppendEntryAsPrinted(QByteArray& out, const lineseek::ResultEntries& entrie
 class ResultActions : public QObject {
     Q_OBJECT
 public:
-    // Copy all results refuses a text larger than this (bytes of UTF-8).
-    static constexpr qsizetype kCopyAllLimit = qsizetype{256} << 20;
+    // Copy all results refuses a text larger than this (bytes of UTF-8): the most the viewer
+    // copies too.
+    static constexpr qsizetype kCopyAllLimit = TextView::kCopyLimit;
 
     // Acts on the entries of `list`; message boxes go over `window`.
     ResultActions(THListBox* list, QWidget* window);

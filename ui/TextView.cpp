@@ -344,12 +344,12 @@ void TextView::ensureCaretVisible() {
     }
 }
 
-bool TextView::copy() const {
+bool TextView::copy() {
     if (!hasSelection()) {
         return false;
     }
-    if (selectionEnd() - selectionStart() > kCopyLimit) {
-        QApplication::beep();
+    if (selectionEnd() - selectionStart() > copyLimit_) {
+        emit copyRefused(selectionEnd() - selectionStart());
         return false;
     }
     QGuiApplication::clipboard()->setText(selectedText());

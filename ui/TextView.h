@@ -67,13 +67,18 @@ public:
     // The selection as shown (TextBuffer::text).
     QString selectedText() const { return text_.text(selectionStart(), selectionEnd()); }
     // Puts the selection on the clipboard; with nothing selected the clipboard is left alone.
-    // Returns false when nothing was copied: no selection, or one past kCopyLimit (which
-    // beeps).
-    bool copy() const;
+    // Returns false when nothing was copied: no selection, or one past the copy limit, which
+    // copyRefused() tells.
+    bool copy();
     // The largest selection copy() puts on the clipboard, in bytes of the file.
     static constexpr std::int64_t kCopyLimit = std::int64_t{256} << 20;
+    std::int64_t copyLimit() const { return copyLimit_; }
+    // Sets the copy limit (kCopyLimit by default); for tests.
+    void setCopyLimit(std::int64_t bytes) { copyLimit_ = bytes; }
 
 signals:
+    // A selection of `bytes` bytes was not copied: it is past the copy limit.
+    void copyRefused(std::int64_t bytes);
     // After a mouse button press has been handled (the caret has moved by then).
     void mousePressed();
     // After a key release in the view.
@@ -152,4 +157,5 @@ private:
     int lineHeight_ = 16;
     int ascent_ = 12;
     bool controlPictures_ = true;
+    std::int64_t copyLimit_ = kCopyLimit;
 };

@@ -7,6 +7,8 @@
 #include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -75,6 +77,7 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(txtTesto, &TextView::mousePressed, this, &TfrmVediTesto::txtTestoMouseDown);
     connect(txtTesto, &TextView::keyReleased, this, &TfrmVediTesto::txtTestoKeyUp);
     connect(cmdCopy, &QToolButton::clicked, this, &TfrmVediTesto::cmdCopyClick);
+    connect(txtTesto, &TextView::copyRefused, this, &TfrmVediTesto::copyRefused);
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
 }
@@ -220,6 +223,19 @@ void TfrmVediTesto::FindDialog1Find() {
     txtTesto->setFocus();
     txtTesto->select(hit, hit + length);
     ShowLineNumber();
+}
+
+void TfrmVediTesto::copyRefused(std::int64_t bytes) {
+    const QLocale c = QLocale::c();
+    QMessageBox box(
+        QMessageBox::Warning, tr("Lineseek"),
+        tr("Nothing was copied: the selection holds %1 of text, more than the %2 the "
+           "clipboard is given.")
+            .arg(c.formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat),
+                 c.formattedDataSize(txtTesto->copyLimit(), 0, QLocale::DataSizeTraditionalFormat)),
+        QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("copyRefusedBox"));
+    box.exec();
 }
 
 void TfrmVediTesto::Beep() {

@@ -58,4 +58,6 @@ protected:
 
 private:
     void Beep();
+    // Tells why a copy put nothing on the clipboard: the selection is past the copy limit.
+    void copyRefused(std::int64_t bytes);
 };

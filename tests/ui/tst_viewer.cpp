@@ -412,6 +412,35 @@ private slots:
         QCOMPARE(clipboard->text(), QString("alpha beta\ngamma delta"));
     }
 
+    void copyPastTheLimitSaysWhy() {
+        tree.write("limit.txt", "0123456789\nabcdefghij\n");
+        open(tree.at("limit.txt"), 1);
+        view->setCopyLimit(16);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText("before");
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        const std::function<void()> copies[] = {
+            [&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); },
+            [&] { QTest::mouseClick(child<QToolButton>("cmdCopy"), Qt::LeftButton); }};
+        for (const auto& copy : copies) {
+            QString said;
+            QVERIFY(whenModal(copy, [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                said = box != nullptr ? box->text() : QStringLiteral("not a message box");
+            }));
+            QCOMPARE(said, QString("Nothing was copied: the selection holds 21 bytes of text, "
+                                   "more than the 16 bytes the clipboard is given."));
+            QCOMPARE(clipboard->text(), QString("before"));
+        }
+        // Within the limit, no word.
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(!whenModal([&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); },
+                           [](QWidget*) {}));
+        QCOMPARE(clipboard->text(), QString("0123456789"));
+        view->setCopyLimit(TextView::kCopyLimit);
+    }
+
     void nulTabAndInvalidBytesPaintAndCopyWholeLines() {
         // a NUL b TAB c, two bytes that are not UTF-8, a blank, d and a euro sign in UTF-8.
         const std::string line("a\0b\tc\xff\xfe d\xe2\x82\xac", 12);
