@@ -10,7 +10,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -120,6 +122,16 @@ int THListBox::widestOf(int first, int last) const {
 
 void THListBox::Clear() {
     model_->clear();
+    painted_.clear();
+}
+
+const EntryHits* THListBox::paintedHits(std::size_t index) const {
+    for (const auto& [row, hits] : painted_) {
+        if (row == index) {
+            return &hits;
+        }
+    }
+    return nullptr;
 }
 
 std::ptrdiff_t THListBox::selectedIndex() const {
@@ -305,6 +317,13 @@ void THListBox::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     const qint64 first = std::max<qint64>(rowAtY(area.top()), 0);
     const qint64 last = std::min<qint64>(rowAtY(area.bottom()), rows() - 1);
+    // Forget rows gone from the screen and those painted again now.
+    const qint64 top = topRow();
+    const qint64 bottom = top + pageRows();
+    std::erase_if(painted_, [&](const auto& row) {
+        const auto r = static_cast<qint64>(row.first);
+        return r < top || r > bottom || (r >= first && r <= last);
+    });
     for (qint64 row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(static_cast<int>(row), 0);
         option.rect = visualRect(index);
@@ -315,8 +334,63 @@ void THListBox::paintEvent(QPaintEvent* event) {
         if (focus && index == current) {
             option.state |= QStyle::State_HasFocus;
         }
-        itemDelegateForIndex(index)->paint(&painter, option, index);
+        paintRow(painter, option, static_cast<std::size_t>(row));
     }
+}
+
+// As the style paints a row of one line of text, with the hits' background under their
+// characters, laid out by the same text layout that draws them.
+void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOption,
+                         std::size_t row) {
+    EntryHits hits;
+    QStyleOptionViewItem option = rowOption;
+    option.text = model_->displayText(row, hits);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    QStyle* style = this->style();
+    painter.save();
+    painter.setClipRect(option.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, this);
+
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    QTextLayout layout(option.text, option.font);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+    const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
+    const QColor textColor =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    QList<QTextLayout::FormatRange> formats;
+    for (const lineseek::ui::TextRange& range : hits.shown) {
+        QTextLayout::FormatRange format;
+        format.start = static_cast<int>(range.begin);
+        format.length = static_cast<int>(range.end - range.begin);
+        format.format.setBackground(lineseek::ui::HitBackground(option.palette, group, selected));
+        format.format.setForeground(textColor);
+        formats.append(format);
+    }
+    painter.setPen(textColor);
+    layout.draw(&painter, QPointF(textRect.left() + margin, y), formats);
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(option);
+        frame.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &option, this);
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        frame.backgroundColor =
+            option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+    painter.restore();
+    painted_.emplace_back(row, std::move(hits));
 }
 
 void THListBox::scrollContentsBy(int dx, int dy) {

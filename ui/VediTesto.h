@@ -58,4 +58,6 @@ protected:
 
 private:
     void Beep();
+    // Selects the first hit on `line` (from 0) of the run whose entry was opened.
+    void SelectFirstHit(std::int64_t line);
 };
