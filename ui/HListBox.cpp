@@ -368,17 +368,20 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
     const QColor textColor =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    QList<QTextLayout::FormatRange> formats;
-    for (const lineseek::ui::TextRange& range : hits.shown) {
-        QTextLayout::FormatRange format;
-        format.start = static_cast<int>(range.begin);
-        format.length = static_cast<int>(range.end - range.begin);
-        format.format.setBackground(lineseek::ui::HitBackground(option.palette, group, selected));
-        format.format.setForeground(textColor);
-        formats.append(format);
+    // The hits' background first, then the text once over it (drawing the hits as formats of
+    // the layout would draw the whole line again for each of them).
+    const QPointF origin(textRect.left() + margin, y);
+    if (!hits.shown.empty()) {
+        const QColor background = lineseek::ui::HitBackground(option.palette, group, selected);
+        for (const lineseek::ui::TextRange& range : hits.shown) {
+            const qreal left = line.cursorToX(static_cast<int>(range.begin));
+            const qreal right = line.cursorToX(static_cast<int>(range.end));
+            painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, line.height()),
+                             background);
+        }
     }
     painter.setPen(textColor);
-    layout.draw(&painter, QPointF(textRect.left() + margin, y), formats);
+    layout.draw(&painter, origin);
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect frame;
