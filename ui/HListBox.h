@@ -4,8 +4,6 @@
 
 #include <QAbstractItemView>
 
-class QPainter;
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +13,8 @@ class QPainter;
 
 #include "search/ResultEntries.h"
 #include "ui/ResultsModel.h"
+
+class QPainter;
 
 // The results list: the view of a ResultsModel (the entries of the searches since it was
 // last cleared), in the system's fixed-pitch font, one line each. It only views: entries come

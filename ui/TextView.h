@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "search/Occurrences.h"
-
 #include "ui/TextBuffer.h"
 
 class QKeyEvent;
