@@ -2,9 +2,10 @@
 // thread reporting into ResultsFeed, batches announced and taken by the list's model on the
 // window's progress timer, THListBox widening as rows come in. Reports the time until every
 // entry is in the list, the longest stall of the event loop meanwhile (a 5 ms timer watches
-// the gaps), and the memory per entry.
+// the gaps), and the memory per entry. The rows painted show the hits of TEXT (default "e", about
+// one a line; "" shows none).
 //
-//   guibench_list [ENTRIES]      (run it on a display, or with -platform offscreen)
+//   guibench_list [ENTRIES [TEXT]]      (run it on a display, or with -platform offscreen)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,12 +20,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "ui/HListBox.h"
+#include "ui/Highlight.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
@@ -44,6 +47,7 @@ long long ResidentBytes() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const long long total = argc > 1 ? std::atoll(argv[1]) : 1000000;
+    const std::string text = argc > 2 ? argv[2] : "e";
     constexpr int kMatchesPerFile = 20;
 
     QWidget window;
@@ -79,6 +83,8 @@ int main(int argc, char* argv[]) {
     const long long residentBefore = ResidentBytes();
 
     ResultsFeed feed;
+    list->resultsModel()->beginRun(
+        std::make_shared<const lineseek::ui::RunText>(text, false, false));
     list->resultsModel()->follow(feed);
     QTimer progressTimer;
     progressTimer.setInterval(75);
@@ -180,5 +186,17 @@ int main(int argc, char* argv[]) {
                 static_cast<double>(residentAfter - residentBefore) / entries,
                 static_cast<double>(residentTrimmed - residentBefore) / entries);
     std::printf("goal per entry (2x+32):     %.1f bytes\n", 2 * meanBytes + 32);
+
+    // One paint of a screenful of rows deep in the list, with their hits.
+    list->scrollTo(list->model()->index(static_cast<int>(list->count() / 2), 0),
+                   QAbstractItemView::PositionAtTop);
+    constexpr int kPaints = 50;
+    QElapsedTimer paintClock;
+    paintClock.start();
+    for (int i = 0; i < kPaints; ++i) {
+        (void)list->viewport()->grab();
+    }
+    std::printf("paint of a screenful:       %.2f ms\n",
+                static_cast<double>(paintClock.nsecsElapsed()) / 1e6 / kPaints);
     return 0;
 }

@@ -2,18 +2,26 @@
 
 #include "search/Occurrences.h"
 
+#include <algorithm>
+
 namespace lineseek {
 
 std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view line,
-                                       bool wholeWords) {
+                                       bool wholeWords, const OccurrenceScope& scope) {
     std::vector<ByteRange> ranges;
     const std::size_t n = matcher.length();
-    if (n == 0) {
+    if (n == 0 || n > line.size() || scope.from >= line.size() || scope.to <= scope.from) {
         return ranges;
     }
-    for (std::size_t p = matcher.find(line.data(), line.size()); p != Matcher::npos;
-         p = matcher.find(line.data(), line.size(), p + 1)) {
-        if (wholeWords && !IsWholeWordAt(line.data(), line.size(), p, n)) {
+    // An occurrence overlapping [from, to) starts after from - n and before to, so it lies in
+    // line[first, last).
+    const std::size_t first = scope.from >= n ? scope.from - n + 1 : 0;
+    const std::size_t last =
+        scope.to >= line.size() ? line.size() : std::min(line.size(), scope.to + n - 1);
+    for (std::size_t p = matcher.find(line.data(), last, first); p != Matcher::npos;
+         p = matcher.find(line.data(), last, p + 1)) {
+        if (wholeWords && (!IsWholeWordAt(line.data(), line.size(), p, n) ||
+                           (scope.cut && p + n == line.size()))) {
             continue;
         }
         if (!ranges.empty() && p <= ranges.back().second) {

@@ -35,11 +35,21 @@ constexpr bool IsWholeWordAt(const char* line, std::size_t size, std::size_t at,
 // A byte range [begin, end) of a line.
 using ByteRange = std::pair<std::size_t, std::size_t>;
 
+// Where FindOccurrences looks in a line: `cut` when the line was cut short (it goes on past
+// its last byte), and the part of the line wanted (the part of a long line on screen).
+struct OccurrenceScope {
+    bool cut = false;
+    std::size_t from = 0;
+    std::size_t to = static_cast<std::size_t>(-1);
+};
+
 // The byte ranges of a line that the text covers: every occurrence (overlapping ones too),
 // with `wholeWords` only those that pass the word test, joined where they overlap or touch,
-// in order. `line` is the line as held (it may be cut short; an occurrence that runs past the
-// cut is not seen). The matcher decides the case rule.
+// in order. `line` is the line as held: when it was cut short, an occurrence that runs past
+// the cut is not seen, and one that ends at the cut is no whole word (the byte after it is not
+// known). With a part [from, to) in `scope`, only the occurrences that overlap it, tested
+// against the whole line. The matcher decides the case rule.
 std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view line,
-                                       bool wholeWords);
+                                       bool wholeWords, const OccurrenceScope& scope = {});
 
 } // namespace lineseek

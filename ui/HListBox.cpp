@@ -12,7 +12,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -125,6 +127,7 @@ void THListBox::Clear() {
     // A new search's short lines would otherwise sit off to the left of a view scrolled
     // along the last one's long lines.
     horizontalScrollBar()->setValue(0);
+    painted_.clear();
 }
 
 void THListBox::contextMenuEvent(QContextMenuEvent* event) {
@@ -158,6 +161,15 @@ void THListBox::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     emit entryMenuRequested(index.isValid() ? index.row() : -1, viewport()->mapToGlobal(at));
+}
+
+const EntryHits* THListBox::paintedHits(std::size_t index) const {
+    for (const auto& [row, hits] : painted_) {
+        if (row == index) {
+            return &hits;
+        }
+    }
+    return nullptr;
 }
 
 std::ptrdiff_t THListBox::selectedIndex() const {
@@ -343,6 +355,13 @@ void THListBox::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     const qint64 first = std::max<qint64>(rowAtY(area.top()), 0);
     const qint64 last = std::min<qint64>(rowAtY(area.bottom()), rows() - 1);
+    // Forget rows gone from the screen and those painted again now.
+    const qint64 top = topRow();
+    const qint64 bottom = top + pageRows();
+    std::erase_if(painted_, [&](const auto& row) {
+        const auto r = static_cast<qint64>(row.first);
+        return r < top || r > bottom || (r >= first && r <= last);
+    });
     for (qint64 row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(static_cast<int>(row), 0);
         option.rect = visualRect(index);
@@ -353,8 +372,66 @@ void THListBox::paintEvent(QPaintEvent* event) {
         if (focus && index == current) {
             option.state |= QStyle::State_HasFocus;
         }
-        itemDelegateForIndex(index)->paint(&painter, option, index);
+        paintRow(painter, option, static_cast<std::size_t>(row));
     }
+}
+
+// As the style paints a row of one line of text, with the hits' background under their
+// characters, laid out by the same text layout that draws them.
+void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOption,
+                         std::size_t row) {
+    EntryHits hits;
+    QStyleOptionViewItem option = rowOption;
+    option.text = model_->displayText(row, hits);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+    QStyle* style = this->style();
+    painter.save();
+    painter.setClipRect(option.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, this);
+
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    QTextLayout layout(option.text, option.font);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+    const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
+    const QColor textColor =
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    // The hits' background first, then the text once over it (drawing the hits as formats of
+    // the layout would draw the whole line again for each of them).
+    const QPointF origin(textRect.left() + margin, y);
+    if (!hits.shown.empty()) {
+        const QColor background = lineseek::ui::HitBackground(option.palette, group, selected);
+        for (const lineseek::ui::TextRange& range : hits.shown) {
+            const qreal left = line.cursorToX(static_cast<int>(range.begin));
+            const qreal right = line.cursorToX(static_cast<int>(range.end));
+            painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, line.height()),
+                             background);
+        }
+    }
+    painter.setPen(textColor);
+    layout.draw(&painter, origin);
+
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(option);
+        frame.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &option, this);
+        frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        frame.backgroundColor =
+            option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+    painter.restore();
+    painted_.emplace_back(row, std::move(hits));
 }
 
 void THListBox::scrollContentsBy(int dx, int dy) {

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "search/ResultEntries.h"
 #include "ui/ResultsModel.h"
+
+class QPainter;
 
 // The results list: the view of a ResultsModel (the entries of the searches since it was
 // last cleared), in the system's fixed-pitch font, one line each. It only views: entries come
@@ -20,6 +24,10 @@
 // added so far plus one average character width. It only grows: clearing the list keeps it,
 // so the scroll range does not jump back and forth between searches. A list whose entries
 // all fit shows no horizontal scroll bar.
+//
+// A match entry shows the hits of the run that found it on a background of their own
+// (lineseek::ui::HitBackground), found when the row is painted: only rows on screen cost
+// anything, and the entry's text stays as it is.
 //
 // Every row has the same height and width, so the view places a row by arithmetic: adding
 // rows costs the same with ten rows in the list as with ten million, and the view keeps
@@ -49,6 +57,9 @@ public:
     std::optional<lineseek::ResultEntries::Location> resolve(std::ptrdiff_t index) const;
 
     const lineseek::ResultEntries& entries() const { return model_->entries(); }
+    // The hits the last paint of entry `index` showed; null when it is not on screen or has
+    // not been painted since it came there.
+    const EntryHits* paintedHits(std::size_t index) const;
     ResultsModel* resultsModel() const { return model_; }
 
     QRect visualRect(const QModelIndex& index) const override;
@@ -96,10 +107,14 @@ private:
     // in a fixed-pitch font are measured by counting, without building their text.
     int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                    bool cut) const;
+    // Paints one row: its panel, its text with the hits, and the focus frame.
+    void paintRow(QPainter& painter, const QStyleOptionViewItem& option, std::size_t row);
     void fontChanged();
     void widenTo(int width);
 
     ResultsModel* model_;
+    // What the last paints showed of the rows on screen.
+    std::vector<std::pair<std::size_t, EntryHits>> painted_;
     int FMaxWidth = 0;
     int averageCharWidth_ = 0;
     int itemHeight_ = 0;

@@ -34,6 +34,7 @@
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/ResultActions.h"
+#include "ui/Highlight.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 #include "ui/VediTesto.h"
@@ -303,6 +304,9 @@ void TfrmMain::ViewSelectedFile() {
         return;
     }
     LineToShow = location->line;
+    const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
+    RunToShow = lbRighe->resultsModel()->runOf(index);
+    SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
     QString error;
     if (!frmVediTesto->LoadFile(location->path, &error)) {
@@ -342,6 +346,8 @@ void TfrmMain::startSearch() {
     if (!request.keepLines) {
         lbRighe->Clear();
     }
+    lbRighe->resultsModel()->beginRun(std::make_shared<const lineseek::ui::RunText>(
+        request.text, request.matchCase, request.wholeWords));
 
     feed_->reset();
     outcome_ = lineseek::RunOutcome::Completed;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <string>
 
 #include "search/Search.h"
@@ -26,6 +27,9 @@ class BoxHistory;
 class ResultActions;
 class ResultsFeed;
 class THListBox;
+namespace lineseek::ui {
+class RunText;
+}
 
 // The main window: the search's settings, its progress and its results.
 //
@@ -59,6 +63,11 @@ public:
 
     // The line the viewer is to show.
     qint64 LineToShow = 1;
+    // What the run that found the entry shown looked for, so that the viewer shows its hits;
+    // null for none.
+    std::shared_ptr<const lineseek::ui::RunText> RunToShow;
+    // The entry shown is a match entry: the viewer selects the first hit on its line.
+    bool SelectHitToShow = false;
 
     QFrame* Panel1;
     QLabel* Label1;

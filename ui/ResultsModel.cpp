@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/DisplayText.h"
 #include "ui/ResultsFeed.h"
 
@@ -122,6 +125,7 @@ void ResultsModel::publish() {
 void ResultsModel::clear() {
     beginResetModel();
     entries_.clear();
+    runs_.clear();
     rows_ = 0;
     endResetModel();
 }
@@ -133,4 +137,37 @@ void ResultsModel::setItemSize(QSize size) {
 QString ResultsModel::displayText(std::size_t row) const {
     return EntryDisplayText(entries_.kind(row), entries_.lineNumber(row), entries_.bytes(row),
                             entries_.cut(row));
+}
+
+QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
+    hits = {};
+    const std::shared_ptr<const lineseek::ui::RunText> run = runOf(row);
+    if (run && entries_.kind(row) == lineseek::EntryKind::Match) {
+        hits.bytes = run->find(entries_.bytes(row), {entries_.cut(row)});
+    }
+    if (hits.bytes.empty()) {
+        return displayText(row);
+    }
+    std::vector<qsizetype> starts;
+    const QString text = EntryDisplayText(entries_.kind(row), entries_.lineNumber(row),
+                                          entries_.bytes(row), entries_.cut(row), &starts);
+    hits.shown = lineseek::ui::ShownRanges(hits.bytes, starts);
+    return text;
+}
+
+void ResultsModel::beginRun(std::shared_ptr<const lineseek::ui::RunText> run) {
+    const std::size_t first = entries_.size();
+    // A run that found nothing leaves no trace.
+    if (!runs_.empty() && runs_.back().first == first) {
+        runs_.back().run = std::move(run);
+    } else {
+        runs_.push_back({first, std::move(run)});
+    }
+}
+
+std::shared_ptr<const lineseek::ui::RunText> ResultsModel::runOf(std::size_t row) const {
+    const auto after =
+        std::upper_bound(runs_.begin(), runs_.end(), row,
+                         [](std::size_t r, const Run& run) { return r < run.first; });
+    return after == runs_.begin() ? nullptr : std::prev(after)->run;
 }

@@ -10,10 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "search/Occurrences.h"
 #include "search/ResultEntries.h"
+#include "ui/Highlight.h"
 
 class EntryBatch;
 class ResultsFeed;
@@ -24,9 +27,20 @@ class ResultsFeed;
 QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                          bool cut, std::vector<qsizetype>* starts = nullptr);
 
+// Where the hits of the run that found an entry lie: the bytes of its line, and the
+// characters of its text as the list shows it.
+struct EntryHits {
+    std::vector<lineseek::ByteRange> bytes;
+    std::vector<lineseek::ui::TextRange> shown;
+};
+
 // The entries are kept compactly (kind, line number, file, the kept bytes) with their text
 // made only when a row is painted. Every row has the same size, so a view lays out a million
 // rows without asking for them.
+//
+// What each run looked for is kept beside its entries, as a table of runs and the first entry
+// of each (nothing per entry), so that an entry's hits are found, when it is painted, by the
+// run that found it, also when Keep found lines has kept entries of earlier runs.
 //
 // Entries come in as batches, each one row insertion: append() takes one, takeFrom() takes
 // the feed's waiting chunks (a thousand entries each) for a slice of time, one insertion per
@@ -56,7 +70,13 @@ public:
     void drain(ResultsFeed& feed);
     // Drains `feed` whenever it announces entries.
     void follow(ResultsFeed& feed);
+    // Drops every entry and every run.
     void clear();
+
+    // The entries added from now on were found by `run`.
+    void beginRun(std::shared_ptr<const lineseek::ui::RunText> run);
+    // The run that found entry `row`; null when it came without one.
+    std::shared_ptr<const lineseek::ui::RunText> runOf(std::size_t row) const;
 
     // The size every row reports; the width is the list's horizontal extent.
     void setItemSize(QSize size);
@@ -65,6 +85,9 @@ public:
     // Rows the views know of.
     std::size_t rows() const { return rows_; }
     QString displayText(std::size_t row) const;
+    // The same text, and where the hits of the run that found a match entry show in it (none
+    // for a file entry or an entry without a run).
+    QString displayText(std::size_t row, EntryHits& hits) const;
     const lineseek::ResultEntries& entries() const { return entries_; }
 
 private:
@@ -73,7 +96,13 @@ private:
     void stage(const EntryBatch& batch);
     void publish();
 
+    struct Run {
+        std::size_t first; // the run's first entry
+        std::shared_ptr<const lineseek::ui::RunText> run;
+    };
+
     lineseek::ResultEntries entries_;
+    std::vector<Run> runs_;
     std::size_t rows_ = 0;
     QSize itemSize_;
     bool drainScheduled_ = false;

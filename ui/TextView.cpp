@@ -18,6 +18,7 @@
 
 #include "search/SearchState.h"
 #include "ui/DisplayText.h"
+#include "ui/Highlight.h"
 
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -158,6 +159,7 @@ struct TextView::PaintContext {
     std::int64_t selEnd;
     QColor textColor;
     QColor selectedColor;
+    QColor hitColor;
 };
 
 void TextView::paintEvent(QPaintEvent*) {
@@ -174,7 +176,9 @@ void TextView::paintEvent(QPaintEvent*) {
                                selectionStart(),
                                selectionEnd(),
                                pal.color(QPalette::Text),
-                               pal.color(QPalette::HighlightedText)};
+                               pal.color(QPalette::HighlightedText),
+                               lineseek::ui::HitBackground(pal, pal.currentColorGroup(), false)};
+    paintedHits_.clear();
     const int rows = viewport()->height() / lineHeight_ + 1;
     for (int row = 0; row < rows && top_ + row < lineCount(); ++row) {
         paintLine(painter, context, row);
@@ -215,15 +219,28 @@ void TextView::paintLine(QPainter& painter, const PaintContext& context, int row
         text_.markBefore(line, false, static_cast<std::int64_t>(std::max(0.0, context.leftColumn)));
     std::int64_t pos = mark.offset;
     std::int64_t column = mark.column;
+    // The hits in the bytes this walk can reach: a character takes at most 4 bytes and at least
+    // one column, a tab at most kTabWidth columns.
+    const std::vector<lineseek::ByteRange> hits =
+        hitsOn(line, pos,
+               pos + 4 * (static_cast<std::int64_t>(context.rightColumn) - column + 1 +
+                          lineseek::ui::kTabWidth));
+    std::size_t hit = 0;
     while (pos < end && column < context.rightColumn) {
         const lineseek::ui::Glyph g =
             lineseek::ui::GlyphAt(context.base + pos, context.base + end, column);
         if (column + g.columns > context.leftColumn) {
             const double x = column * cellWidth_ - context.xOffset;
             const bool selected = pos >= context.selStart && pos < context.selEnd;
+            while (hit < hits.size() && static_cast<std::int64_t>(hits[hit].second) <= pos) {
+                ++hit;
+            }
             if (selected) {
                 painter.fillRect(QRectF(x, y, g.columns * cellWidth_, lineHeight_),
                                  pal.brush(QPalette::Highlight));
+            } else if (hit < hits.size() && static_cast<std::int64_t>(hits[hit].first) <= pos) {
+                painter.fillRect(QRectF(x, y, g.columns * cellWidth_, lineHeight_),
+                                 context.hitColor);
             }
             const bool plain = g.shown >= 0x20 && g.shown < 0x7F;
             if (!plain || selected != runSelected || run.isEmpty()) {
@@ -241,6 +258,9 @@ void TextView::paintLine(QPainter& painter, const PaintContext& context, int row
         pos += g.bytes;
     }
     flush();
+    if (!hits.empty()) {
+        paintedHits_.emplace_back(line, hits);
+    }
 
     if (pos >= end) {
         if (column > widest_) {
@@ -279,6 +299,43 @@ void TextView::paintGlyph(QPainter& painter, const PaintContext& context, char32
         painter.setPen(selected ? context.selectedColor : context.textColor);
         painter.drawText(QPointF(x, y + ascent_), one);
     }
+}
+
+void TextView::setRunText(std::shared_ptr<const lineseek::ui::RunText> run) {
+    run_ = std::move(run);
+    viewport()->update();
+}
+
+std::vector<lineseek::ByteRange> TextView::hitsOn(std::int64_t line, std::int64_t from,
+                                                  std::int64_t to) const {
+    const std::int64_t start = lineStart(line);
+    const std::int64_t end = lineEnd(line);
+    if (!run_ || start < 0 || from >= end || to <= from) {
+        return {};
+    }
+    const std::string_view bytes(text_.data() + start, static_cast<std::size_t>(end - start));
+    std::vector<lineseek::ByteRange> hits =
+        run_->find(bytes, {false, static_cast<std::size_t>(std::max(from - start, std::int64_t{0})),
+                           static_cast<std::size_t>(std::min(to, end) - start)});
+    for (lineseek::ByteRange& range : hits) {
+        range.first += static_cast<std::size_t>(start);
+        range.second += static_cast<std::size_t>(start);
+    }
+    return hits;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> TextView::firstHitOn(std::int64_t line) const {
+    const std::int64_t end = lineEnd(line);
+    // A part at a time, so that a hit near the start of a line of megabytes is found at once.
+    constexpr std::int64_t kPart = 1 << 20;
+    for (std::int64_t from = lineStart(line); from >= 0 && from < end; from += kPart) {
+        const std::vector<lineseek::ByteRange> hits = hitsOn(line, from, from + kPart);
+        if (!hits.empty()) {
+            return std::pair{static_cast<std::int64_t>(hits.front().first),
+                             static_cast<std::int64_t>(run_->text().size())};
+        }
+    }
+    return std::nullopt;
 }
 
 std::int64_t TextView::offsetAt(const QPoint& point) const {

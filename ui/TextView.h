@@ -7,12 +7,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "search/Occurrences.h"
 #include "ui/TextBuffer.h"
 
 class QKeyEvent;
 class QPainter;
+namespace lineseek::ui {
+class RunText;
+}
 
 // The viewer's text widget: a read-only view of a TextBuffer (one file's bytes, built for
 // files of gigabytes) that paints only the lines on screen, with a caret, a selection, the
@@ -76,6 +84,18 @@ public:
     // Sets the copy limit (kCopyLimit by default); for tests.
     void setCopyLimit(std::int64_t bytes) { copyLimit_ = bytes; }
 
+    // Shows the hits of what `run` looked for in the lines on screen, by its matcher and word
+    // rule, on the background of hits (outside the selection); null shows none. Kept until
+    // the next call.
+    void setRunText(std::shared_ptr<const lineseek::ui::RunText> run);
+    // The first hit of the run's text on `line`: its offset and its text's length; nothing
+    // when there is no run or no hit.
+    std::optional<std::pair<std::int64_t, std::int64_t>> firstHitOn(std::int64_t line) const;
+    // What the last paint showed: each line on screen that has hits, with their byte ranges
+    // (offsets in the file) as far as it painted the line.
+    using LineHits = std::pair<std::int64_t, std::vector<lineseek::ByteRange>>;
+    const std::vector<LineHits>& paintedHits() const { return paintedHits_; }
+
 signals:
     // A selection of `bytes` bytes was not copied: it is past the copy limit.
     void copyRefused(std::int64_t bytes);
@@ -128,6 +148,9 @@ private:
     void paintGlyph(QPainter& painter, const PaintContext& context, char32_t shown, int columns,
                     double x, int y, bool selected);
 
+    // The ranges of the run's hits on `line` that overlap bytes [from, to) of the file.
+    std::vector<lineseek::ByteRange> hitsOn(std::int64_t line, std::int64_t from,
+                                            std::int64_t to) const;
     void resetPosition();
     void updateMetrics();
     void updateScrollBars();
@@ -158,4 +181,7 @@ private:
     int ascent_ = 12;
     bool controlPictures_ = true;
     std::int64_t copyLimit_ = kCopyLimit;
+
+    std::shared_ptr<const lineseek::ui::RunText> run_;
+    std::vector<LineHits> paintedHits_;
 };

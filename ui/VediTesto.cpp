@@ -151,6 +151,7 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
 
 void TfrmVediTesto::FormShow() {
     const std::int64_t line = frmMain ? frmMain->LineToShow : 1;
+    txtTesto->setRunText(frmMain ? frmMain->RunToShow : nullptr);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
         txtTesto->scrollToTopLine(line - 1);
@@ -159,7 +160,17 @@ void TfrmVediTesto::FormShow() {
             txtTesto->setCaret(start);
         }
     }
+    if (frmMain && frmMain->SelectHitToShow) {
+        SelectFirstHit(line - 1);
+    }
     ShowLineNumber();
+}
+
+void TfrmVediTesto::SelectFirstHit(std::int64_t line) {
+    // What the entry was found for, selected, so that a copy right away copies it.
+    if (const auto hit = txtTesto->firstHitOn(line)) {
+        txtTesto->select(hit->first, hit->first + hit->second);
+    }
 }
 
 void TfrmVediTesto::ShowLineNumber() {

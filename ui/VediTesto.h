@@ -60,4 +60,6 @@ private:
     void Beep();
     // Tells why a copy put nothing on the clipboard: the selection is past the copy limit.
     void copyRefused(std::int64_t bytes);
+    // Selects the first hit on `line` (from 0) of the run whose entry was opened.
+    void SelectFirstHit(std::int64_t line);
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,58 @@ TEST(Occurrences, WordTestAtTheLineEdges) {
     EXPECT_TRUE(lineseek::IsWholeWordAt(line.data(), line.size(), 3, 2));
     EXPECT_FALSE(lineseek::IsWholeWordAt(line.data(), line.size(), 0, 1));
     EXPECT_FALSE(lineseek::IsWholeWordAt(line.data(), line.size(), 4, 1));
+}
+
+// A line cut short: what runs past the cut is not seen, and with whole words an occurrence
+// that ends at the cut is not a word (the next byte is not known); one before it is.
+TEST(Occurrences, CutLine) {
+    const lineseek::OccurrenceScope cut{true};
+    const Matcher matcher("foo", true);
+    EXPECT_EQ(FindOccurrences(matcher, "a foo fo", true, cut), (std::vector<ByteRange>{{2, 5}}));
+    EXPECT_EQ(FindOccurrences(matcher, "a foo foo", true, cut), (std::vector<ByteRange>{{2, 5}}));
+    EXPECT_EQ(FindOccurrences(matcher, "a foo foo", false, cut),
+              (std::vector<ByteRange>{{2, 5}, {6, 9}}));
+    // Not cut: the line's end is its edge.
+    EXPECT_EQ(FindOccurrences(matcher, "a foo foo", true),
+              (std::vector<ByteRange>{{2, 5}, {6, 9}}));
+}
+
+// A part of a long line: within the part, the same bytes are covered as in the whole line's
+// ranges (the word test sees the whole line).
+TEST(Occurrences, PartOfALine) {
+    std::string line;
+    for (int i = 0; i < 2000; ++i) {
+        line += i % 3 == 0 ? "foo " : i % 3 == 1 ? "xfoo " : "foofoo ";
+    }
+    const auto clip = [](const std::vector<ByteRange>& ranges, std::size_t from, std::size_t to) {
+        std::vector<ByteRange> clipped;
+        for (const auto& [begin, end] : ranges) {
+            if (end > from && begin < to) {
+                clipped.emplace_back(std::max(begin, from), std::min(end, to));
+            }
+        }
+        return clipped;
+    };
+    const Matcher matcher("foo", true);
+    for (const bool wholeWords : {false, true}) {
+        const std::vector<ByteRange> all = FindOccurrences(matcher, line, wholeWords);
+        ASSERT_FALSE(all.empty());
+        for (const auto& [from, to] : std::vector<ByteRange>{{0, 1},
+                                                             {1, 2},
+                                                             {3, 4},
+                                                             {5, 9},
+                                                             {13, 16},
+                                                             {16, 17},
+                                                             {100, 7000},
+                                                             {7001, 7002},
+                                                             {0, line.size()}}) {
+            EXPECT_EQ(clip(FindOccurrences(matcher, line, wholeWords, {false, from, to}), from, to),
+                      clip(all, from, to))
+                << from << "-" << to << (wholeWords ? " whole words" : "");
+        }
+    }
+    EXPECT_TRUE(FindOccurrences(matcher, "foo", false, {false, 3, 9}).empty());
+    EXPECT_TRUE(FindOccurrences(matcher, "fo", false).empty());
 }
 
 } // namespace

@@ -70,11 +70,13 @@ private:
         const std::int64_t start = view->lineStart(line);
         return QString::fromLatin1(view->data() + start, view->lineEnd(line) - start);
     }
-    // Opens the file as the main window does: LineToShow, load, show (here modeless, so that
-    // the test can go on driving it).
+    // Opens the file as the main window does: LineToShow (no run's hits), load, show (here
+    // modeless, so that the test can go on driving it).
     void open(const std::string& path, std::int64_t line) {
         viewer->hide();
         frmMain->LineToShow = line;
+        frmMain->RunToShow = nullptr;
+        frmMain->SelectHitToShow = false;
         QString error;
         QVERIFY2(viewer->LoadFile(path, &error), qPrintable(error));
         viewer->show();
@@ -617,6 +619,7 @@ private slots:
         QVERIFY(entry.isValid());
         auto* list = frmMain->findChild<QAbstractItemView*>("lbRighe");
         std::int64_t top = -1;
+        std::int64_t anchor = -1;
         std::int64_t caret = -1;
         QString shownStatus;
         QString caption;
@@ -633,6 +636,7 @@ private slots:
             [&](QWidget* modal) {
                 QCOMPARE(modal, static_cast<QWidget*>(viewer));
                 top = view->topLine();
+                anchor = view->anchor();
                 caret = view->caret();
                 shownStatus = status();
                 caption = viewer->windowTitle();
@@ -640,7 +644,9 @@ private slots:
         QVERIFY(opened);
         QCOMPARE(frmMain->LineToShow, 120);
         QCOMPARE(top, 119);
-        QCOMPARE(caret, static_cast<std::int64_t>(text.find("line 120 needle")));
+        // The hit the entry was found for is selected.
+        QCOMPARE(anchor, static_cast<std::int64_t>(text.find("needle")));
+        QCOMPARE(caret, anchor + 6);
         QCOMPARE(shownStatus, QString("Line 120"));
         QCOMPARE(caption, QString("log.txt"));
         QVERIFY(!viewer->isVisible());
