@@ -1,15 +1,15 @@
 // The window program's main routine: makes the four forms, shows the main window and runs
 // the event loop until it closes.
 
-#include <QApplication>
 #include <QByteArray>
 #include <QIcon>
 
+#include "ui/Application.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    LineseekApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lineseek"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lineseek.svg")));
     // QApplication has taken its own options (-platform, -style, ...) out of argv by now, so
