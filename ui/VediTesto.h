@@ -53,9 +53,11 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void Beep();
+    // Finds the find box's text again from the selection, forward or backward.
+    void findAgain(bool backward);
+    void repeatFind(bool backward);
 };
