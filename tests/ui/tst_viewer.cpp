@@ -880,6 +880,42 @@ private slots:
         QVERIFY(!viewer->isVisible());
     }
 
+    // The viewer as the main window shows it, modal: its keys and its find box work there too.
+    void findsInTheViewerOpenedFromTheList() {
+        TempTree files;
+        std::string text = numberedLines(200);
+        text.insert(text.find("line 120\n") + 8, " needle");
+        text.insert(text.find("line 150\n") + 8, " needle");
+        files.write("log.txt", text);
+        frmMain->show();
+        search(files.path(), "needle");
+        QVERIFY(clickEntry("   120: ").isValid());
+        std::int64_t first = -1;
+        std::int64_t second = -1;
+        QWidget* onTop = nullptr;
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [&](QWidget*) {
+                activate(viewer);
+                QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+                activate(findBox());
+                QTest::keyClicks(QApplication::focusWidget(), "needle");
+                press(Qt::Key_Return);
+                first = view->selectionStart();
+                press(Qt::Key_F3);
+                second = view->selectionStart();
+                onTop = QApplication::topLevelAt(findBox()->geometry().center());
+                findBox()->hide();
+            }));
+        QCOMPARE(first, static_cast<std::int64_t>(text.find("needle", text.find("line 120"))));
+        QCOMPARE(second, static_cast<std::int64_t>(text.find("needle", text.find("line 150"))));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QCOMPARE(onTop, static_cast<QWidget*>(findBox()));
+        }
+    }
+
     // A path that is not UTF-8 and holds a control byte shows one way in "Search in:", in the
     // results list and in the viewer's caption.
     void onePathShowsTheSameEverywhere() {
