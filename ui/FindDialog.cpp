@@ -68,4 +68,5 @@ void FindDialog::reset() {
     txtFindWhat->clear();
     chkMatchCase->setChecked(false);
     chkWholeWord->setChecked(false);
+    txtFindWhat->setFocus();
 }

@@ -19,7 +19,7 @@ public:
     QString findText() const;
     bool matchCase() const;
     bool wholeWord() const;
-    // Empty find text, both options off.
+    // Empty find text, both options off, the focus in the text.
     void reset();
 
     QLineEdit* txtFindWhat;

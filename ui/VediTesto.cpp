@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolButton>
@@ -17,13 +18,11 @@
 
 #include <memory>
 
-#include "search/Matcher.h"
-#include "search/Occurrences.h"
-#include "search/SearchState.h"
 #include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
 #include "ui/Forms.h"
 #include "ui/Main.h"
+#include "ui/TextFinder.h"
 #include "ui/TextView.h"
 
 namespace {
@@ -80,6 +79,18 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(txtTesto, &TextView::copyRefused, this, &TfrmVediTesto::copyRefused);
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
+
+    // Ctrl+F opens the find box as Find does. F3 and Shift+F3 find the box's text again,
+    // forward and backward, from the viewer and from the box alike.
+    const auto addKey = [this](QWidget* window, const QKeySequence& key, auto action) {
+        auto* shortcut = new QShortcut(key, window);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { cmdFindClick(); });
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(FindDialog1)}) {
+        addKey(window, QKeySequence(Qt::Key_F3), [this] { repeatFind(false); });
+        addKey(window, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { repeatFind(true); });
+    }
 }
 
 bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
@@ -119,18 +130,6 @@ bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
     }
     setWindowTitle(name);
     return true;
-}
-
-void TfrmVediTesto::keyPressEvent(QKeyEvent* event) {
-    // F3 repeats the last find from the viewer without going back to the dialog. It arrives
-    // here when the text (or any other control of the viewer) leaves it unused.
-    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier) {
-        if (!FindDialog1->findText().isEmpty()) {
-            FindDialog1Find();
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmVediTesto::hideEvent(QHideEvent* event) {
@@ -199,40 +198,36 @@ void TfrmVediTesto::cmdFindClick() {
 }
 
 void TfrmVediTesto::FindDialog1Find() {
-    // The text is looked for in the file's bytes, so it is encoded as the files of the search
-    // are expected to be; the case rule and the word rule are the search's own.
-    const QByteArray text = FindDialog1->findText().toUtf8();
-    const bool wholeWord = FindDialog1->wholeWord();
-    const lineseek::Matcher matcher(std::string_view(text.constData(), text.size()),
-                                    FindDialog1->matchCase());
-    const char* data = txtTesto->data();
+    findAgain(false);
+}
+
+void TfrmVediTesto::repeatFind(bool backward) {
+    if (!FindDialog1->findText().isEmpty()) {
+        findAgain(backward);
+    }
+}
+
+void TfrmVediTesto::findAgain(bool backward) {
+    // Forward from the end of the selection to FindEnd, or backward from its start to the top;
+    // neither wraps around.
+    const TextFinder finder(FindDialog1->findText(), FindDialog1->matchCase(),
+                            FindDialog1->wholeWord());
     const std::int64_t size = txtTesto->size();
     const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
-    const auto length = static_cast<std::int64_t>(text.size());
-    std::int64_t hit = -1;
-    std::int64_t from = txtTesto->selectionEnd();
-    while (length > 0 && from + length <= end) {
-        const std::size_t at =
-            matcher.find(data, static_cast<std::size_t>(end), static_cast<std::size_t>(from));
-        if (at == lineseek::Matcher::npos) {
-            break;
-        }
-        const auto found = static_cast<std::int64_t>(at);
-        if (!wholeWord || lineseek::IsWholeWordAt(data, static_cast<std::size_t>(size), at,
-                                                  static_cast<std::size_t>(length))) {
-            hit = found;
-            break;
-        }
-        from = found + 1;
-    }
-    if (hit < 0) {
+    const TextFinder::Hit hit =
+        backward ? finder.find(txtTesto->buffer(), 0, std::min(txtTesto->selectionStart(), end),
+                               TextFinder::Direction::Backward)
+                 : finder.find(txtTesto->buffer(), txtTesto->selectionEnd(), end,
+                               TextFinder::Direction::Forward);
+    if (!hit.found()) {
         Beep();
         return;
     }
-    raise();
-    activateWindow();
+    // The viewer is neither raised nor activated: the find box stays above it and keeps the
+    // keyboard, so that the next press finds the next one. The text takes the focus when the
+    // viewer is active again.
     txtTesto->setFocus();
-    txtTesto->select(hit, hit + length);
+    txtTesto->select(hit.begin, hit.end);
     ShowLineNumber();
 }
 

@@ -53,7 +53,6 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -62,4 +61,7 @@ private:
     void copyRefused(std::int64_t bytes);
     // Selects the first hit on `line` (from 0) of the run whose entry was opened.
     void SelectFirstHit(std::int64_t line);
+    // Finds the find box's text again from the selection, forward or backward.
+    void findAgain(bool backward);
+    void repeatFind(bool backward);
 };

@@ -15,12 +15,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include <string>
+#include <vector>
 
 #include "support/TempTree.h"
 #include "ui/Forms.h"
@@ -70,10 +72,21 @@ private:
         const std::int64_t start = view->lineStart(line);
         return QString::fromLatin1(view->data() + start, view->lineEnd(line) - start);
     }
+    // Hides the viewer and its find box. Qt lets go of a hidden window's keyboard focus a moment
+    // later; activating the window again before that would not reach its widgets.
+    void hideViewer() {
+        findBox()->hide();
+        viewer->hide();
+        const auto focused = [this] {
+            const QWindow* focus = QGuiApplication::focusWindow();
+            return focus && (focus == viewer->windowHandle() || focus == findBox()->windowHandle());
+        };
+        QTRY_VERIFY(!focused());
+    }
     // Opens the file as the main window does: LineToShow (no run's hits), load, show (here
     // modeless, so that the test can go on driving it).
     void open(const std::string& path, std::int64_t line) {
-        viewer->hide();
+        hideViewer();
         frmMain->LineToShow = line;
         frmMain->RunToShow = nullptr;
         frmMain->SelectHitToShow = false;
@@ -128,7 +141,32 @@ private:
         return seen;
     }
 
-    void findNext(const QString& text, bool matchCase = false, bool wholeWord = false) {
+    QDialog* findBox() { return child<QDialog>("FindDialog1"); }
+    // Makes `window` the active one, as a click on it would: keys go to the active window.
+    // Without a window manager an activation can be lost to an older one still on its way, so
+    // it is asked again until it holds. (QTest::qWaitForWindowActive counts a find box as active
+    // while its viewer is.)
+    void activate(QWidget* window) {
+        const auto active = [window] { return QApplication::activeWindow() == window; };
+        for (int asked = 0; asked < 50 && !active(); ++asked) {
+            window->activateWindow();
+            if (QTest::qWaitFor(active, 200)) {
+                break;
+            }
+        }
+        QCOMPARE(QApplication::activeWindow(), window);
+    }
+    // A key pressed where the keyboard is: the focus widget of the active window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, modifiers);
+    }
+
+    // Opens the find box with Find, fills it in and presses Find Next, or with `backward` presses
+    // Shift+F3 in it.
+    void findNext(const QString& text, bool matchCase = false, bool wholeWord = false,
+                  bool backward = false) {
         QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         auto* box = child<QLineEdit>("txtFindWhat");
         // QTest types ASCII only; other text goes in as if pasted.
@@ -143,7 +181,12 @@ private:
         }
         child<QCheckBox>("chkMatchCase")->setChecked(matchCase);
         child<QCheckBox>("chkWholeWord")->setChecked(wholeWord);
-        QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        if (backward) {
+            activate(findBox());
+            press(Qt::Key_F3, Qt::ShiftModifier);
+        } else {
+            QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        }
     }
 
 private slots:
@@ -156,10 +199,7 @@ private slots:
         tree.mkfifo("fifo");
     }
     void cleanupTestCase() { DestroyForms(); }
-    void cleanup() {
-        viewer->findChild<QDialog*>("FindDialog1")->hide();
-        viewer->hide();
-    }
+    void cleanup() { hideViewer(); }
 
     void opensAtTheLineOfAMatchEntry() {
         const std::string text = numberedLines(500);
@@ -513,67 +553,290 @@ private slots:
 
         // With the dialog closed, F3 in the viewer repeats the find from wherever the caret is.
         QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+        activate(viewer);
         view->setCaret(0);
         QTest::keyClick(view, Qt::Key_F3);
         QCOMPARE(view->selectionStart(), static_cast<std::int64_t>(text.find("abc")));
         QCOMPARE(status(), QString("Line 10"));
     }
 
+    // Shift+F3 finds backward, F3 forward, in the find box and in the viewer, neither wrapping.
+    void findKeysWalkBothWays() {
+        std::string text = numberedLines(200);
+        for (const char* line : {"line 10\n", "line 50\n", "line 130\n", "line 150\n"}) {
+            text.insert(text.find(line) + 5, "abc ");
+        }
+        tree.write("keys.txt", text);
+        open(tree.at("keys.txt"), 120);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        const auto lineOfHit = [&] {
+            return QString("Line %1").arg(view->lineOfOffset(view->selectionStart()) + 1);
+        };
+        const auto selected = [&] { return view->selectedText(); };
+
+        activate(viewer);
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        activate(findBox());
+        // Nothing to find yet: the keys do nothing.
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        press(Qt::Key_F3);
+        QCOMPARE(beeps.count(), 0);
+        QVERIFY(!view->hasSelection());
+
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(status(), QString("Line 50"));
+        QCOMPARE(selected(), QString("abc"));
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(status(), QString("Line 10"));
+        // No wrap-around backward either.
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(status(), QString("Line 10"));
+        QCOMPARE(lineOfHit(), QString("Line 10"));
+        QCOMPARE(selected(), QString("abc"));
+        press(Qt::Key_F3);
+        QCOMPARE(status(), QString("Line 50"));
+        press(Qt::Key_Return);
+        QCOMPARE(status(), QString("Line 130"));
+
+        // The same keys in the viewer itself.
+        activate(viewer);
+        QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(status(), QString("Line 50"));
+        QTest::keyClick(view, Qt::Key_F3);
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(status(), QString("Line 150"));
+        QCOMPARE(lineOfHit(), QString("Line 150"));
+        QCOMPARE(beeps.count(), 1);
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(beeps.count(), 2);
+        QCOMPARE(lineOfHit(), QString("Line 150"));
+    }
+
+    // Backward over megabytes: hits far apart, two of them across the megabyte marks counted
+    // back from the end, are each found once, nearest first.
+    void findBackwardOverMegabytes() {
+        std::string text;
+        while (text.size() < (std::size_t{3} << 20)) {
+            text += std::string(99, 'x') + "\n";
+        }
+        const std::size_t mb = std::size_t{1} << 20;
+        const std::vector<std::size_t> hits = {text.size() - 2 * mb - 1, text.size() - mb - 2, 7};
+        for (const std::size_t at : hits) {
+            text.replace(at, 3, "abc");
+        }
+        tree.write("megabytes.txt", text);
+        open(tree.at("megabytes.txt"), 1);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        findNext("abc", false, false, true);
+        for (const std::size_t at : {hits[1], hits[0], hits[2]}) {
+            QCOMPARE(view->selectionStart(), static_cast<std::int64_t>(at));
+            QCOMPARE(view->selectedText(), QString("abc"));
+            press(Qt::Key_F3, Qt::ShiftModifier);
+        }
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(view->selectionStart(), static_cast<std::int64_t>(hits[2]));
+    }
+
+    // After a hit the find box stays above the viewer and keeps the keyboard, so the next press
+    // finds the next one. Checked against the X server's own stacking order.
+    void findBoxStaysAboveTheViewer() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("the stacking order is read from the X server");
+        }
+        std::string text = numberedLines(100);
+        text.insert(text.find("line 40\n") + 5, "abc ");
+        text.insert(text.find("line 80\n") + 5, "abc ");
+        tree.write("stack.txt", text);
+        open(tree.at("stack.txt"), 1);
+        activate(viewer);
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QDialog* dialog = findBox();
+        activate(dialog);
+        QCOMPARE(dialog->windowHandle()->transientParent(), viewer->windowHandle());
+
+        // The box over the middle of the viewer.
+        dialog->move(viewer->geometry().center() - dialog->rect().center());
+        const QPoint middle = dialog->geometry().center();
+        QVERIFY(viewer->geometry().contains(middle));
+        QTRY_COMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        press(Qt::Key_Return);
+        QCOMPARE(status(), QString("Line 40"));
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QTest::qWait(100); // for any change of the active window to come back from the server
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+        QCOMPARE(viewer->focusWidget(), view);
+
+        press(Qt::Key_Return);
+        QCOMPARE(status(), QString("Line 80"));
+        QTest::qWait(100);
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+    }
+
     void findOptions_data() {
         QTest::addColumn<QString>("find");
         QTest::addColumn<bool>("matchCase");
         QTest::addColumn<bool>("wholeWord");
-        QTest::addColumn<int>("at"); // byte offset of the hit, -1 for a beep
+        QTest::addColumn<int>("first"); // byte offset of the first hit, -1 for a beep
+        QTest::addColumn<int>("last");  // and of the last, found backward from the end
         // Offsets:      0    5    10   15   20   25
         //               xx ABC abcd abc_ abc caf\xc3\xa9
-        QTest::newRow("case off finds upper case") << "abc" << false << false << 3;
-        QTest::newRow("case on skips upper case") << "abc" << true << false << 7;
-        QTest::newRow("case on finds exact case") << "ABC" << true << false << 3;
-        QTest::newRow("case off folds the find text") << "ABC" << false << false << 3;
-        QTest::newRow("whole word") << "abc" << false << true << 3;
-        QTest::newRow("whole word skips abcd, underscore separates") << "abc" << true << true << 12;
-        QTest::newRow("part of a word only") << "bc" << false << true << -1;
-        QTest::newRow("UTF-8 text") << QString::fromUtf8("caf\u00e9") << false << false << 21;
-        QTest::newRow("accented letter is part of a word") << "caf" << false << true << -1;
+        QTest::newRow("case off finds upper case") << "abc" << false << false << 3 << 17;
+        QTest::newRow("case on skips upper case") << "abc" << true << false << 7 << 17;
+        QTest::newRow("case on finds exact case") << "ABC" << true << false << 3 << 3;
+        QTest::newRow("case off folds the find text") << "ABC" << false << false << 3 << 17;
+        QTest::newRow("whole word") << "abc" << false << true << 3 << 17;
+        QTest::newRow("whole word skips abcd, underscore separates")
+            << "abc" << true << true << 12 << 17;
+        QTest::newRow("part of a word only") << "bc" << false << true << -1 << -1;
+        QTest::newRow("UTF-8 text") << QString::fromUtf8("caf\u00e9") << false << false << 21 << 21;
+        QTest::newRow("accented letter is part of a word") << "caf" << false << true << -1 << -1;
         QTest::newRow("accented letters do not fold")
-            << QString::fromUtf8("CAF\u00c9") << false << false << -1;
+            << QString::fromUtf8("CAF\u00c9") << false << false << -1 << -1;
     }
     void findOptions() {
         QFETCH(QString, find);
         QFETCH(bool, matchCase);
         QFETCH(bool, wholeWord);
-        QFETCH(int, at);
-        tree.write("options.txt", "xx ABC abcd abc_ abc caf\xc3\xa9\n");
-        open(tree.at("options.txt"), 1);
-        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
-        findNext(find, matchCase, wholeWord);
-        if (at < 0) {
-            QCOMPARE(beeps.count(), 1);
-            QVERIFY(!view->hasSelection());
-            QCOMPARE(view->caret(), 0);
-        } else {
-            QCOMPARE(beeps.count(), 0);
-            QCOMPARE(view->selectionStart(), at);
-            QCOMPARE(view->selectionEnd(), at + find.toUtf8().size());
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const std::string text = "xx ABC abcd abc_ abc caf\xc3\xa9\n";
+        tree.write("options.txt", text);
+        for (const bool backward : {false, true}) {
+            const int at = backward ? last : first;
+            open(tree.at("options.txt"), 1);
+            // Backward from the end of the text.
+            const std::int64_t caret = backward ? static_cast<std::int64_t>(text.size() - 1) : 0;
+            view->setCaret(caret);
+            QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+            findNext(find, matchCase, wholeWord, backward);
+            if (at < 0) {
+                QCOMPARE(beeps.count(), 1);
+                QVERIFY(!view->hasSelection());
+                QCOMPARE(view->caret(), caret);
+            } else {
+                QCOMPARE(beeps.count(), 0);
+                QCOMPARE(view->selectionStart(), at);
+                QCOMPARE(view->selectionEnd(), at + find.toUtf8().size());
+            }
         }
     }
 
-    void findDialogOpensReset() {
+    // What the viewer shows can be found: bytes that are not UTF-8 show as Latin-1, and the find
+    // tries the text's Latin-1 bytes where they show so.
+    void findsTheTextAsShown_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<int>("at");     // byte offset of the hit, -1 for a beep
+        QTest::addColumn<int>("length"); // its bytes
+        const QString e = QString::fromUtf8("\u00e9");
+        const QString cafe = "caf" + e;
+        QTest::newRow("Latin-1 file, one letter")
+            << QByteArray("caf\xe9 au lait\n") << e << false << false << false << 3 << 1;
+        QTest::newRow("Latin-1 file, a word")
+            << QByteArray("un caf\xe9\n") << cafe << false << false << false << 3 << 4;
+        QTest::newRow("UTF-8 file, one letter")
+            << QByteArray("caf\xc3\xa9\n") << e << false << false << false << 3 << 2;
+        // The viewer shows these bytes as one letter, so its parts are not there to find.
+        QTest::newRow("UTF-8 lead byte is not its Latin-1 letter")
+            << QByteArray("caf\xc3\xa9\n") << QString::fromUtf8("\u00c3") << false << false << false
+            << -1 << 0;
+        QTest::newRow("UTF-8 continuation byte is not its Latin-1 letter")
+            << QByteArray("caf\xc3\xa9\n") << QString::fromUtf8("\u00a9") << false << false << false
+            << -1 << 0;
+        QTest::newRow("C1 control byte shows as a replacement, not as itself")
+            << QByteArray("a\x85z\n") << QString::fromUtf8("a\u0085z") << false << false << false
+            << -1 << 0;
+        QTest::newRow("both forms in one file, forward")
+            << QByteArray("caf\xc3\xa9 caf\xe9\n") << cafe << false << false << false << 0 << 5;
+        QTest::newRow("both forms in one file, backward")
+            << QByteArray("caf\xc3\xa9 caf\xe9\n") << cafe << false << false << true << 6 << 4;
+        QTest::newRow("Latin-1 letter in the middle of a word")
+            << QByteArray("caf\xe9s caf\xe9\n") << cafe << false << true << false << 6 << 4;
+        QTest::newRow("Latin-1 letter is part of a word")
+            << QByteArray("caf\xe9\n") << "caf" << false << true << false << -1 << 0;
+        QTest::newRow("ASCII folds beside a Latin-1 letter")
+            << QByteArray("caf\xc9\n") << QString::fromUtf8("CAF\u00c9") << false << false << false
+            << 0 << 4;
+        QTest::newRow("Latin-1 letters do not fold")
+            << QByteArray("caf\xe9\n") << QString::fromUtf8("caf\u00c9") << false << false << false
+            << -1 << 0;
+        QTest::newRow("match case with a Latin-1 letter")
+            << QByteArray("CAF\xc9 caf\xc9\n") << QString::fromUtf8("caf\u00c9") << true << false
+            << false << 5 << 4;
+    }
+    void findsTheTextAsShown() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, find);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(bool, backward);
+        QFETCH(int, at);
+        QFETCH(int, length);
+        tree.write("shown.txt", bytes.toStdString());
+        open(tree.at("shown.txt"), 1);
+        const std::int64_t caret = backward ? view->lineEnd(0) : 0;
+        view->setCaret(caret);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        findNext(find, matchCase, wholeWord, backward);
+        if (at < 0) {
+            QCOMPARE(beeps.count(), 1);
+            QVERIFY(!view->hasSelection());
+            QCOMPARE(view->caret(), caret);
+        } else {
+            QCOMPARE(beeps.count(), 0);
+            QCOMPARE(view->selectionStart(), at);
+            QCOMPARE(view->selectionEnd(), at + length);
+            // What was found is what was looked for, as the viewer shows it.
+            QCOMPARE(view->selectedText().compare(find, matchCase ? Qt::CaseSensitive
+                                                                  : Qt::CaseInsensitive),
+                     0);
+        }
+    }
+
+    // Find and Ctrl+F in the viewer open the find box afresh, ready for typing.
+    void findBoxOpensReset_data() {
+        QTest::addColumn<bool>("ctrlF");
+        QTest::newRow("Find button") << false;
+        QTest::newRow("Ctrl+F") << true;
+    }
+    void findBoxOpensReset() {
+        QFETCH(bool, ctrlF);
         tree.write("reset.txt", "abc abc\n");
         open(tree.at("reset.txt"), 1);
         findNext("abc", true, true);
         QCOMPARE(view->selectionStart(), 0);
-        auto* dialog = viewer->findChild<QDialog*>("FindDialog1");
+        auto* dialog = findBox();
         QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         viewer->FindEnd = 2;
-        QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
+        if (ctrlF) {
+            activate(viewer);
+            QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
+        }
         QVERIFY(dialog->isVisible());
         QCOMPARE(child<QLineEdit>("txtFindWhat")->text(), QString());
         QVERIFY(!child<QCheckBox>("chkMatchCase")->isChecked());
         QVERIFY(!child<QCheckBox>("chkWholeWord")->isChecked());
         QVERIFY(!child<QPushButton>("cmdFindNext")->isEnabled());
         QCOMPARE(viewer->FindEnd, -1);
+        // The keyboard is in the box: typing and Enter find on from the selection.
+        activate(dialog);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>("txtFindWhat"));
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        press(Qt::Key_Return);
+        QCOMPARE(view->selectionStart(), 4);
+        QCOMPARE(view->selectionEnd(), 7);
 
         // Closing the viewer takes its find box along.
         QTest::keyClick(view, Qt::Key_Escape);
@@ -650,6 +913,42 @@ private slots:
         QCOMPARE(shownStatus, QString("Line 120"));
         QCOMPARE(caption, QString("log.txt"));
         QVERIFY(!viewer->isVisible());
+    }
+
+    // The viewer as the main window shows it, modal: its keys and its find box work there too.
+    void findsInTheViewerOpenedFromTheList() {
+        TempTree files;
+        std::string text = numberedLines(200);
+        text.insert(text.find("line 120\n") + 8, " needle");
+        text.insert(text.find("line 150\n") + 8, " needle");
+        files.write("log.txt", text);
+        frmMain->show();
+        search(files.path(), "needle");
+        QVERIFY(clickEntry("   120: ").isValid());
+        std::int64_t first = -1;
+        std::int64_t second = -1;
+        QWidget* onTop = nullptr;
+        QVERIFY(whenModal(
+            [&] {
+                QTest::mouseClick(frmMain->findChild<QPushButton*>("cmdVediFile"), Qt::LeftButton);
+            },
+            [&](QWidget*) {
+                activate(viewer);
+                QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+                activate(findBox());
+                QTest::keyClicks(QApplication::focusWidget(), "needle");
+                press(Qt::Key_Return);
+                first = view->selectionStart();
+                press(Qt::Key_F3);
+                second = view->selectionStart();
+                onTop = QApplication::topLevelAt(findBox()->geometry().center());
+                findBox()->hide();
+            }));
+        QCOMPARE(first, static_cast<std::int64_t>(text.find("needle", text.find("line 120"))));
+        QCOMPARE(second, static_cast<std::int64_t>(text.find("needle", text.find("line 150"))));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QCOMPARE(onTop, static_cast<QWidget*>(findBox()));
+        }
     }
 
     // A path that is not UTF-8 and holds a control byte shows one way in "Search in:", in the
