@@ -123,6 +123,21 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"threads_zero", {"-j", "0", "/tmp", "x"}, "the number of threads must be"},
         {"threads_word", {"--threads", "two", "/tmp", "x"}, "the number of threads must be"},
         {"threads_missing", {"/tmp", "x", "-j"}, "option requires an argument: -j"},
+        {"threads_missing_in_a_cluster", {"/tmp", "x", "-sj"}, "option requires an argument: -j"},
+        {"long_missing_its_value", {"/tmp", "x", "--thr"}, "option requires an argument: --thr"},
+        {"unknown_letter_in_a_cluster", {"t", "-dash"}, "unknown option: -d"},
+        {"unknown_letter_after_known_ones", {"-sx", "/tmp", "x"}, "unknown option: -x"},
+        {"unknown_after_a_long_option",
+         {"--subfolders", "-dash", "/tmp", "x"},
+         "unknown option: -d"},
+        {"unknown_long_with_value", {"--nope=3", "/tmp", "x"}, "unknown option: --nope=3"},
+        {"value_to_a_flag", {"--quiet=yes", "/tmp", "x"}, "option takes no argument: --quiet=yes"},
+        {"colour_when_unknown",
+         {"--color=sometimes", "/tmp", "x"},
+         "--color takes auto, always or never, not 'sometimes'"},
+        {"files_only_and_vimgrep",
+         {"-l", "--vimgrep", "/tmp", "x"},
+         "--files-with-matches and --vimgrep cannot go together"},
     };
     for (const BadArgs& c : cases) {
         const ProcessResult r = Cli(c.args);
