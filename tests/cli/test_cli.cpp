@@ -106,6 +106,26 @@ TEST(Cli, UnreadableFileIsReportedAndTheRestListed) {
     }
 }
 
+// -q answers with the exit status alone: a hit is 0 even after an unreadable file (reported
+// on stderr), and without a hit the unreadable file makes it 2.
+TEST(Cli, QuietAnswersAfterAnUnreadableFile) {
+    TempTree tree;
+    tree.write("a", "hit\n");
+    tree.write("b", "hit\n");
+    ASSERT_EQ(::chmod(tree.at("a").c_str(), 0), 0);
+    const std::string reported = "lineseek-cli: " + tree.at("a") + ": Permission denied\n";
+    for (const char* threads : {"1", "2"}) {
+        const ProcessResult found = CliAsNobody({"-q", "-j", threads, tree.path(), "hit"});
+        EXPECT_EQ(found.exitCode, 0) << threads;
+        EXPECT_EQ(found.out, "") << threads;
+        EXPECT_EQ(found.err, reported) << threads;
+        const ProcessResult none = CliAsNobody({"-q", "-j", threads, tree.path(), "absent"});
+        EXPECT_EQ(none.exitCode, 2) << threads;
+        EXPECT_EQ(none.out, "") << threads;
+        EXPECT_EQ(none.err, reported) << threads;
+    }
+}
+
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;
