@@ -75,13 +75,17 @@ int main(int argc, char** argv) {
     if (!line.error.empty()) {
         badArgument(line.error);
     }
-    if (line.action == lineseek::cli::Action::Help) {
-        lineseek::cli::PrintUsage(stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
-    if (line.action == lineseek::cli::Action::Version) {
-        std::printf("%s %s\n", kProgram, LINESEEK_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+    if (line.action != lineseek::cli::Action::Search) {
+        if (line.action == lineseek::cli::Action::Help) {
+            lineseek::cli::PrintUsage(stdout);
+        } else {
+            std::printf("%s %s\n", kProgram, LINESEEK_VERSION);
+        }
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
+            return 2;
+        }
+        return 0;
     }
     const lineseek::SearchRequest& request = line.request;
     const bool terminal = ::isatty(1) == 1;

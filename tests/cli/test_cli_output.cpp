@@ -417,6 +417,12 @@ TEST(CliOutput, WriteErrorIsReportedOnceAndEndsTheRun) {
         EXPECT_EQ(cli.err.rfind(message, 0), 0u) << c.reason << ": " << cli.err;
         EXPECT_EQ(cli.err.find("write error", message.size()), std::string::npos) << cli.err;
     }
+    // The help and the version are output too.
+    for (const char* option : {"--help", "--version"}) {
+        Started cli(CliLine({}, {option}), Stdout::Full);
+        EXPECT_EQ(cli.finish(60), 2) << option;
+        EXPECT_EQ(cli.err, "lineseek-cli: write error: No space left on device\n") << option;
+    }
 }
 
 } // namespace
