@@ -64,17 +64,13 @@ MemoryStatus ReadSystemMemory() {
 
 QString FormatPhysicalMemory(quint64 totalBytes, const QLocale& locale) {
     const quint64 kilobytes = totalBytes / 1024 + (totalBytes % 1024 >= 512 ? 1 : 0);
-    QString text;
-    if (kilobytes > 0) {
-        const QString digits = QString::number(kilobytes);
-        const QString separator = locale.groupSeparator();
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % 3 == 0)
-                text += separator;
-            text += digits[i];
-        }
-    }
-    return text + QStringLiteral(" KB");
+    if (kilobytes == 0)
+        return QStringLiteral(" KB");
+    // The figure is grouped in every locale, also in those (C) that leave groups out of
+    // numbers by default.
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(kilobytes) + QStringLiteral(" KB");
 }
 
 QString FormatMemoryLoad(int percent) {

@@ -22,9 +22,9 @@ MemoryStatus ReadSystemMemory();
 // MemFree + Buffers + Cached as available. Fields missing from the text count as 0.
 MemoryStatus ParseMeminfo(QByteArrayView meminfo);
 
-// The physical memory as the About box shows it: the size in KB, rounded, with the locale's
-// group separator between groups of three digits, then " KB" ("65,536 KB"). A size that
-// rounds to 0 KB shows no digit at all (" KB").
+// The physical memory as the About box shows it: the size in KB, rounded, grouped as the
+// locale groups digits (also where the locale leaves groups out by default), then " KB"
+// ("65,536 KB", "65.536 KB"). A size that rounds to 0 KB shows no digit at all (" KB").
 QString FormatPhysicalMemory(quint64 totalBytes, const QLocale& locale = QLocale());
 
 // The memory load as the About box shows it: "37 %".

@@ -45,21 +45,26 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
     Panel1->setFixedHeight(33);
-    const auto makeButton = [this](const char* name, const QString& icon, const QString& tip,
-                                   int x) {
+    // Icon-only buttons: the desktop's icon theme draws them (matching its palette), the
+    // pictures compiled in stand in where the theme has none; the tip is also the name a
+    // screen reader says.
+    const auto makeButton = [this](const char* name, const char* themeIcon, const QString& icon,
+                                   const QString& tip, int x) {
         auto* button = new QToolButton(Panel1);
         button->setObjectName(name);
-        button->setIcon(QIcon(icon));
+        button->setIcon(QIcon::fromTheme(QLatin1String(themeIcon), QIcon(icon)));
         button->setIconSize(QSize(16, 16));
         button->setToolTip(tip);
+        button->setAccessibleName(tip);
         button->setAutoRaise(true);
         // Like a speed button: a click leaves the focus (and the selection) in the text.
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(x, 4, 25, 25);
         return button;
     };
-    cmdCopy = makeButton("cmdCopy", QStringLiteral(":/icons/copy.svg"), tr("Copy"), 8);
-    cmdFind = makeButton("cmdFind", QStringLiteral(":/icons/find.svg"), tr("Find"), 48);
+    cmdCopy = makeButton("cmdCopy", "edit-copy", QStringLiteral(":/icons/copy.svg"), tr("Copy"), 8);
+    cmdFind =
+        makeButton("cmdFind", "edit-find", QStringLiteral(":/icons/find.svg"), tr("Find"), 48);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");

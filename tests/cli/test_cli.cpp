@@ -106,6 +106,26 @@ TEST(Cli, UnreadableFileIsReportedAndTheRestListed) {
     }
 }
 
+// -q answers with the exit status alone: a hit is 0 even after an unreadable file (reported
+// on stderr), and without a hit the unreadable file makes it 2.
+TEST(Cli, QuietAnswersAfterAnUnreadableFile) {
+    TempTree tree;
+    tree.write("a", "hit\n");
+    tree.write("b", "hit\n");
+    ASSERT_EQ(::chmod(tree.at("a").c_str(), 0), 0);
+    const std::string reported = "lineseek-cli: " + tree.at("a") + ": Permission denied\n";
+    for (const char* threads : {"1", "2"}) {
+        const ProcessResult found = CliAsNobody({"-q", "-j", threads, tree.path(), "hit"});
+        EXPECT_EQ(found.exitCode, 0) << threads;
+        EXPECT_EQ(found.out, "") << threads;
+        EXPECT_EQ(found.err, reported) << threads;
+        const ProcessResult none = CliAsNobody({"-q", "-j", threads, tree.path(), "absent"});
+        EXPECT_EQ(none.exitCode, 2) << threads;
+        EXPECT_EQ(none.out, "") << threads;
+        EXPECT_EQ(none.err, reported) << threads;
+    }
+}
+
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;
@@ -123,6 +143,21 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"threads_zero", {"-j", "0", "/tmp", "x"}, "the number of threads must be"},
         {"threads_word", {"--threads", "two", "/tmp", "x"}, "the number of threads must be"},
         {"threads_missing", {"/tmp", "x", "-j"}, "option requires an argument: -j"},
+        {"threads_missing_in_a_cluster", {"/tmp", "x", "-sj"}, "option requires an argument: -j"},
+        {"long_missing_its_value", {"/tmp", "x", "--thr"}, "option requires an argument: --thr"},
+        {"unknown_letter_in_a_cluster", {"t", "-dash"}, "unknown option: -d"},
+        {"unknown_letter_after_known_ones", {"-sx", "/tmp", "x"}, "unknown option: -x"},
+        {"unknown_after_a_long_option",
+         {"--subfolders", "-dash", "/tmp", "x"},
+         "unknown option: -d"},
+        {"unknown_long_with_value", {"--nope=3", "/tmp", "x"}, "unknown option: --nope=3"},
+        {"value_to_a_flag", {"--quiet=yes", "/tmp", "x"}, "option takes no argument: --quiet=yes"},
+        {"colour_when_unknown",
+         {"--color=sometimes", "/tmp", "x"},
+         "--color takes auto, always or never, not 'sometimes'"},
+        {"files_only_and_vimgrep",
+         {"-l", "--vimgrep", "/tmp", "x"},
+         "--files-with-matches and --vimgrep cannot go together"},
     };
     for (const BadArgs& c : cases) {
         const ProcessResult r = Cli(c.args);

@@ -71,3 +71,11 @@ inline RunResult RunSearch(const std::string& folder, const std::string& text, b
     const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walkFolder, sink, options);
     return {outcome, sink.text, state.FilesScanned, state.FilesFound};
 }
+
+// A name made of a prefix and a number ("f12"). Built by appending: GCC 12 takes
+// "f" + std::to_string(n) for an overlapping copy and warns (-Wrestrict) in optimised builds.
+inline std::string NumberedName(std::string_view prefix, long number) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}

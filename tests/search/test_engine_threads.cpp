@@ -91,7 +91,7 @@ TEST(Threads, ManyOneFileFoldersStayWithinTheOpenFileLimit) {
     // The first file takes one thread a while, so the other runs far ahead of what goes out.
     tree.write("big", std::string(64 << 20, 'x'));
     for (int i = 0; i < 1500; ++i) {
-        tree.write("f" + std::to_string(10000 + i) + "/x/one", i % 3 == 0 ? "needle\n" : "no\n");
+        tree.write(NumberedName("f", 10000 + i) + "/x/one", i % 3 == 0 ? "needle\n" : "no\n");
     }
     rlimit saved;
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

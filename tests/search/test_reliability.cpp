@@ -796,14 +796,14 @@ TEST(ReliabilityChangingFiles, RewrittenDuringParallelRunsNoCrashAndConsistentEn
     TempTree tree;
     const std::string content = NumberedLines(3 * kBlock);
     for (int i = 0; i < 4; ++i) {
-        tree.write("f" + std::to_string(i), content);
+        tree.write(NumberedName("f", i), content);
     }
     const std::string got = RunInChild(
         [&] {
             std::atomic<bool> done{false};
             std::thread writer([&] {
                 for (unsigned round = 0; !done; ++round) {
-                    const std::string path = tree.at("f" + std::to_string(round % 4));
+                    const std::string path = tree.at(NumberedName("f", round % 4));
                     Check(::truncate(path.c_str(), round % 3 == 0 ? 0 : kBlock / 3));
                     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
                 }

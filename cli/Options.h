@@ -1,0 +1,43 @@
+#pragma once
+
+// The command line of lineseek-cli: what a run asks for, or why it cannot run.
+
+#include <cstdio>
+#include <string>
+
+#include "search/SearchState.h"
+
+namespace lineseek::cli {
+
+// What goes to standard output.
+enum class OutputFormat {
+    Entries,   // the file and match entries, as the results list holds them
+    FilesOnly, // the file entries only (-l)
+    Vimgrep,   // PATH:LINE:COLUMN:TEXT, one per matching line, no file entries
+    Quiet,     // nothing; the run ends at the first hit (-q)
+};
+
+enum class ColorWhen { Auto, Always, Never };
+
+enum class Action { Search, Help, Version };
+
+struct CommandLine {
+    Action action = Action::Search;
+    SearchRequest request;
+    unsigned threads = 0; // 0: one per core
+    OutputFormat format = OutputFormat::Entries;
+    ColorWhen color = ColorWhen::Auto;
+    bool nullEnds = false; // entries end with NUL instead of a newline
+    // Set when the command line is bad: the message, without the program's name.
+    std::string error;
+};
+
+// Reads argv (getopt's conventions: options and operands in any order, "--" ends the
+// options). A bad option is named as it stood on the command line ("-d" for the unknown
+// letter of "-dash").
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// The --help text.
+void PrintUsage(std::FILE* to);
+
+} // namespace lineseek::cli

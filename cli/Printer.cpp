@@ -1,0 +1,184 @@
+// The printer of lineseek-cli: entries in the asked format, buffered for a pipe or a file and
+// written at once for a terminal; a failed write reported once and the run stopped.
+
+#include "cli/Printer.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "search/Occurrences.h"
+#include "search/ResultEntries.h"
+
+namespace lineseek::cli {
+
+namespace {
+
+const char* const kProgram = "lineseek-cli";
+
+// grep's colours: file names magenta, found text bold red.
+constexpr std::string_view kFileColor = "\33[35m";
+constexpr std::string_view kMatchColor = "\33[01;31m";
+constexpr std::string_view kColorEnd = "\33[m";
+
+// Output waiting in the buffer beyond this goes out.
+constexpr std::size_t kFlushAt = 1 << 20;
+
+// Writes everything to `fd`, retrying after short writes and interruptions; the errno of a
+// failed write, or 0.
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+} // namespace
+
+Printer::Printer(const PrintSettings& settings, std::atomic<bool>& stop)
+    : settings_(settings), stop_(stop) {
+    if (settings_.color || settings_.format == OutputFormat::Vimgrep) {
+        matcher_.emplace(settings_.text, settings_.matchCase);
+    }
+    out_.reserve(kFlushAt + 4096);
+}
+
+Printer::~Printer() {
+    flush();
+}
+
+void Printer::fileEntry(std::string_view path) {
+    found_ = true;
+    switch (settings_.format) {
+    case OutputFormat::Quiet:
+        stop_.store(true); // the exit status is known
+        return;
+    case OutputFormat::Vimgrep:
+        path_.assign(path);
+        return;
+    case OutputFormat::Entries:
+    case OutputFormat::FilesOnly:
+        break;
+    }
+    if (settings_.color) {
+        append(kFileColor);
+        append(path);
+        append(kColorEnd);
+    } else {
+        append(path);
+    }
+    endEntry();
+}
+
+void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
+    switch (settings_.format) {
+    case OutputFormat::Quiet:
+    case OutputFormat::FilesOnly:
+        return;
+    case OutputFormat::Entries:
+        append(LineNumberField(lineNumber).text());
+        break;
+    case OutputFormat::Vimgrep: {
+        // The column of the first occurrence that made the line match.
+        const std::vector<ByteRange> ranges =
+            FindOccurrences(*matcher_, line, settings_.wholeWords);
+        const std::size_t column = ranges.empty() ? 1 : ranges.front().first + 1;
+        if (settings_.color) {
+            append(kFileColor);
+            append(path_);
+            append(kColorEnd);
+        } else {
+            append(path_);
+        }
+        char numbers[48];
+        const int size =
+            std::snprintf(numbers, sizeof numbers, ":%" PRId64 ":%zu:", lineNumber, column);
+        append(std::string_view(numbers, static_cast<std::size_t>(size)));
+        break;
+    }
+    }
+    if (settings_.color) {
+        appendHighlighted(line);
+    } else {
+        append(line);
+    }
+    endEntry();
+}
+
+void Printer::unreadable(std::string_view path, std::string_view reason) {
+    unreadableSeen_ = true;
+    // What came before the message goes out before it.
+    flush();
+    std::string message(kProgram);
+    message.append(": ").append(path).append(": ").append(reason).push_back('\n');
+    WriteAll(2, message.data(), message.size());
+}
+
+bool Printer::flush() {
+    if (!out_.empty()) {
+        write(out_.data(), out_.size());
+        out_.clear();
+    }
+    return !writeFailed_;
+}
+
+void Printer::endEntry() {
+    out_.push_back(settings_.nullEnds ? '\0' : '\n');
+    if (settings_.lineBuffered || out_.size() >= kFlushAt) {
+        flush();
+    }
+}
+
+void Printer::append(std::string_view bytes) {
+    if (writeFailed_) {
+        return;
+    }
+    // A line larger than the buffer goes straight out rather than being copied.
+    if (out_.size() + bytes.size() > kFlushAt) {
+        flush();
+        if (bytes.size() > kFlushAt) {
+            write(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    out_.append(bytes);
+}
+
+void Printer::appendHighlighted(std::string_view line) {
+    std::size_t at = 0;
+    for (const ByteRange& range : FindOccurrences(*matcher_, line, settings_.wholeWords)) {
+        append(line.substr(at, range.first - at));
+        append(kMatchColor);
+        append(line.substr(range.first, range.second - range.first));
+        append(kColorEnd);
+        at = range.second;
+    }
+    append(line.substr(at));
+}
+
+void Printer::write(const char* data, std::size_t size) {
+    if (writeFailed_) {
+        return; // reported once; the run is stopping
+    }
+    const int error = WriteAll(1, data, size);
+    if (error == 0) {
+        return;
+    }
+    writeFailed_ = true;
+    stop_.store(true);
+    std::string message(kProgram);
+    message.append(": write error: ").append(std::strerror(error)).push_back('\n');
+    WriteAll(2, message.data(), message.size());
+}
+
+} // namespace lineseek::cli

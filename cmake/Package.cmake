@@ -1,0 +1,29 @@
+# `cpack -G DEB` in a build folder makes the Debian package `lineseek` of what that build
+# installs: its version is the project's, its dependencies are found by dpkg-shlibdeps from
+# the programs' shared libraries. Make it from a release build.
+set(CPACK_PACKAGE_NAME lineseek)
+set(CPACK_PACKAGE_VENDOR "Lineseek developers")
+if(NOT CPACK_PACKAGE_CONTACT)
+    set(CPACK_PACKAGE_CONTACT "Lineseek developers")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find a piece of text in the files of a folder")
+# The extended description, in lines of a width that package tools show as they stand.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Lineseek lists every line that holds a piece of text in the files of a folder"
+       "and its subfolders, with its line number, and opens a listed line in a viewer"
+       "at that line."
+       "The package holds the desktop program, lineseek, and its command-line twin,"
+       "lineseek-cli, which prints the same results for scripts and terminals.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's icons are drawn by Qt's SVG plugins, which the program loads at run time, so
+# dpkg-shlibdeps cannot see them.
+if(LINESEEK_GUI)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6 (>= ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR})")
+endif()
+include(CPack)

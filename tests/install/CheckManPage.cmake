@@ -1,0 +1,38 @@
+# Every option that PROGRAM --help lists (a line that starts with blanks and an option) is
+# told in the manual page PAGE (troff), where options stand in bold.
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND "${PROGRAM}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --help failed (${rc})")
+endif()
+file(READ "${PAGE}" page)
+
+string(REPLACE "\n" ";" lines "${help}")
+set(options "")
+foreach(line IN LISTS lines)
+    # "  -s, --subfolders   ..." or "      --help   ...": the options before the description.
+    if(line MATCHES "^ +(-[^ ,]*(, -[^ ,]*)*)")
+        string(REPLACE ", " ";" named "${CMAKE_MATCH_1}")
+        foreach(option IN LISTS named)
+            string(REGEX REPLACE "[=[].*$" "" option "${option}")
+            list(APPEND options "${option}")
+        endforeach()
+    endif()
+endforeach()
+list(LENGTH options count)
+if(count LESS 3)
+    message(FATAL_ERROR "${PROGRAM} --help lists no options:\n${help}")
+endif()
+
+set(missing "")
+foreach(option IN LISTS options)
+    string(FIND "${page}" "\\fB${option}\\fR" at)
+    if(at EQUAL -1)
+        string(APPEND missing " ${option}")
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "Options in --help but not in ${PAGE}:${missing}")
+endif()
+message(STATUS "Options in --help and the manual page: ${options}")

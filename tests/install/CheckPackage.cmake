@@ -1,0 +1,121 @@
+# Makes the Debian package of the build in BUILD_DIR with cpack, in a fresh WORK_DIR, and
+# checks it: its name, its version (VERSION), its dependencies, its file list, the desktop
+# entry and metainfo as the desktop's own validators see them, and that its lineseek-cli
+# runs.
+#   FILES     paths under the install prefix that must be files, separated by '|'
+#   PROGRAMS  paths under the install prefix that must be programs, the same way
+#   GUI       whether the build holds the window program
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
+set(failures "")
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        list(JOIN ARGN " " command)
+        message(FATAL_ERROR "${command} failed (${rc}):\n${out}${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+get_filename_component(bin "${CMAKE_COMMAND}" DIRECTORY)
+run("${bin}/cpack" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}")
+file(GLOB debs "${WORK_DIR}/*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack made ${count} packages in ${WORK_DIR}: ${debs}")
+endif()
+message(STATUS "Package: ${debs}")
+
+# The control fields.
+run(dpkg-deb --field "${debs}" Package Version Depends)
+message(STATUS "Control fields:\n${out}")
+if(NOT out MATCHES "(^|\n)Package: lineseek\n")
+    string(APPEND failures "the package is not named lineseek\n")
+endif()
+if(NOT out MATCHES "(^|\n)Version: ${VERSION}\n")
+    string(APPEND failures "the package's version is not ${VERSION}\n")
+endif()
+# dpkg-shlibdeps names the C library for every program, and Qt for the window.
+set(needed libc6 libstdc\\+\\+6)
+if(GUI)
+    list(APPEND needed libqt6widgets6 libqt6svg6)
+endif()
+foreach(name IN LISTS needed)
+    if(NOT out MATCHES "Depends:[^\n]*[ ,]${name} \\(>= [^)]+\\)")
+        string(APPEND failures "no versioned dependency on ${name}\n")
+    endif()
+endforeach()
+
+# The file list: everything the install puts under the prefix, under /usr.
+run(dpkg-deb --contents "${debs}")
+message(STATUS "Contents:\n${out}")
+foreach(path IN LISTS FILES PROGRAMS)
+    if(NOT out MATCHES " \\./usr/${path}\n")
+        string(APPEND failures "not in the package: /usr/${path}\n")
+    endif()
+endforeach()
+foreach(path IN LISTS PROGRAMS)
+    if(NOT out MATCHES "(^|\n)-rwxr-xr-x [^\n]* \\./usr/${path}\n")
+        string(APPEND failures "not a program for everyone (rwxr-xr-x): /usr/${path}\n")
+    endif()
+endforeach()
+
+set(root "${WORK_DIR}/root")
+run(dpkg-deb -x "${debs}" "${root}")
+
+# The desktop's validators accept the desktop entry and the metainfo.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(APPSTREAMCLI appstreamcli)
+foreach(path IN LISTS FILES)
+    set(file "${root}/usr/${path}")
+    if(path MATCHES "\\.desktop$")
+        if(NOT DESKTOP_FILE_VALIDATE)
+            message(FATAL_ERROR "desktop-file-validate is needed (desktop-file-utils)")
+        endif()
+        execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${file}" RESULT_VARIABLE rc
+                        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+            string(APPEND failures "desktop-file-validate ${path}:\n${out}${err}\n")
+        endif()
+        # A file manager offers it on a folder, which it gets as its argument.
+        file(READ "${file}" entry)
+        foreach(key "Exec=lineseek %f" "MimeType=inode/directory;" "Icon=lineseek")
+            if(NOT entry MATCHES "(^|\n)${key}(\n|$)")
+                string(APPEND failures "${path}: no line ${key}\n")
+            endif()
+        endforeach()
+    elseif(path MATCHES "\\.metainfo\\.xml$")
+        if(NOT APPSTREAMCLI)
+            message(FATAL_ERROR "appstreamcli is needed (appstream)")
+        endif()
+        execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${file}" RESULT_VARIABLE rc
+                        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            string(APPEND failures "appstreamcli validate ${path}:\n${out}${err}\n")
+        endif()
+    elseif(path MATCHES "/man1/[^/]+\\.1\\.gz$")
+        # A compressed page whose first request names the page.
+        execute_process(COMMAND gzip -dc "${file}" OUTPUT_VARIABLE page RESULT_VARIABLE rc)
+        get_filename_component(name "${path}" NAME)
+        string(REGEX REPLACE "\\.1\\.gz$" "" name "${name}")
+        if(NOT rc EQUAL 0 OR NOT page MATCHES "\n\\.TH \"${name}\" \"1\"")
+            string(APPEND failures "${path}: not the manual page of ${name}\n")
+        endif()
+    endif()
+endforeach()
+
+# The packaged command-line program runs and tells the project's version.
+execute_process(COMMAND "${root}/usr/bin/lineseek-cli" --version RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "lineseek-cli ${VERSION}\n")
+    string(APPEND failures "usr/bin/lineseek-cli --version: exit ${rc}, '${out}${err}'\n")
+endif()
+
+if(failures)
+    message(FATAL_ERROR "The package ${debs} is not as it should be:\n${failures}")
+endif()
