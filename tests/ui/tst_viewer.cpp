@@ -939,13 +939,15 @@ private slots:
                 QTest::keyClicks(QApplication::focusWidget(), "needle");
                 press(Qt::Key_Return);
                 first = view->selectionStart();
-                press(Qt::Key_F3);
+                press(Qt::Key_F3, Qt::ShiftModifier);
                 second = view->selectionStart();
                 onTop = QApplication::topLevelAt(findBox()->geometry().center());
                 findBox()->hide();
             }));
-        QCOMPARE(first, static_cast<std::int64_t>(text.find("needle", text.find("line 120"))));
-        QCOMPARE(second, static_cast<std::int64_t>(text.find("needle", text.find("line 150"))));
+        // Opening selected the hit on line 120, so the find goes on to the next one, and
+        // Shift+F3 comes back.
+        QCOMPARE(first, static_cast<std::int64_t>(text.find("needle", text.find("line 150"))));
+        QCOMPARE(second, static_cast<std::int64_t>(text.find("needle", text.find("line 120"))));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             QCOMPARE(onTop, static_cast<QWidget*>(findBox()));
         }
