@@ -1,0 +1,320 @@
+#include "search/ReadAhead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "search/FolderWalk.h"
+#include "search/ScanSupport.h"
+
+#ifdef LINESEEK_HAVE_URING
+#include <liburing.h>
+#endif
+
+namespace lineseek {
+
+namespace {
+
+constexpr auto kIdlePoll = std::chrono::milliseconds(20); // how often an idle helper sees Stop
+
+unsigned positiveFromEnvironment(const char* name, unsigned fallback) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(value, &end, 10);
+    return (end != value && *end == '\0' && n >= 1 && n <= 65536) ? static_cast<unsigned>(n)
+                                                                  : fallback;
+}
+
+// Whether the first byte of the open file `fd` must come from the disk. A read that may not
+// wait says so without waiting (and starts the system's own read of it).
+bool notInCache(int fd) {
+    char byte;
+    iovec part{&byte, 1};
+    return ::preadv2(fd, &part, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
+}
+
+} // namespace
+
+ReadAheadSettings ReadAheadSettingsFromEnvironment() {
+    ReadAheadSettings settings;
+    if (const char* mode = std::getenv("LINESEEK_READ_AHEAD")) {
+        const std::string_view m(mode);
+        if (m == "ring") {
+            settings.mode = ReadAheadMode::Ring;
+        } else if (m == "plain") {
+            settings.mode = ReadAheadMode::Plain;
+        } else if (m == "off") {
+            settings.mode = ReadAheadMode::Off;
+        } else if (m == "always") {
+            settings.startAtOnce = true;
+        }
+    }
+    settings.inFlight = positiveFromEnvironment("LINESEEK_READ_AHEAD_FILES", settings.inFlight);
+    settings.lead = positiveFromEnvironment("LINESEEK_READ_AHEAD_LEAD", settings.lead);
+    return settings;
+}
+
+// Asks the system for files; requests may finish later.
+class ReadAhead::Requests {
+public:
+    virtual ~Requests() = default;
+    // Asks for the file `name` of `folder`. `name` need stay valid only until the next
+    // submit().
+    virtual void request(const std::shared_ptr<FolderHandle>& folder, const char* name) = 0;
+    // Hands what was asked for to the system.
+    virtual void submit() {}
+    // Waits up to `timeout` for a request to finish; false when none is in flight.
+    virtual bool awaitOne(std::chrono::milliseconds timeout) {
+        (void)timeout;
+        return false;
+    }
+    // Waits for every request in flight.
+    virtual void drain() {}
+};
+
+// One file at a time from the helper's thread: its opens wait for the disk one by one, but
+// the reads it asks for go on while it opens the next files.
+class ReadAhead::PlainRequests : public Requests {
+public:
+    void request(const std::shared_ptr<FolderHandle>& folder, const char* name) override {
+        const int fd = ::openat(folder->fd(), name, kFileOpenFlags);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, kFileBytes, POSIX_FADV_WILLNEED);
+            ::close(fd);
+        }
+    }
+};
+
+#ifdef LINESEEK_HAVE_URING
+// Many files at once through io_uring: each file is a chain of three requests (open into a
+// slot of the ring's own file table, ask for its bytes, close the slot), and the kernel's
+// workers wait for the disk in parallel.
+class ReadAhead::RingRequests : public Requests {
+public:
+    static std::unique_ptr<RingRequests> create(unsigned files) {
+        auto requests = std::unique_ptr<RingRequests>(new RingRequests(files));
+        return requests->ready_ ? std::move(requests) : nullptr;
+    }
+
+    ~RingRequests() override {
+        if (ready_) {
+            drain();
+            io_uring_queue_exit(&ring_);
+        }
+    }
+
+    void request(const std::shared_ptr<FolderHandle>& folder, const char* name) override {
+        while (free_.empty()) {
+            submit();
+            awaitOne(std::chrono::milliseconds(0));
+        }
+        const unsigned slot = free_.back();
+        free_.pop_back();
+        if (io_uring_sq_space_left(&ring_) < 3) {
+            submit();
+        }
+        io_uring_sqe* open = io_uring_get_sqe(&ring_);
+        // A slot of the ring's table is no descriptor of the process: O_CLOEXEC is refused.
+        io_uring_prep_openat_direct(open, folder->fd(), name, kFileOpenFlags & ~O_CLOEXEC, 0, slot);
+        open->flags |= IOSQE_IO_LINK;
+        io_uring_sqe* advise = io_uring_get_sqe(&ring_);
+        io_uring_prep_fadvise(advise, static_cast<int>(slot), 0, kFileBytes, POSIX_FADV_WILLNEED);
+        // The close must follow even when the advice fails (a FIFO swapped in, say).
+        advise->flags |= IOSQE_FIXED_FILE | IOSQE_IO_HARDLINK;
+        io_uring_sqe* close = io_uring_get_sqe(&ring_);
+        io_uring_prep_close_direct(close, slot);
+        for (io_uring_sqe* sqe : {open, advise, close}) {
+            io_uring_sqe_set_data64(sqe, slot);
+        }
+        left_[slot] = 3;
+        folders_[slot] = folder;
+        ++inFlight_;
+    }
+
+    void submit() override { io_uring_submit(&ring_); }
+
+    bool awaitOne(std::chrono::milliseconds timeout) override {
+        if (inFlight_ == 0) {
+            return false;
+        }
+        submit();
+        __kernel_timespec wait{};
+        wait.tv_nsec = std::chrono::nanoseconds(timeout).count();
+        io_uring_cqe* cqe = nullptr;
+        const int got = timeout.count() == 0 ? io_uring_wait_cqe(&ring_, &cqe)
+                                             : io_uring_wait_cqe_timeout(&ring_, &cqe, &wait);
+        if (got == 0) {
+            reap();
+        }
+        return true;
+    }
+
+    void drain() override {
+        while (inFlight_ > 0) {
+            awaitOne(std::chrono::milliseconds(0));
+        }
+    }
+
+private:
+    explicit RingRequests(unsigned files) : left_(files), folders_(files) {
+        if (io_uring_queue_init(std::max(8u, files * 3), &ring_, 0) != 0) {
+            return;
+        }
+        if (io_uring_register_files_sparse(&ring_, files) != 0) {
+            io_uring_queue_exit(&ring_);
+            return;
+        }
+        // As many of the kernel's workers as files in flight, so that each open that waits for
+        // the disk has its own.
+        unsigned workers[2] = {files, files};
+        io_uring_register_iowq_max_workers(&ring_, workers);
+        for (unsigned slot = files; slot-- > 0;) {
+            free_.push_back(slot);
+        }
+        ready_ = true;
+    }
+
+    // Takes every finished request; a chain's slot is free again after its third.
+    void reap() {
+        unsigned head;
+        unsigned seen = 0;
+        io_uring_cqe* cqe;
+        io_uring_for_each_cqe(&ring_, head, cqe) {
+            ++seen;
+            const auto slot = static_cast<unsigned>(io_uring_cqe_get_data64(cqe));
+            if (--left_[slot] == 0) {
+                folders_[slot].reset();
+                free_.push_back(slot);
+                --inFlight_;
+            }
+        }
+        io_uring_cq_advance(&ring_, seen);
+    }
+
+    io_uring ring_{};
+    bool ready_ = false;
+    std::vector<int> left_;
+    // Each chain keeps its folder open until its open has run.
+    std::vector<std::shared_ptr<FolderHandle>> folders_;
+    std::vector<unsigned> free_;
+    unsigned inFlight_ = 0;
+};
+#endif
+
+ReadAhead::ReadAhead(std::string root, std::string_view mask, bool subDirs,
+                     const std::atomic<bool>* stop, const ReadAheadSettings& settings)
+    : root_(std::move(root)), mask_(mask), subDirs_(subDirs), stop_(stop), settings_(settings) {
+    if (settings_.mode != ReadAheadMode::Off && settings_.startAtOnce) {
+        start();
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    quit_.store(true);
+    {
+        std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    }
+    if (helper_.joinable()) {
+        helper_.join();
+    }
+}
+
+void ReadAhead::opened(std::uint64_t number, int fd) {
+    std::uint64_t seen = scanned_.load(std::memory_order_relaxed);
+    while (seen <= number &&
+           !scanned_.compare_exchange_weak(seen, number + 1, std::memory_order_relaxed)) {
+    }
+    if (waiting_.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(mutex_);
+        wake_.notify_all();
+    }
+    if (number % kSampleEvery == 0 && settings_.mode != ReadAheadMode::Off &&
+        !started_.load(std::memory_order_relaxed) && notInCache(fd)) {
+        start();
+    }
+}
+
+void ReadAhead::start() {
+    std::lock_guard lock(mutex_);
+    if (started_.load() || quit_.load()) {
+        return;
+    }
+    try {
+        helper_ = std::thread([this] { run(); });
+        started_.store(true);
+    } catch (const std::system_error&) {
+        // No thread to spare: the scan goes on without reading ahead.
+    }
+}
+
+bool ReadAhead::over() const {
+    return quit_.load(std::memory_order_relaxed) ||
+           (stop_ != nullptr && stop_->load(std::memory_order_relaxed));
+}
+
+bool ReadAhead::awaitRoom(std::uint64_t number, Requests& requests) {
+    while (number >= scanned_.load(std::memory_order_relaxed) + settings_.lead) {
+        if (over()) {
+            return false;
+        }
+        if (requests.awaitOne(std::chrono::milliseconds(2))) {
+            continue;
+        }
+        std::unique_lock lock(mutex_);
+        waiting_.store(true);
+        wake_.wait_for(lock, kIdlePoll, [&] {
+            return over() || number < scanned_.load(std::memory_order_relaxed) + settings_.lead;
+        });
+        waiting_.store(false);
+    }
+    return !over();
+}
+
+void ReadAhead::run() {
+    std::unique_ptr<Requests> requests;
+#ifdef LINESEEK_HAVE_URING
+    if (settings_.mode == ReadAheadMode::Auto || settings_.mode == ReadAheadMode::Ring) {
+        requests = RingRequests::create(std::max(1u, settings_.inFlight));
+        usedRing_.store(requests != nullptr);
+    }
+#endif
+    if (!requests) {
+        requests = std::make_unique<PlainRequests>();
+    }
+    const int rootFd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (rootFd < 0) {
+        return;
+    }
+    FolderWalk walk(root_, rootFd, mask_, subDirs_);
+    FolderListing listing;
+    std::uint64_t number = 0;
+    while (!over() && walk.next(listing)) {
+        number += listing.error != 0 ? 1 : 0;
+        for (std::size_t i = 0; i < listing.files.size(); ++i, ++number) {
+            if (!awaitRoom(number, *requests)) {
+                break;
+            }
+            // Files the scan has already opened are not worth asking for.
+            if (number >= scanned_.load(std::memory_order_relaxed)) {
+                requests->request(listing.folder, listing.name(i));
+                requested_.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        requests->submit(); // the listing's names are reused by the next folder
+    }
+    requests->drain();
+    finished_.store(!over());
+}
+
+} // namespace lineseek

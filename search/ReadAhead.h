@@ -1,0 +1,94 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace lineseek {
+
+// How the read-ahead asks for files: through io_uring, many files at once (when the system
+// allows it), or with plain calls from its one thread; or not at all.
+enum class ReadAheadMode { Auto, Ring, Plain, Off };
+
+struct ReadAheadSettings {
+    ReadAheadMode mode = ReadAheadMode::Auto;
+    bool startAtOnce = false; // start without waiting for a file found missing from the cache
+    unsigned inFlight = 64;   // files asked for at once (io_uring)
+    unsigned lead = 1024;     // files asked for beyond the last one the scan opened
+};
+
+// The settings from the environment: LINESEEK_READ_AHEAD=auto|ring|plain|off|always (always:
+// ring, started at once), LINESEEK_READ_AHEAD_FILES=N (in flight), LINESEEK_READ_AHEAD_LEAD=N.
+// Unset or unknown values keep the defaults. For measuring the read path; not a user setting.
+ReadAheadSettings ReadAheadSettingsFromEnvironment();
+
+// Fills the page cache ahead of a scan when the tree is not in it. A file whose bytes must
+// come from the disk makes the scan wait for the disk, one file (per scanning thread) at a
+// time; the disk serves many requests at once. So when the scan finds a file missing from the
+// cache, a helper thread walks the same tree in the same order and asks the system for the
+// files ahead of the scan (open, POSIX_FADV_WILLNEED, close), many at once, listing the
+// folders ahead as it goes; the scan then finds them in the cache. Only the cache is touched:
+// what the scan reads and reports is the same with or without it. A run whose files are all
+// in the cache pays one check every kSampleEvery files.
+class ReadAhead {
+public:
+    static constexpr std::uint64_t kSampleEvery = 64;
+    // Bytes of one file asked for; the system's own read-ahead follows a longer file as it is
+    // read.
+    static constexpr std::int64_t kFileBytes = 4 << 20;
+
+    // `root` ends in '/'. Nothing starts before the scan reports a missing file (or at once
+    // with startAtOnce).
+    ReadAhead(std::string root, std::string_view mask, bool subDirs, const std::atomic<bool>* stop,
+              const ReadAheadSettings& settings);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The scan opened `fd`, its `number`th entry of the walk (files and unlistable folders,
+    // counted from 0 in walk order). Safe from any thread.
+    void opened(std::uint64_t number, int fd);
+
+    // Entries asked for so far (for tests and measurements).
+    std::uint64_t requested() const { return requested_.load(std::memory_order_relaxed); }
+    // Whether the helper was started, and whether it used io_uring.
+    bool started() const { return started_.load(std::memory_order_relaxed); }
+    bool usedRing() const { return usedRing_.load(std::memory_order_relaxed); }
+    // Whether the helper has walked the whole tree and every request has finished.
+    bool finished() const { return finished_.load(); }
+
+private:
+    class Requests;
+    class PlainRequests;
+    class RingRequests;
+
+    void start();
+    void run();
+    // Waits until entry `number` is within the lead of the scan; false when the run is over.
+    bool awaitRoom(std::uint64_t number, Requests& requests);
+    bool over() const;
+
+    std::string root_;
+    std::string mask_;
+    bool subDirs_;
+    const std::atomic<bool>* stop_;
+    ReadAheadSettings settings_;
+
+    std::atomic<std::uint64_t> scanned_{0}; // one past the highest entry the scan opened
+    std::atomic<bool> started_{false};
+    std::atomic<bool> usedRing_{false};
+    std::atomic<bool> quit_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> waiting_{false};
+    std::atomic<std::uint64_t> requested_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread helper_;
+};
+
+} // namespace lineseek
