@@ -37,7 +37,7 @@ if [ -z "$cli" ]; then
     cli="$here/build/release/cli/lineseek-cli"
 fi
 
-echo "tree: $tree; lineseek-cli: $cli; $(rg --version | head -1); cores: $(nproc)"
+echo "tree: $tree; lineseek-cli: $cli; $(rg --version | sed -n 1p); cores: $(nproc)"
 echo "disk: $(df --output=source "$tree" | tail -1); rounds: $rounds, page cache dropped before each run"
 echo
 
