@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
@@ -22,7 +24,9 @@ namespace lineseek {
 
 namespace {
 
-constexpr auto kIdlePoll = std::chrono::milliseconds(20); // how often an idle helper sees Stop
+constexpr auto kIdlePoll = std::chrono::milliseconds(20); // how often an idle helper looks up
+// How long the end of a scan waits for the helper to end before leaving it to end by itself.
+constexpr auto kQuitWait = std::chrono::milliseconds(100);
 
 unsigned positiveFromEnvironment(const char* name, unsigned fallback) {
     const char* value = std::getenv(name);
@@ -211,110 +215,155 @@ private:
 };
 #endif
 
+struct ReadAhead::Shared {
+    std::string root;
+    std::string mask;
+    bool subDirs = false;
+    ReadAheadSettings settings;
+
+    std::atomic<std::uint64_t> scanned{0}; // one past the highest entry the scan opened
+    std::atomic<bool> started{false};
+    std::atomic<bool> usedRing{false};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<std::uint64_t> requested{0};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool exited = false; // guarded by mutex
+};
+
 ReadAhead::ReadAhead(std::string root, std::string_view mask, bool subDirs,
-                     const std::atomic<bool>* stop, const ReadAheadSettings& settings)
-    : root_(std::move(root)), mask_(mask), subDirs_(subDirs), stop_(stop), settings_(settings) {
-    if (settings_.mode != ReadAheadMode::Off && settings_.startAtOnce) {
+                     const ReadAheadSettings& settings)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->root = std::move(root);
+    shared_->mask = mask;
+    shared_->subDirs = subDirs;
+    shared_->settings = settings;
+    if (settings.mode != ReadAheadMode::Off && settings.startAtOnce) {
         start();
     }
 }
 
 ReadAhead::~ReadAhead() {
-    quit_.store(true);
-    {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
+    if (!helper_.joinable()) {
+        return;
     }
-    if (helper_.joinable()) {
+    std::unique_lock lock(shared_->mutex);
+    shared_->quit.store(true);
+    shared_->wake.notify_all();
+    if (shared_->wake.wait_for(lock, kQuitWait, [this] { return shared_->exited; })) {
+        lock.unlock();
         helper_.join();
+    } else {
+        helper_.detach();
     }
 }
 
+std::uint64_t ReadAhead::requested() const {
+    return shared_->requested.load(std::memory_order_relaxed);
+}
+
+bool ReadAhead::started() const {
+    return shared_->started.load();
+}
+
+bool ReadAhead::usedRing() const {
+    return shared_->usedRing.load();
+}
+
+bool ReadAhead::finished() const {
+    return shared_->finished.load();
+}
+
 void ReadAhead::opened(std::uint64_t number, int fd) {
-    std::uint64_t seen = scanned_.load(std::memory_order_relaxed);
+    Shared& shared = *shared_;
+    std::uint64_t seen = shared.scanned.load(std::memory_order_relaxed);
     while (seen <= number &&
-           !scanned_.compare_exchange_weak(seen, number + 1, std::memory_order_relaxed)) {
+           !shared.scanned.compare_exchange_weak(seen, number + 1, std::memory_order_relaxed)) {
     }
-    if (waiting_.load(std::memory_order_relaxed)) {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
+    if (shared.waiting.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(shared.mutex);
+        shared.wake.notify_all();
     }
-    if (number % kSampleEvery == 0 && settings_.mode != ReadAheadMode::Off &&
-        !started_.load(std::memory_order_relaxed) && notInCache(fd)) {
+    if (number % kSampleEvery == 0 && shared.settings.mode != ReadAheadMode::Off &&
+        !shared.started.load(std::memory_order_relaxed) && notInCache(fd)) {
         start();
     }
 }
 
 void ReadAhead::start() {
-    std::lock_guard lock(mutex_);
-    if (started_.load() || quit_.load()) {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->started.load()) {
         return;
     }
     try {
-        helper_ = std::thread([this] { run(); });
-        started_.store(true);
+        helper_ = std::thread([shared = shared_] {
+            run(*shared);
+            std::lock_guard done(shared->mutex);
+            shared->exited = true;
+            shared->wake.notify_all();
+        });
+        shared_->started.store(true);
     } catch (const std::system_error&) {
         // No thread to spare: the scan goes on without reading ahead.
     }
 }
 
-bool ReadAhead::over() const {
-    return quit_.load(std::memory_order_relaxed) ||
-           (stop_ != nullptr && stop_->load(std::memory_order_relaxed));
-}
-
-bool ReadAhead::awaitRoom(std::uint64_t number, Requests& requests) {
-    while (number >= scanned_.load(std::memory_order_relaxed) + settings_.lead) {
-        if (over()) {
+bool ReadAhead::awaitRoom(Shared& shared, std::uint64_t number, Requests& requests) {
+    const auto roomFor = [&] {
+        return number < shared.scanned.load(std::memory_order_relaxed) + shared.settings.lead;
+    };
+    while (!roomFor()) {
+        if (shared.quit.load()) {
             return false;
         }
         if (requests.awaitOne(std::chrono::milliseconds(2))) {
             continue;
         }
-        std::unique_lock lock(mutex_);
-        waiting_.store(true);
-        wake_.wait_for(lock, kIdlePoll, [&] {
-            return over() || number < scanned_.load(std::memory_order_relaxed) + settings_.lead;
-        });
-        waiting_.store(false);
+        std::unique_lock lock(shared.mutex);
+        shared.waiting.store(true);
+        shared.wake.wait_for(lock, kIdlePoll, [&] { return shared.quit.load() || roomFor(); });
+        shared.waiting.store(false);
     }
-    return !over();
+    return !shared.quit.load();
 }
 
-void ReadAhead::run() {
+void ReadAhead::run(Shared& shared) {
     std::unique_ptr<Requests> requests;
 #ifdef LINESEEK_HAVE_URING
-    if (settings_.mode == ReadAheadMode::Auto || settings_.mode == ReadAheadMode::Ring) {
-        requests = RingRequests::create(std::max(1u, settings_.inFlight));
-        usedRing_.store(requests != nullptr);
+    if (shared.settings.mode == ReadAheadMode::Auto ||
+        shared.settings.mode == ReadAheadMode::Ring) {
+        requests = RingRequests::create(std::max(1u, shared.settings.inFlight));
+        shared.usedRing.store(requests != nullptr);
     }
 #endif
     if (!requests) {
         requests = std::make_unique<PlainRequests>();
     }
-    const int rootFd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    const int rootFd = ::open(shared.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
         return;
     }
-    FolderWalk walk(root_, rootFd, mask_, subDirs_);
+    FolderWalk walk(shared.root, rootFd, shared.mask, shared.subDirs);
     FolderListing listing;
     std::uint64_t number = 0;
-    while (!over() && walk.next(listing)) {
+    while (!shared.quit.load() && walk.next(listing)) {
         number += listing.error != 0 ? 1 : 0;
         for (std::size_t i = 0; i < listing.files.size(); ++i, ++number) {
-            if (!awaitRoom(number, *requests)) {
+            if (!awaitRoom(shared, number, *requests)) {
                 break;
             }
             // Files the scan has already opened are not worth asking for.
-            if (number >= scanned_.load(std::memory_order_relaxed)) {
+            if (number >= shared.scanned.load(std::memory_order_relaxed)) {
                 requests->request(listing.folder, listing.name(i));
-                requested_.fetch_add(1, std::memory_order_relaxed);
+                shared.requested.fetch_add(1, std::memory_order_relaxed);
             }
         }
         requests->submit(); // the listing's names are reused by the next folder
     }
     requests->drain();
-    finished_.store(!over());
+    shared.finished.store(!shared.quit.load());
 }
 
 } // namespace lineseek

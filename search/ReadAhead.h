@@ -1,10 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,8 +42,10 @@ public:
 
     // `root` ends in '/'. Nothing starts before the scan reports a missing file (or at once
     // with startAtOnce).
-    ReadAhead(std::string root, std::string_view mask, bool subDirs, const std::atomic<bool>* stop,
+    ReadAhead(std::string root, std::string_view mask, bool subDirs,
               const ReadAheadSettings& settings);
+    // Ends the helper. One that does not end at once (an open waiting on a file system that
+    // does not answer) is left to end by itself, holding nothing of the scan's.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -55,39 +55,26 @@ public:
     void opened(std::uint64_t number, int fd);
 
     // Entries asked for so far (for tests and measurements).
-    std::uint64_t requested() const { return requested_.load(std::memory_order_relaxed); }
+    std::uint64_t requested() const;
     // Whether the helper was started, and whether it used io_uring.
-    bool started() const { return started_.load(std::memory_order_relaxed); }
-    bool usedRing() const { return usedRing_.load(std::memory_order_relaxed); }
+    bool started() const;
+    bool usedRing() const;
     // Whether the helper has walked the whole tree and every request has finished.
-    bool finished() const { return finished_.load(); }
+    bool finished() const;
 
 private:
+    struct Shared;
     class Requests;
     class PlainRequests;
     class RingRequests;
 
     void start();
-    void run();
+    static void run(Shared& shared);
     // Waits until entry `number` is within the lead of the scan; false when the run is over.
-    bool awaitRoom(std::uint64_t number, Requests& requests);
-    bool over() const;
+    static bool awaitRoom(Shared& shared, std::uint64_t number, Requests& requests);
 
-    std::string root_;
-    std::string mask_;
-    bool subDirs_;
-    const std::atomic<bool>* stop_;
-    ReadAheadSettings settings_;
-
-    std::atomic<std::uint64_t> scanned_{0}; // one past the highest entry the scan opened
-    std::atomic<bool> started_{false};
-    std::atomic<bool> usedRing_{false};
-    std::atomic<bool> quit_{false};
-    std::atomic<bool> finished_{false};
-    std::atomic<bool> waiting_{false};
-    std::atomic<std::uint64_t> requested_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    // What the helper uses, kept alive by it for as long as it runs.
+    std::shared_ptr<Shared> shared_;
     std::thread helper_;
 };
 

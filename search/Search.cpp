@@ -132,7 +132,7 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     // report and the run goes on.
     try {
         FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
-        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs, options.stop,
+        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
             return ScanInParallel(state, walk, sink, options, budget.threads,

@@ -91,7 +91,7 @@ TEST_P(ReadAheadPaths, BringsEveryFileOfTheTreeIntoTheCache) {
     settings.startAtOnce = true;
     settings.lead = 100000;
     settings.inFlight = 8;
-    ReadAhead readAhead(tree.path() + "/", "*", true, nullptr, settings);
+    ReadAhead readAhead(tree.path() + "/", "*", true, settings);
     ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
     EXPECT_EQ(readAhead.requested(), files.size());
     if (GetParam() == ReadAheadMode::Plain) {
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, ReadAheadPaths,
 TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
     TempTree tree;
     const std::vector<std::string> files = BuildTree(tree);
-    ReadAhead readAhead(tree.path() + "/", "*", true, nullptr, ReadAheadSettings{});
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
     const int cached = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
     readAhead.opened(0, cached);
     ::close(cached);
@@ -138,7 +138,7 @@ TEST(ReadAhead, KeepsWithinItsLeadOfTheScan) {
     ReadAheadSettings settings;
     settings.startAtOnce = true;
     settings.lead = 10;
-    ReadAhead readAhead(tree.path() + "/", "*", true, nullptr, settings);
+    ReadAhead readAhead(tree.path() + "/", "*", true, settings);
     ASSERT_TRUE(WaitFor([&] { return readAhead.requested() == 10; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(readAhead.requested(), 10u);
