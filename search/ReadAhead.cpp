@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/uio.h>
 #include <system_error>
@@ -65,6 +67,14 @@ ReadAheadSettings ReadAheadSettingsFromEnvironment() {
     }
     settings.inFlight = positiveFromEnvironment("LINESEEK_READ_AHEAD_FILES", settings.inFlight);
     settings.lead = positiveFromEnvironment("LINESEEK_READ_AHEAD_LEAD", settings.lead);
+    if (const char* scouts = std::getenv("LINESEEK_READ_AHEAD_SCOUTS");
+        scouts != nullptr && std::string_view(scouts) == "0") {
+        settings.scouts = 0;
+    } else {
+        settings.scouts = positiveFromEnvironment("LINESEEK_READ_AHEAD_SCOUTS", settings.scouts);
+    }
+    settings.foldersAhead =
+        positiveFromEnvironment("LINESEEK_READ_AHEAD_FOLDERS", settings.foldersAhead);
     return settings;
 }
 
@@ -215,6 +225,132 @@ private:
 };
 #endif
 
+// Threads that list the folders of the tree ahead of the helper's walk, so that its listings
+// come from the cache: folders taken from a shared stack (a folder's subfolders pushed so
+// that the first in name order comes next, as the walk takes them), several listed at once,
+// at most `ahead` folders beyond the walk. A listing is read and forgotten; only the names of
+// subfolders are kept, as paths from the root. A folder that cannot be listed is skipped:
+// the walk will report it.
+class ReadAhead::FolderScouts {
+public:
+    FolderScouts(const std::string& root, const std::atomic<bool>& quit, unsigned threads,
+                 unsigned ahead)
+        : quit_(quit), ahead_(ahead) {
+        rootFd_ = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        if (rootFd_ < 0) {
+            return;
+        }
+        stack_.emplace_back(".");
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { scout(); });
+            } catch (const std::system_error&) {
+                break; // fewer scouts
+            }
+        }
+    }
+
+    ~FolderScouts() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            wake_.notify_all();
+        }
+        for (std::thread& t : threads_) {
+            t.join();
+        }
+        if (rootFd_ >= 0) {
+            ::close(rootFd_);
+        }
+    }
+
+    // The helper's walk has listed one more folder.
+    void walked() {
+        std::lock_guard lock(mutex_);
+        ++walked_;
+        if (waiting_ > 0) {
+            wake_.notify_all();
+        }
+    }
+
+private:
+    bool roomAhead() const { return listed_ < walked_ + ahead_; }
+
+    void scout() {
+        std::vector<char> entries(32 * 1024);
+        std::vector<std::string> subs;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (done_ || quit_.load(std::memory_order_relaxed)) {
+                return;
+            }
+            if (stack_.empty() && busy_ == 0) {
+                return; // the whole tree is listed
+            }
+            if (stack_.empty() || !roomAhead()) {
+                ++waiting_;
+                wake_.wait_for(lock, kIdlePoll);
+                --waiting_;
+                continue;
+            }
+            const std::string path = std::move(stack_.back());
+            stack_.pop_back();
+            ++listed_;
+            ++busy_;
+            lock.unlock();
+            subs.clear();
+            list(path, entries, subs);
+            lock.lock();
+            --busy_;
+            // Pushed last-first, so that the first subfolder in name order is taken next.
+            std::sort(subs.begin(), subs.end(), std::greater<>());
+            for (std::string& sub : subs) {
+                stack_.push_back(std::move(sub));
+            }
+            wake_.notify_all();
+        }
+    }
+
+    void list(const std::string& path, std::vector<char>& entries,
+              std::vector<std::string>& subs) const {
+        const int fd = ::openat(rootFd_, path.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return;
+        }
+        for (;;) {
+            const ssize_t got = ::getdents64(fd, entries.data(), entries.size());
+            if (got <= 0) {
+                break;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(entries.data() + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (entry->d_type != DT_DIR ||
+                    (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+                    continue;
+                }
+                subs.push_back(path + "/" + name);
+            }
+        }
+        ::close(fd);
+    }
+
+    const std::atomic<bool>& quit_;
+    const std::uint64_t ahead_;
+    int rootFd_ = -1;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::string> stack_; // folders to list, as paths from the root
+    std::uint64_t listed_ = 0;       // folders taken by a scout
+    std::uint64_t walked_ = 0;       // folders listed by the helper's walk
+    unsigned busy_ = 0;              // scouts listing a folder now
+    unsigned waiting_ = 0;
+    bool done_ = false;
+};
+
 struct ReadAhead::Shared {
     std::string root;
     std::string mask;
@@ -346,9 +482,17 @@ void ReadAhead::run(Shared& shared) {
         return;
     }
     FolderWalk walk(shared.root, rootFd, shared.mask, shared.subDirs);
+    std::unique_ptr<FolderScouts> scouts;
+    if (shared.subDirs && shared.settings.scouts > 0) {
+        scouts = std::make_unique<FolderScouts>(shared.root, shared.quit, shared.settings.scouts,
+                                                shared.settings.foldersAhead);
+    }
     FolderListing listing;
     std::uint64_t number = 0;
     while (!shared.quit.load() && walk.next(listing)) {
+        if (scouts) {
+            scouts->walked();
+        }
         number += listing.error != 0 ? 1 : 0;
         for (std::size_t i = 0; i < listing.files.size(); ++i, ++number) {
             if (!awaitRoom(shared, number, *requests)) {

@@ -13,11 +13,15 @@ namespace lineseek {
 // allows it), or with plain calls from its one thread; or not at all.
 enum class ReadAheadMode { Auto, Ring, Plain, Off };
 
+// The defaults are what measured best (bench/cold_bench.sh) on a 2-core machine with a
+// virtual disk, over a tree of 78,000 files in 5,000 folders.
 struct ReadAheadSettings {
     ReadAheadMode mode = ReadAheadMode::Auto;
-    bool startAtOnce = false; // start without waiting for a file found missing from the cache
-    unsigned inFlight = 64;   // files asked for at once (io_uring)
-    unsigned lead = 1024;     // files asked for beyond the last one the scan opened
+    bool startAtOnce = false;    // start without waiting for a file found missing from the cache
+    unsigned inFlight = 64;      // files asked for at once (io_uring)
+    unsigned lead = 1024;        // files asked for beyond the last one the scan opened
+    unsigned scouts = 4;         // threads listing folders ahead of the helper's walk (0: none)
+    unsigned foldersAhead = 256; // folders they list beyond the helper's walk
 };
 
 // The settings from the environment: LINESEEK_READ_AHEAD=auto|ring|plain|off|always (always:
@@ -29,16 +33,17 @@ ReadAheadSettings ReadAheadSettingsFromEnvironment();
 // come from the disk makes the scan wait for the disk, one file (per scanning thread) at a
 // time; the disk serves many requests at once. So when the scan finds a file missing from the
 // cache, a helper thread walks the same tree in the same order and asks the system for the
-// files ahead of the scan (open, POSIX_FADV_WILLNEED, close), many at once, listing the
-// folders ahead as it goes; the scan then finds them in the cache. Only the cache is touched:
-// what the scan reads and reports is the same with or without it. A run whose files are all
-// in the cache pays one check every kSampleEvery files.
+// files ahead of the scan (open, POSIX_FADV_WILLNEED, close), many at once, while a few scout
+// threads list the folders ahead of its walk (a folder's listing waits for the disk too, and
+// the walk cannot go on without it); the scan then finds both in the cache. Only the cache is
+// touched: what the scan reads and reports is the same with or without it. A run whose files are
+// all in the cache pays one check every kSampleEvery files.
 class ReadAhead {
 public:
     static constexpr std::uint64_t kSampleEvery = 64;
     // Bytes of one file asked for; the system's own read-ahead follows a longer file as it is
-    // read.
-    static constexpr std::int64_t kFileBytes = 4 << 20;
+    // read. With the lead, it bounds what is read ahead of the scan.
+    static constexpr std::int64_t kFileBytes = 512 << 10;
 
     // `root` ends in '/'. Nothing starts before the scan reports a missing file (or at once
     // with startAtOnce).
@@ -67,6 +72,7 @@ private:
     class Requests;
     class PlainRequests;
     class RingRequests;
+    class FolderScouts;
 
     void start();
     static void run(Shared& shared);

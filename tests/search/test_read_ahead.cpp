@@ -7,7 +7,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <string>
-#include <sys/uio.h>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,13 +41,21 @@ std::vector<std::string> BuildTree(const TempTree& tree) {
     return files;
 }
 
-// Whether the first byte of `path` can be read without waiting for the disk.
+// Whether the first page of `path` is in the page cache. mincore looks without reading (a
+// read that may not wait would start reading the page in).
 bool InCache(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    char byte;
-    iovec part{&byte, 1};
-    const bool cached = fd >= 0 && ::preadv2(fd, &part, 1, 0, RWF_NOWAIT) == 1;
+    if (fd < 0) {
+        return false;
+    }
+    void* map = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    unsigned char resident = 0;
+    const bool cached = ::mincore(map, 1, &resident) == 0 && (resident & 1) != 0;
+    ::munmap(map, 1);
     return cached;
 }
 
@@ -168,7 +176,8 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
         TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
-        options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16};
+        // Started at once, with scouts listing two folders ahead; or on a missing file, without.
+        options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
         lineseek::ScanFolder(state, folder, sink, options);
         return sink.text;
     };
