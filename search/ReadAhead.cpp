@@ -49,6 +49,18 @@ bool notInCache(int fd) {
     return ::preadv2(fd, &part, 1, 0, RWF_NOWAIT) < 0 && errno == EAGAIN;
 }
 
+// Whether the first byte of the file `name` of the folder `folderFd` is in the cache (a
+// file that cannot be opened counts as in it: there is nothing to read ahead).
+bool inCache(int folderFd, const char* name) {
+    const int fd = ::openat(folderFd, name, kFileOpenFlags);
+    if (fd < 0) {
+        return true;
+    }
+    const bool missing = notInCache(fd);
+    ::close(fd);
+    return !missing;
+}
+
 } // namespace
 
 ReadAheadSettings ReadAheadSettingsFromEnvironment() {
@@ -429,15 +441,28 @@ void ReadAhead::opened(std::uint64_t number, int fd) {
 }
 
 void ReadAhead::start() {
-    std::lock_guard lock(shared_->mutex);
+    std::lock_guard starting(startMutex_);
     if (shared_->started.load()) {
         return;
     }
+    if (helper_.joinable()) {
+        helper_.join(); // a helper that went quiet, ended or ending
+    }
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->quit.load()) {
+            return;
+        }
+        shared_->exited = false;
+    }
     try {
         helper_ = std::thread([shared = shared_] {
-            run(*shared);
+            const bool quiet = run(*shared);
             std::lock_guard done(shared->mutex);
             shared->exited = true;
+            if (quiet) {
+                shared->started.store(false); // the scan may start another
+            }
             shared->wake.notify_all();
         });
         shared_->started.store(true);
@@ -465,7 +490,7 @@ bool ReadAhead::awaitRoom(Shared& shared, std::uint64_t number, Requests& reques
     return !shared.quit.load();
 }
 
-void ReadAhead::run(Shared& shared) {
+bool ReadAhead::run(Shared& shared) {
     std::unique_ptr<Requests> requests;
 #ifdef LINESEEK_HAVE_URING
     if (shared.settings.mode == ReadAheadMode::Auto ||
@@ -479,7 +504,7 @@ void ReadAhead::run(Shared& shared) {
     }
     const int rootFd = ::open(shared.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
-        return;
+        return false;
     }
     FolderWalk walk(shared.root, rootFd, shared.mask, shared.subDirs);
     std::unique_ptr<FolderScouts> scouts;
@@ -489,7 +514,9 @@ void ReadAhead::run(Shared& shared) {
     }
     FolderListing listing;
     std::uint64_t number = 0;
-    while (!shared.quit.load() && walk.next(listing)) {
+    unsigned cachedInARow = 0;
+    bool quiet = false;
+    while (!quiet && !shared.quit.load() && walk.next(listing)) {
         if (scouts) {
             scouts->walked();
         }
@@ -500,6 +527,16 @@ void ReadAhead::run(Shared& shared) {
             }
             // Files the scan has already opened are not worth asking for.
             if (number >= shared.scanned.load(std::memory_order_relaxed)) {
+                // Where the files ahead turn out to be in the cache already, the helper goes
+                // quiet: asking for them would only cost time.
+                if (number % kSampleEvery == 0 && !shared.settings.startAtOnce) {
+                    cachedInARow =
+                        inCache(listing.folder->fd(), listing.name(i)) ? cachedInARow + 1 : 0;
+                    if (cachedInARow == kQuietAfter) {
+                        quiet = true;
+                        break;
+                    }
+                }
                 requests->request(listing.folder, listing.name(i));
                 shared.requested.fetch_add(1, std::memory_order_relaxed);
             }
@@ -507,7 +544,8 @@ void ReadAhead::run(Shared& shared) {
         requests->submit(); // the listing's names are reused by the next folder
     }
     requests->drain();
-    shared.finished.store(!shared.quit.load());
+    shared.finished.store(!quiet && !shared.quit.load());
+    return quiet;
 }
 
 } // namespace lineseek

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,10 +38,15 @@ ReadAheadSettings ReadAheadSettingsFromEnvironment();
 // threads list the folders ahead of its walk (a folder's listing waits for the disk too, and
 // the walk cannot go on without it); the scan then finds both in the cache. Only the cache is
 // touched: what the scan reads and reports is the same with or without it. A run whose files are
-// all in the cache pays one check every kSampleEvery files.
+// all in the cache pays one check every kSampleEvery files. The helper checks the files ahead
+// of it as well, and goes quiet when kQuietAfter checks in a row find them in the cache; the
+// scan starts it again if it finds a missing file later.
 class ReadAhead {
 public:
     static constexpr std::uint64_t kSampleEvery = 64;
+    // Sampled files in a row found in the cache ahead of the scan after which the helper goes
+    // quiet (until the scan finds a missing file again).
+    static constexpr unsigned kQuietAfter = 8;
     // Bytes of one file asked for; the system's own read-ahead follows a longer file as it is
     // read. With the lead, it bounds what is read ahead of the scan.
     static constexpr std::int64_t kFileBytes = 512 << 10;
@@ -75,12 +81,14 @@ private:
     class FolderScouts;
 
     void start();
-    static void run(Shared& shared);
+    // Walks and asks; true when it went quiet (the files ahead are in the cache).
+    static bool run(Shared& shared);
     // Waits until entry `number` is within the lead of the scan; false when the run is over.
     static bool awaitRoom(Shared& shared, std::uint64_t number, Requests& requests);
 
     // What the helper uses, kept alive by it for as long as it runs.
     std::shared_ptr<Shared> shared_;
+    std::mutex startMutex_;
     std::thread helper_;
 };
 

@@ -140,6 +140,37 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
     EXPECT_EQ(readAhead.requested(), files.size() - 65);
 }
 
+TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
+    TempTree tree;
+    std::vector<std::string> files;
+    for (int f = 0; f < 700; ++f) {
+        const std::string name = "many/f" + std::to_string(1000 + f);
+        tree.write(name, "a line\n");
+        files.push_back(tree.at(name));
+    }
+    if (!DropFromCache({files[0]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, missing);
+    ::close(missing);
+    EXPECT_TRUE(readAhead.started());
+    // Entries 64, 128, ... 512 are found in the cache: quiet after the eighth, having asked for
+    // the files before it.
+    ASSERT_TRUE(WaitFor([&] { return !readAhead.started(); }));
+    EXPECT_EQ(readAhead.requested(), 511u);
+    EXPECT_FALSE(readAhead.finished());
+    // A missing file found by the scan later starts it again, for the files after it.
+    DropFromCache({files[640]});
+    const int later = ::open(files[640].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(640, later);
+    ::close(later);
+    EXPECT_TRUE(readAhead.started());
+    ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    EXPECT_EQ(readAhead.requested(), 511u + 59u);
+}
+
 TEST(ReadAhead, KeepsWithinItsLeadOfTheScan) {
     TempTree tree;
     const std::vector<std::string> files = BuildTree(tree);
