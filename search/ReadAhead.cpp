@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
@@ -59,6 +60,33 @@ bool inCache(int folderFd, const char* name) {
     const bool missing = notInCache(fd);
     ::close(fd);
     return !missing;
+}
+
+// Descriptors that must stay free for the helper to start: what the scan may hold at most
+// (folders on its way down and in flight, a file per thread) and what the helper holds (its
+// walk's folders, the scouts' folders), with room to spare.
+constexpr std::size_t kDescriptorsKept = 512;
+
+// Whether the open-file limit leaves the helper its share: a low limit costs the read-ahead,
+// never a file of the scan.
+bool descriptorsToSpare() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return false;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) {
+        return true;
+    }
+    DIR* open = ::opendir("/proc/self/fd");
+    if (open == nullptr) {
+        return false;
+    }
+    std::size_t held = 0;
+    while (const dirent* entry = ::readdir(open)) {
+        held += entry->d_name[0] != '.';
+    }
+    ::closedir(open);
+    return limit.rlim_cur > held + kDescriptorsKept;
 }
 
 } // namespace
@@ -447,6 +475,8 @@ void ReadAhead::start() {
     }
     if (helper_.joinable()) {
         helper_.join(); // a helper that went quiet, ended or ending
+    } else if (!descriptorsToSpare()) {
+        return;
     }
     {
         std::lock_guard lock(shared_->mutex);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +170,26 @@ TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
     EXPECT_TRUE(readAhead.started());
     ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
     EXPECT_EQ(readAhead.requested(), 511u + 59u);
+}
+
+// Under a low open-file limit the descriptors are the scan's: the helper does not start.
+TEST(ReadAhead, LeavesALowOpenFileLimitToTheScan) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    if (!DropFromCache({files[0]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, missing);
+    ::close(missing);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(readAhead.started());
 }
 
 TEST(ReadAhead, KeepsWithinItsLeadOfTheScan) {
