@@ -35,11 +35,14 @@ void FileReport::finish(std::string_view failure) {
 
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
-                                 std::string& failure) {
+                                 std::string& failure, ReadAhead* readAhead, std::uint64_t number) {
     const int fd = ::openat(folderFd, name, kFileOpenFlags);
     if (fd < 0) {
         failure = SystemReason(errno);
         return ListedFileOutcome::Failed;
+    }
+    if (readAhead != nullptr) {
+        readAhead->opened(number, fd);
     }
     struct Closer {
         int fd;

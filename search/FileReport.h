@@ -45,8 +45,10 @@ enum class ListedFileOutcome { Scanned, Failed, Stopped };
 // Opens the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path), reads it by
 // the reading rule and passes its matching lines to `lines`. Failed: `failure` holds what the
 // user is told (a file that cannot be opened or read to its end, or the run's own output).
+// `readAhead`, when given, hears of the opened file as the walk's entry `number`.
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
-                                 std::string& failure);
+                                 std::string& failure, ReadAhead* readAhead = nullptr,
+                                 std::uint64_t number = 0);
 
 } // namespace lineseek

@@ -74,9 +74,9 @@ struct Slot {
 class ParallelRun {
 public:
     ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
-                int foldersInFlight)
-        : state_(state), walk_(walk), sink_(sink), options_(options), foldersCap_(foldersInFlight),
-          slots_(kWindow), report_(state, sink) {}
+                ReadAhead& readAhead, int foldersInFlight)
+        : state_(state), walk_(walk), sink_(sink), options_(options), readAhead_(readAhead),
+          foldersCap_(foldersInFlight), slots_(kWindow), report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
         std::vector<std::thread> helpers;
@@ -339,8 +339,8 @@ private:
             sink_.fileReading(reading);
             Collector collector(*this, slot, k);
             if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
-                               slot.folder->name(slot.file), collector, options_,
-                               slot.failure) == ListedFileOutcome::Stopped) {
+                               slot.folder->name(slot.file), collector, options_, slot.failure,
+                               &readAhead_, k) == ListedFileOutcome::Stopped) {
                 stopped_.store(true);
             }
         }
@@ -427,6 +427,7 @@ private:
     FolderWalk& walk_;
     SearchSink& sink_;
     const ScanOptions& options_;
+    ReadAhead& readAhead_;
     const int foldersCap_; // folders with numbered files not yet sent; each holds a descriptor
     std::vector<Slot> slots_;
 
@@ -463,8 +464,9 @@ private:
 } // namespace
 
 RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                          const ScanOptions& options, unsigned threads, int foldersInFlight) {
-    ParallelRun run(state, walk, sink, options, foldersInFlight);
+                          const ScanOptions& options, unsigned threads, int foldersInFlight,
+                          ReadAhead& readAhead) {
+    ParallelRun run(state, walk, sink, options, readAhead, foldersInFlight);
     return run.run(threads);
 }
 

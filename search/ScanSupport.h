@@ -33,8 +33,9 @@ DescriptorBudget BudgetDescriptors(unsigned threads);
 
 // The walk with `threads` (2 or more) scanning files at once; the sink sees exactly what a
 // one-thread run gives, in the same order. Fewer threads are used when the system will not
-// create them all.
+// create them all. `readAhead` hears of each file opened.
 RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                          const ScanOptions& options, unsigned threads, int foldersInFlight);
+                          const ScanOptions& options, unsigned threads, int foldersInFlight,
+                          ReadAhead& readAhead);
 
 } // namespace lineseek

@@ -38,7 +38,7 @@ std::size_t openDescriptors() {
 }
 
 RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                             const ScanOptions& options) {
+                             const ScanOptions& options, ReadAhead& readAhead) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
     FileSystemKinds kinds;
@@ -46,9 +46,11 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
     FolderListing listing;
     std::string path;
     std::string failure;
+    std::uint64_t number = 0; // the walk's entries: files and unlistable folders
     while (walk.next(listing)) {
         if (listing.error != 0) {
             sink.unreadable(listing.path, SystemReason(listing.error));
+            ++number;
         }
         for (std::size_t i = 0; i < listing.files.size(); ++i) {
             if (stopRequested(options)) {
@@ -58,8 +60,9 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
             sink.fileReading(path);
             report.start(path);
             failure.clear();
-            const ListedFileOutcome outcome = ScanListedFile(
-                scanner, kinds, listing.folder->fd(), listing.name(i), report, options, failure);
+            const ListedFileOutcome outcome =
+                ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
+                               options, failure, &readAhead, number++);
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {
                 return RunOutcome::Stopped;
@@ -129,11 +132,13 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     // report and the run goes on.
     try {
         FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
+        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs,
+                            options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
             return ScanInParallel(state, walk, sink, options, budget.threads,
-                                  budget.foldersInFlight);
+                                  budget.foldersInFlight, readAhead);
         }
-        return scanWithOneThread(state, walk, sink, options);
+        return scanWithOneThread(state, walk, sink, options, readAhead);
     } catch (const std::bad_alloc&) {
         sink.unreadable(folder, "search ended: " + SystemReason(ENOMEM));
         return RunOutcome::Failed;

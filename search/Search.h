@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "search/ReadAhead.h"
 #include "search/SearchSink.h"
 #include "search/SearchState.h"
 
@@ -30,6 +31,9 @@ struct ScanOptions {
     // The run's own output, when it is a regular file: it is never read (it would grow with
     // what is found in it), and is reported as "input file is also the output".
     std::optional<FileIdentity> output;
+    // How files are read ahead when they are not in the page cache; unset: from the
+    // environment (ReadAheadSettingsFromEnvironment).
+    std::optional<ReadAheadSettings> readAhead;
 };
 
 // Failed: the run could not go on (the system refused the memory or threads that even one

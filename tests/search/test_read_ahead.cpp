@@ -1,0 +1,249 @@
+// The read-ahead: it fills the page cache with the files ahead of the scan, through io_uring
+// and through plain calls alike, starts only when a file is missing from the cache, keeps
+// within its lead, and never changes what a scan reports.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "search/ReadAhead.h"
+#include "search/test_engine_support.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using lineseek::ReadAhead;
+using lineseek::ReadAheadMode;
+using lineseek::ReadAheadSettings;
+using namespace std::chrono_literals;
+
+// A few folders deep, files of a few bytes to a few tens of KB.
+std::vector<std::string> BuildTree(const TempTree& tree) {
+    std::vector<std::string> files;
+    for (int d = 0; d < 6; ++d) {
+        const std::string folder = d % 2 ? "a/b" + std::to_string(d) : "c" + std::to_string(d);
+        for (int f = 0; f < 25; ++f) {
+            std::string text;
+            for (int line = 0; line < (f * 37) % 4000; ++line) {
+                text += line % 97 == 5 ? "a needle here\n" : "some other words on a line\n";
+            }
+            const std::string name = folder + "/f" + std::to_string(f);
+            tree.write(name, text + "end\n");
+            files.push_back(tree.at(name));
+        }
+    }
+    return files;
+}
+
+// Whether the first page of `path` is in the page cache. mincore looks without reading (a
+// read that may not wait would start reading the page in).
+bool InCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    void* map = ::mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    unsigned char resident = 0;
+    const bool cached = ::mincore(map, 1, &resident) == 0 && (resident & 1) != 0;
+    ::munmap(map, 1);
+    return cached;
+}
+
+// Writes the files out and drops them from the page cache; false when the file system keeps
+// them there anyway (a memory file system).
+bool DropFromCache(const std::vector<std::string>& files) {
+    bool dropped = true;
+    for (const std::string& path : files) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    for (const std::string& path : files) {
+        dropped = dropped && !InCache(path);
+    }
+    return dropped;
+}
+
+template <typename Condition> bool WaitFor(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class ReadAheadPaths : public ::testing::TestWithParam<ReadAheadMode> {};
+
+TEST_P(ReadAheadPaths, BringsEveryFileOfTheTreeIntoTheCache) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    if (!DropFromCache(files)) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    ReadAheadSettings settings;
+    settings.mode = GetParam();
+    settings.startAtOnce = true;
+    settings.lead = 100000;
+    settings.inFlight = 8;
+    ReadAhead readAhead(tree.path() + "/", "*", true, settings);
+    ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    EXPECT_EQ(readAhead.requested(), files.size());
+    if (GetParam() == ReadAheadMode::Plain) {
+        EXPECT_FALSE(readAhead.usedRing());
+    } else if (!readAhead.usedRing()) {
+        GTEST_SKIP() << "io_uring is not available here; the plain path stood in";
+    }
+    for (const std::string& path : files) {
+        EXPECT_TRUE(WaitFor([&] { return InCache(path); })) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, ReadAheadPaths,
+                         ::testing::Values(ReadAheadMode::Ring, ReadAheadMode::Plain),
+                         [](const auto& info) {
+                             return info.param == ReadAheadMode::Ring ? "Ring" : "Plain";
+                         });
+
+TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int cached = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, cached);
+    ::close(cached);
+    EXPECT_FALSE(readAhead.started());
+    if (!DropFromCache({files[64]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    const int missing = ::open(files[64].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(63, missing); // not a sampled entry: not looked at
+    EXPECT_FALSE(readAhead.started());
+    readAhead.opened(64, missing);
+    ::close(missing);
+    EXPECT_TRUE(readAhead.started());
+    EXPECT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    // Only what lies ahead of the scan is asked for.
+    EXPECT_EQ(readAhead.requested(), files.size() - 65);
+}
+
+TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
+    TempTree tree;
+    std::vector<std::string> files;
+    for (int f = 0; f < 700; ++f) {
+        const std::string name = "many/f" + std::to_string(1000 + f);
+        tree.write(name, "a line\n");
+        files.push_back(tree.at(name));
+    }
+    if (!DropFromCache({files[0]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, missing);
+    ::close(missing);
+    EXPECT_TRUE(readAhead.started());
+    // Entries 64, 128, ... 512 are found in the cache: quiet after the eighth, having asked for
+    // the files before it.
+    ASSERT_TRUE(WaitFor([&] { return !readAhead.started(); }));
+    EXPECT_EQ(readAhead.requested(), 511u);
+    EXPECT_FALSE(readAhead.finished());
+    // A missing file found by the scan later starts it again, for the files after it.
+    DropFromCache({files[640]});
+    const int later = ::open(files[640].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(640, later);
+    ::close(later);
+    EXPECT_TRUE(readAhead.started());
+    ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    EXPECT_EQ(readAhead.requested(), 511u + 59u);
+}
+
+// Under a low open-file limit the descriptors are the scan's: the helper does not start.
+TEST(ReadAhead, LeavesALowOpenFileLimitToTheScan) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    if (!DropFromCache({files[0]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, missing);
+    ::close(missing);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_FALSE(readAhead.started());
+}
+
+TEST(ReadAhead, KeepsWithinItsLeadOfTheScan) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    ReadAheadSettings settings;
+    settings.startAtOnce = true;
+    settings.lead = 10;
+    ReadAhead readAhead(tree.path() + "/", "*", true, settings);
+    ASSERT_TRUE(WaitFor([&] { return readAhead.requested() == 10; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(readAhead.requested(), 10u);
+    const int fd = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(39, fd); // entries up to 49 may now be asked for; 10 to 39 are behind
+    ::close(fd);
+    ASSERT_TRUE(WaitFor([&] { return readAhead.requested() == 20; }));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(readAhead.requested(), 20u);
+    EXPECT_FALSE(readAhead.finished());
+}
+
+// What a scan reports does not depend on how (or whether) files were read ahead, for any
+// number of threads, with the files missing from the cache at the start of each run.
+TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    auto run = [&](ReadAheadMode mode, bool atOnce, unsigned threads) {
+        DropFromCache(files);
+        lineseek::SearchRequest request;
+        request.folder = tree.path();
+        request.text = "needle";
+        request.mask = "*";
+        request.subDirs = true;
+        lineseek::SearchState state;
+        const std::string folder = lineseek::PrepareRun(state, request);
+        TranscriptSink sink(true);
+        lineseek::ScanOptions options;
+        options.threads = threads;
+        // Started at once, with scouts listing two folders ahead; or on a missing file, without.
+        options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
+        lineseek::ScanFolder(state, folder, sink, options);
+        return sink.text;
+    };
+    const std::string expected = run(ReadAheadMode::Off, false, 1);
+    ASSERT_NE(expected.find("M 6|a needle here"), std::string::npos);
+    for (unsigned threads : {1u, 2u, 3u}) {
+        for (ReadAheadMode mode : {ReadAheadMode::Ring, ReadAheadMode::Plain}) {
+            for (bool atOnce : {false, true}) {
+                EXPECT_EQ(run(mode, atOnce, threads), expected)
+                    << "threads " << threads << ", plain " << (mode == ReadAheadMode::Plain)
+                    << ", at once " << atOnce;
+            }
+        }
+    }
+}
+
+} // namespace
