@@ -25,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ui/Forms.h"
@@ -45,6 +46,14 @@ std::int64_t statusBytes(const char* field) {
         }
     }
     return 0;
+}
+
+// CPU time of the process so far (user and system, all threads).
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Makes VmHWM start again from the current resident size.
@@ -134,6 +143,7 @@ bool openAt(const std::string& path, std::int64_t line) {
     const std::int64_t rssBefore = statusBytes("VmRSS");
     resetPeak();
 
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     frmMain->LineToShow = line;
@@ -147,6 +157,7 @@ bool openAt(const std::string& path, std::int64_t line) {
     viewer->show();
     view->viewport()->repaint();
     const qint64 painted = timer.nsecsElapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
     QApplication::processEvents();
 
     const std::int64_t peak = statusBytes("VmHWM");
@@ -163,8 +174,8 @@ bool openAt(const std::string& path, std::int64_t line) {
                 static_cast<long long>(view->lineCount()));
     std::printf("  load (read + line index)   %7.3f s\n", loaded / 1e9);
     std::printf("  show, scroll, paint        %7.3f s\n", (painted - loaded) / 1e9);
-    std::printf("  open at line %lld to painted line: %.3f s\n", static_cast<long long>(line),
-                painted / 1e9);
+    std::printf("  open at line %lld to painted line: %.3f s (CPU of all threads %.3f s)\n",
+                static_cast<long long>(line), painted / 1e9, cpu);
     std::printf("  top line %lld at offset %lld, status \"%s\": %s\n",
                 static_cast<long long>(top + 1), static_cast<long long>(start),
                 qPrintable(viewer->findChild<QStatusBar*>("StatusBar1")->currentMessage()),
