@@ -30,6 +30,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,6 +85,13 @@ Run Spawn(const std::vector<std::string>& args, const std::string& outPath) {
     run.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
+}
+
+// CPU time of the calling thread in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Runs the event loop (waiting, as the program's own loop does) until `done` holds; it is
@@ -155,9 +163,11 @@ int WindowRun(int argc, char* argv[], const char* tree, const char* text, const 
     });
     pulse.start(5);
     QApplication::processEvents();
+    const double threadBefore = ThreadCpuMs();
     pulseClock.start();
     search->click();
     const double pressMs = static_cast<double>(pulseClock.nsecsElapsed()) / 1e6;
+    const double pressCpuMs = ThreadCpuMs() - threadBefore;
     last = 0;
     worst = 0;
     pulseClock.restart();
@@ -166,8 +176,8 @@ int WindowRun(int argc, char* argv[], const char* tree, const char* text, const 
     pulse.stop();
     search->click(); // Stop
     Until(frmMain, &TfrmMain::searchFinished, [&] { return finished > 1; });
-    std::printf("%zu %.3f %ld %ld %ld %.2f %.2f\n", entries, seconds, before, end, peak, pressMs,
-                static_cast<double>(worst) / 1e6);
+    std::printf("%zu %.3f %ld %ld %ld %.2f %.2f %.2f\n", entries, seconds, before, end, peak,
+                pressMs, static_cast<double>(worst) / 1e6, pressCpuMs);
     std::fflush(stdout);
     DestroyForms();
     return 0;
@@ -192,9 +202,9 @@ int main(int argc, char* argv[]) {
 
     std::printf("tree %s, text '%s', mask '%s', subfolders, case off; %d rounds\n", tree.c_str(),
                 text.c_str(), mask.c_str(), rounds);
-    std::printf("%-6s %9s %9s %9s %10s %9s %9s %9s %11s %9s %9s\n", "round", "cli s", "win s",
+    std::printf("%-6s %9s %9s %9s %10s %9s %9s %9s %11s %9s %9s %9s\n", "round", "cli s", "win s",
                 "win/cli", "cli cpu s", "win cpu", "cpu ratio", "cli MB", "win MB", "B/entry",
-                "press ms");
+                "press ms", "press cpu");
     std::vector<double> wallRatios;
     std::vector<double> cpuRatios;
     for (int round = 1; round <= rounds; ++round) {
@@ -209,13 +219,14 @@ int main(int argc, char* argv[]) {
         long peak = 0;
         double pressMs = 0;
         double stallMs = 0;
-        const int got = in ? std::fscanf(in, "%llu %lf %ld %ld %ld %lf %lf", &entries, &seconds,
-                                         &before, &end, &peak, &pressMs, &stallMs)
+        double pressCpuMs = 0;
+        const int got = in ? std::fscanf(in, "%llu %lf %ld %ld %ld %lf %lf %lf", &entries, &seconds,
+                                         &before, &end, &peak, &pressMs, &stallMs, &pressCpuMs)
                            : 0;
         if (in) {
             std::fclose(in);
         }
-        if (got != 7 || entries == 0) {
+        if (got != 8 || entries == 0) {
             std::fprintf(stderr, "the window run reported nothing\n");
             return 2;
         }
@@ -223,9 +234,10 @@ int main(int argc, char* argv[]) {
             static_cast<double>(peak - before) * 1024.0 / static_cast<double>(entries);
         wallRatios.push_back(seconds / c.wall);
         cpuRatios.push_back(w.cpu / c.cpu);
-        std::printf("%-6d %9.2f %9.2f %9.2f %10.2f %9.2f %9.2f %9.0f %11.0f %9.1f %9.1f\n", round,
-                    c.wall, seconds, seconds / c.wall, c.cpu, w.cpu, w.cpu / c.cpu, c.peakMb,
-                    static_cast<double>(peak) / 1024.0, perEntry, std::max(pressMs, stallMs));
+        std::printf("%-6d %9.2f %9.2f %9.2f %10.2f %9.2f %9.2f %9.0f %11.0f %9.1f %9.1f %9.1f\n",
+                    round, c.wall, seconds, seconds / c.wall, c.cpu, w.cpu, w.cpu / c.cpu, c.peakMb,
+                    static_cast<double>(peak) / 1024.0, perEntry, std::max(pressMs, stallMs),
+                    pressCpuMs);
         if (round == 1) {
             std::printf("       (%llu entries; window resident %.0f MB before the search, %.0f MB "
                         "at its end)\n",
@@ -238,11 +250,13 @@ int main(int argc, char* argv[]) {
     std::sort(cpuRatios.begin(), cpuRatios.end());
     std::printf("median window/cli: wall %.2f, cpu %.2f (goal: wall at most 1.15)\n",
                 wallRatios[wallRatios.size() / 2], cpuRatios[cpuRatios.size() / 2]);
-    std::printf("win s: from pressing Search to the end of the search; win cpu: the whole "
-                "process; win MB: its peak resident during the search; B/entry: peak resident "
-                "above the start, per entry; press ms: the\n"
-                "longest the window's thread is held when Search is pressed over the full list "
-                "(goal under 50)\n");
+    std::printf(
+        "win s: from pressing Search to the end of the search; win cpu: the whole "
+        "process; win MB: its peak resident during the search; B/entry: peak resident "
+        "above the start, per entry; press ms: the\n"
+        "longest the window's thread is held when Search is pressed over the full list "
+        "(goal under 50);\npress cpu: the CPU time the press takes on the window's thread, in ms "
+        "(what the load of the machine does not stretch)\n");
     std::filesystem::remove(out);
     return 0;
 }
