@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "ui/DisplayText.h"
@@ -143,8 +144,12 @@ void ResultsModel::clear() {
         std::erase_if(freeing_, [](const std::future<void>& freeing) {
             return freeing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         });
-        freeing_.push_back(
-            std::async(std::launch::async, [old = std::move(entries_)]() mutable { old.clear(); }));
+        try {
+            freeing_.push_back(std::async(std::launch::async,
+                                          [old = std::move(entries_)]() mutable { old.clear(); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: the entries are freed here, as the call unwinds.
+        }
     }
     entries_.clear();
     runs_.clear();
