@@ -1,12 +1,14 @@
 // Times the viewer's own path on large files: from "open at line L" (load, show, scroll, caret)
 // to the painted line, and the memory the open costs against the file's size.
 //
-//   guibench_viewer [--folder DIR] [--huge] [--keep]
+//   guibench_viewer [--folder DIR] [--huge] [--gb] [--keep]
 //
 // Files are generated in DIR (default: the system's temporary folder) and removed at the end
 // unless --keep. The first run writes a 117 MB file of 2,000,000 log lines and opens it at line
 // 1,500,000. --huge adds a 2 GiB file (offsets past 2^31) opened at line 30,000,000, and a sparse
-// file larger than the viewer's size limit, which must fail at once with a message.
+// file larger than the viewer's size limit, which must fail at once with a message. --gb opens
+// only a 1 GB file of 17,000,000 lines at line 15,000,000, as the process's first open.
+// Each open is timed with its file in the page cache (the file is read once before).
 // Run it on the release build, under QT_QPA_PLATFORM=offscreen or a real display.
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "ui/Forms.h"
@@ -43,6 +46,14 @@ std::int64_t statusBytes(const char* field) {
         }
     }
     return 0;
+}
+
+// CPU time of the process so far (user and system, all threads).
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Makes VmHWM start again from the current resident size.
@@ -105,6 +116,17 @@ std::int64_t fileSize(const std::string& path) {
     return error ? -1 : static_cast<std::int64_t>(size);
 }
 
+// Reads the file once, so that its open is timed with it in the page cache.
+void warm(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    static char block[1 << 20];
+    while (in && std::fread(block, 1, sizeof block, in) == sizeof block) {
+    }
+    if (in) {
+        std::fclose(in);
+    }
+}
+
 // A file left by an earlier run with --keep is used again when its size is about right.
 bool usable(const std::string& path, std::int64_t target) {
     return std::llabs(fileSize(path) - target) < target / 100;
@@ -121,6 +143,7 @@ bool openAt(const std::string& path, std::int64_t line) {
     const std::int64_t rssBefore = statusBytes("VmRSS");
     resetPeak();
 
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     frmMain->LineToShow = line;
@@ -134,6 +157,7 @@ bool openAt(const std::string& path, std::int64_t line) {
     viewer->show();
     view->viewport()->repaint();
     const qint64 painted = timer.nsecsElapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
     QApplication::processEvents();
 
     const std::int64_t peak = statusBytes("VmHWM");
@@ -150,8 +174,8 @@ bool openAt(const std::string& path, std::int64_t line) {
                 static_cast<long long>(view->lineCount()));
     std::printf("  load (read + line index)   %7.3f s\n", loaded / 1e9);
     std::printf("  show, scroll, paint        %7.3f s\n", (painted - loaded) / 1e9);
-    std::printf("  open at line %lld to painted line: %.3f s\n", static_cast<long long>(line),
-                painted / 1e9);
+    std::printf("  open at line %lld to painted line: %.3f s (CPU of all threads %.3f s)\n",
+                static_cast<long long>(line), painted / 1e9, cpu);
     std::printf("  top line %lld at offset %lld, status \"%s\": %s\n",
                 static_cast<long long>(top + 1), static_cast<long long>(start),
                 qPrintable(viewer->findChild<QStatusBar*>("StatusBar1")->currentMessage()),
@@ -169,6 +193,9 @@ bool openAt(const std::string& path, std::int64_t line) {
     view->viewport()->repaint();
     std::printf("  caret to end and paint %.1f ms; scroll bar to the middle and paint %.1f ms\n",
                 toEnd / 1e6, (timer.nsecsElapsed() - toEnd) / 1e6);
+    viewer->hide();
+    QApplication::processEvents();
+    std::printf("  after the viewer closes: held +%.1f MB\n", mb(statusBytes("VmRSS") - rssBefore));
     return right;
 }
 
@@ -179,16 +206,19 @@ int main(int argc, char* argv[]) {
     std::string folder = std::filesystem::temp_directory_path().string();
     bool huge = false;
     bool keep = false;
+    bool gb = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--folder" && i + 1 < argc) {
             folder = argv[++i];
         } else if (arg == "--huge") {
             huge = true;
+        } else if (arg == "--gb") {
+            gb = true;
         } else if (arg == "--keep") {
             keep = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--folder DIR] [--huge] [--keep]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--folder DIR] [--huge] [--gb] [--keep]\n", argv[0]);
             return 2;
         }
     }
@@ -197,10 +227,29 @@ int main(int argc, char* argv[]) {
     std::printf("viewer size limit now: %.0f MB\n", mb(TextView::sizeLimit()));
     bool ok = true;
 
+    if (gb) {
+        const std::string oneGb = folder + "/lineseek-viewer-1gb.log";
+        if (!usable(oneGb, 1'000'000'000)) {
+            std::printf("writing the 1 GB file...\n");
+            std::fflush(stdout);
+            writeLogFile(oneGb, 17'000'000, 1'000'000'000);
+        }
+        warm(oneGb);
+        std::printf("1 GB file, open at line 15,000,000 (first open of the process):\n");
+        ok = openAt(oneGb, 15'000'000);
+        if (!keep) {
+            std::filesystem::remove(oneGb);
+        }
+        DestroyForms();
+        std::printf("%s\n", ok ? "all opens as expected" : "SOMETHING WENT WRONG");
+        return ok ? 0 : 1;
+    }
+
     const std::string big = folder + "/lineseek-viewer-117mb.log";
     if (!usable(big, 117'000'000)) {
         writeLogFile(big, 2'000'000, 117'000'000);
     }
+    warm(big);
     std::printf("117 MB file, open at line 1,500,000 (file in the page cache):\n");
     ok = openAt(big, 1'500'000) && ok;
     std::printf("same file again (replaces the loaded text):\n");

@@ -81,7 +81,7 @@ const ResultEntries::Record& ResultEntries::record(std::size_t index) const {
 
 void ResultEntries::add(const Record& record) {
     if (count_ % kRecordsPerChunk == 0 && count_ / kRecordsPerChunk == records_.size()) {
-        records_.push_back(std::make_unique<Record[]>(kRecordsPerChunk));
+        records_.push_back(std::make_unique_for_overwrite<Record[]>(kRecordsPerChunk));
     }
     records_[count_ / kRecordsPerChunk][count_ % kRecordsPerChunk] = record;
     ++count_;
@@ -93,7 +93,7 @@ const char* ResultEntries::keep(std::string_view bytes) {
     }
     if (bytes.size() > kByteChunk / 4) {
         // A long line gets a block of its own rather than wasting a chunk's tail.
-        auto own = std::make_unique<char[]>(bytes.size());
+        auto own = std::make_unique_for_overwrite<char[]>(bytes.size());
         std::memcpy(own.get(), bytes.data(), bytes.size());
         const char* kept = own.get();
         chunkBytes_ += bytes.size();
@@ -102,7 +102,7 @@ const char* ResultEntries::keep(std::string_view bytes) {
         return kept;
     }
     if (bytes.size() > chunkFree_) {
-        chunks_.push_back(std::make_unique<char[]>(kByteChunk));
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kByteChunk));
         chunkNext_ = chunks_.back().get();
         chunkFree_ = kByteChunk;
         chunkBytes_ += kByteChunk;

@@ -60,6 +60,8 @@ void THListBox::fontChanged() {
     asciiFixedPitch_ =
         asciiFixedPitch_ && qFuzzyCompare(exact.horizontalAdvance(all), asciiAdvance_ * all.size());
     ellipsisAdvance_ = exact.horizontalAdvance(QString(QChar(kEllipsis)));
+    pixelsPerByte_ = std::max({lineseek::ui::kTabWidth * exact.horizontalAdvance(QLatin1Char(' ')),
+                               lineseek::ui::kTabWidth * asciiAdvance_, 4 * exact.maxWidth()});
     model_->setItemSize(QSize(FMaxWidth, itemHeight_));
     scheduleDelayedItemsLayout();
 }
@@ -111,13 +113,23 @@ void THListBox::widenTo(int width) {
     }
 }
 
-int THListBox::widestOf(int first, int last) const {
+int THListBox::widestOf(int first, int last, int atLeast) const {
     const lineseek::ResultEntries& entries = model_->entries();
-    int widest = 0;
+    int widest = atLeast;
     for (int row = first; row <= last; ++row) {
         const auto i = static_cast<std::size_t>(row);
-        widest = std::max(widest, entryWidth(entries.kind(i), entries.lineNumber(i),
-                                             entries.bytes(i), entries.cut(i)));
+        const lineseek::EntryKind kind = entries.kind(i);
+        const std::int64_t lineNumber = entries.lineNumber(i);
+        const std::string_view bytes = entries.bytes(i);
+        const bool cut = entries.cut(i);
+        const std::size_t field =
+            kind == lineseek::EntryKind::Match ? lineseek::LineNumberField::size(lineNumber) : 0;
+        const qreal most = static_cast<qreal>(field + bytes.size()) * pixelsPerByte_ +
+                           ellipsisAdvance_ + averageCharWidth_ + 1;
+        if (most <= widest) {
+            continue;
+        }
+        widest = std::max(widest, entryWidth(kind, lineNumber, bytes, cut));
     }
     return widest;
 }
@@ -456,7 +468,7 @@ void THListBox::updateGeometries() {
 }
 
 void THListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
-    widenTo(widestOf(start, end));
+    widenTo(widestOf(start, end, FMaxWidth));
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     if (start <= topRow() + pageRows()) {

@@ -101,8 +101,11 @@ private:
     // that cannot overflow for rows far from the view.
     QRect rowsRect(int first, int last) const;
     int rowWidth() const;
-    // The widest of rows `first` to `last` of the model, as entryWidth measures them.
-    int widestOf(int first, int last) const;
+    // The widest of rows `first` to `last` of the model, as entryWidth measures them, or
+    // `atLeast` when none is wider. A row whose bytes cannot reach `atLeast` (see
+    // pixelsPerByte_) is not measured, so once a long entry has widened the list, the rows
+    // that come after it cost a comparison each.
+    int widestOf(int first, int last, int atLeast) const;
     // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
     // in a fixed-pitch font are measured by counting, without building their text.
     int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
@@ -123,4 +126,8 @@ private:
     bool asciiFixedPitch_ = false;
     qreal asciiAdvance_ = 0;
     qreal ellipsisAdvance_ = 0;
+    // More than any one byte of an entry can take on screen: a tab runs to the next of every
+    // kTabWidth columns, and a byte shows as at most one character (two columns when wide),
+    // given room for a glyph from another font.
+    qreal pixelsPerByte_ = 0;
 };

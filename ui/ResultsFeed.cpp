@@ -6,6 +6,11 @@
 
 // --- EntryBatch ---
 
+void EntryBatch::reserve(std::size_t entries, std::size_t bytes) {
+    items_.reserve(entries);
+    bytes_.reserve(bytes);
+}
+
 void EntryBatch::addFile(std::string_view path) {
     items_.push_back({lineseek::EntryKind::File, false, 1, bytes_.size(), path.size()});
     bytes_.append(path);
@@ -30,9 +35,27 @@ void EntryBatch::clear() {
 ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent), interval_(interval) {}
 
+namespace {
+
+// Room a new chunk starts with: a chunk of short lines fills it without growing.
+constexpr std::size_t kChunkStartBytes = 64 * 1024;
+// Chunks kept for filling again, and the most room one may hold (a chunk of long lines is
+// freed).
+constexpr std::size_t kSpareChunks = 4;
+constexpr std::size_t kSpareChunkBytes = 4 * kChunkStartBytes;
+
+} // namespace
+
 EntryBatch& ResultsFeed::chunkToFill() {
     if (pending_.empty() || pending_.back().size() >= kChunkEntries) {
-        pending_.emplace_back();
+        if (spare_.empty()) {
+            pending_.emplace_back().reserve(kChunkEntries, kChunkStartBytes);
+        } else {
+            pending_.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
+        // A chunk begun: time to see whether the window should be told.
+        sinceClock_ = kClockEvery;
     }
     return pending_.back();
 }
@@ -88,6 +111,12 @@ void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t byt
     if (signalOutstanding_) {
         return;
     }
+    // The clock is read at a run's first entries, at every chunk begun and every few dozen
+    // entries: reading it for each of millions of entries costs more than taking them.
+    if (++sinceClock_ < kClockEvery && lastSignal_ != std::chrono::steady_clock::time_point{}) {
+        return;
+    }
+    sinceClock_ = 0;
     if (std::chrono::steady_clock::now() - lastSignal_ < interval_) {
         return;
     }
@@ -133,6 +162,11 @@ bool ResultsFeed::takeChunk(EntryBatch& chunk) {
         signalOutstanding_ = false;
         return false;
     }
+    if (chunk.size() > 0 && spare_.size() < kSpareChunks &&
+        chunk.byteCapacity() <= kSpareChunkBytes) {
+        chunk.clear();
+        spare_.push_back(std::move(chunk));
+    }
     chunk = std::move(pending_.front());
     pending_.pop_front();
     waitingEntries_ -= chunk.size();
@@ -173,6 +207,7 @@ void ResultsFeed::stop() {
 void ResultsFeed::reset() {
     std::lock_guard lock(mutex_);
     pending_.clear();
+    sinceClock_ = 0;
     waitingEntries_ = 0;
     waitingBytes_ = 0;
     stop_.store(false);

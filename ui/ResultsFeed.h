@@ -36,6 +36,8 @@ public:
         std::size_t length;
     };
 
+    // Makes room for `entries` entries and `bytes` bytes of lines and paths.
+    void reserve(std::size_t entries, std::size_t bytes);
     void addFile(std::string_view path);
     void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
     void clear();
@@ -44,6 +46,8 @@ public:
     // Bytes of lines and paths held.
     std::size_t byteCount() const { return bytes_.size(); }
     bool empty() const { return items_.empty(); }
+    // Bytes of lines and paths it holds without growing.
+    std::size_t byteCapacity() const { return bytes_.capacity(); }
     const std::vector<Item>& items() const { return items_; }
     std::string_view bytes(const Item& item) const {
         return std::string_view(bytes_).substr(item.offset, item.length);
@@ -93,6 +97,8 @@ public:
     // Entries per chunk: the list takes whole chunks, so a chunk is small enough to be taken
     // in well under a millisecond.
     static constexpr std::size_t kChunkEntries = 1024;
+    // How many entries are added between two readings of the clock (see entryAdded()).
+    static constexpr unsigned kClockEvery = 64;
     // The backlog limit: entries, and bytes of lines and paths, waiting for the window. What
     // waits when Stop is pressed is still listed, so the limit is what the list takes in a few
     // hundredths of a second at most, and yet many slices of the window's work, so the search
@@ -112,7 +118,8 @@ public:
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
 
-    // Window thread: moves the oldest waiting chunk into `chunk`; false when none waits.
+    // Window thread: moves the oldest waiting chunk into `chunk`; false when none waits. What
+    // `chunk` held is kept to be filled again.
     bool takeChunk(EntryBatch& chunk);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
@@ -148,6 +155,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<EntryBatch> pending_;
+    // Chunks the window has taken and handed back, to be filled again without allocating.
+    std::vector<EntryBatch> spare_;
+    // Entries added since the clock was last read.
+    unsigned sinceClock_ = 0;
     std::size_t waitingEntries_ = 0;
     std::size_t waitingBytes_ = 0;
     std::size_t maxEntries_ = kMaxWaitingEntries;

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "ui/DisplayText.h"
@@ -28,7 +30,21 @@ QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std:
     return text;
 }
 
+namespace {
+
+// A list holding more than this is freed off the window's thread: freeing a gigabyte returns
+// it to the system page by page, a large part of a second.
+constexpr std::size_t kFreeElsewhereBytes = std::size_t{16} << 20;
+
+} // namespace
+
 ResultsModel::ResultsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+ResultsModel::~ResultsModel() {
+    for (std::future<void>& freeing : freeing_) {
+        freeing.wait();
+    }
+}
 
 // The view asks for an index per row each time it lays the rows out; this one answers without
 // the virtual calls of the general check.
@@ -124,6 +140,17 @@ void ResultsModel::publish() {
 
 void ResultsModel::clear() {
     beginResetModel();
+    if (entries_.memoryBytes() > kFreeElsewhereBytes) {
+        std::erase_if(freeing_, [](const std::future<void>& freeing) {
+            return freeing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        try {
+            freeing_.push_back(std::async(std::launch::async,
+                                          [old = std::move(entries_)]() mutable { old.clear(); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: the entries are freed here, as the call unwinds.
+        }
+    }
     entries_.clear();
     runs_.clear();
     rows_ = 0;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     static constexpr int kTakeBudgetMs = 4;
 
     explicit ResultsModel(QObject* parent = nullptr);
+    // Waits for the lists being freed.
+    ~ResultsModel() override;
 
     QModelIndex index(int row, int column = 0,
                       const QModelIndex& parent = QModelIndex()) const override;
@@ -70,7 +73,8 @@ public:
     void drain(ResultsFeed& feed);
     // Drains `feed` whenever it announces entries.
     void follow(ResultsFeed& feed);
-    // Drops every entry and every run.
+    // Drops every entry and every run. A large list's memory is freed on a thread of its own,
+    // so that clearing millions of entries does not hold the window.
     void clear();
 
     // The entries added from now on were found by `run`.
@@ -103,6 +107,8 @@ private:
 
     lineseek::ResultEntries entries_;
     std::vector<Run> runs_;
+    // Cleared lists being freed.
+    std::vector<std::future<void>> freeing_;
     std::size_t rows_ = 0;
     QSize itemSize_;
     bool drainScheduled_ = false;

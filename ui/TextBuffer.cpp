@@ -5,12 +5,17 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "search/FdSource.h"
@@ -46,56 +51,6 @@ QString megabytes(std::int64_t bytes) {
     return QString::number((bytes + (1 << 20) - 1) >> 20);
 }
 
-// The line starts of data[0, size): CR LF, a lone CR and a lone LF each end a line, and a line
-// end that is the last thing in the data starts no further line. One vector scan per line
-// keeps this near memory speed. Stops with TooManyLines when the index would pass `budget`
-// bytes, and with Stopped when `progress` (told the offset reached, every 16 MB) says so.
-// `longest` receives the longest line's byte count, line end included.
-enum class IndexResult { Done, TooManyLines, Stopped };
-IndexResult indexLines(const char* data, std::int64_t size, std::int64_t budget,
-                       std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
-                       std::int64_t& longest, const std::function<bool(std::int64_t)>& progress) {
-    constexpr std::size_t kReportEvery = std::size_t{16} << 20;
-    starts.clear();
-    starts.push_back(0);
-    longest = 0;
-    const lineseek::Simd simd = lineseek::BestSimd();
-    const auto total = static_cast<std::size_t>(size);
-    std::size_t pos = 0;
-    std::size_t lineBegin = 0;
-    std::size_t nextReport = kReportEvery;
-    while (pos < total) {
-        if (pos >= nextReport) {
-            nextReport = pos + kReportEvery;
-            if (progress && !progress(static_cast<std::int64_t>(pos))) {
-                return IndexResult::Stopped;
-            }
-        }
-        const std::size_t found = lineseek::FindLineBreak(data, total, pos, simd);
-        if (found == lineseek::Matcher::npos) {
-            break;
-        }
-        std::size_t next = found + 1;
-        if (data[found] == '\r' && next < total && data[next] == '\n') {
-            ++next;
-        }
-        longest = std::max(longest, static_cast<std::int64_t>(next - lineBegin));
-        lineBegin = next;
-        if (next < total) {
-            starts.push_back(static_cast<std::int64_t>(next));
-            if ((starts.size() & 0xFFFF) == 0 &&
-                static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) > budget) {
-                return IndexResult::TooManyLines;
-            }
-        }
-        pos = next;
-    }
-    longest = std::max(longest, static_cast<std::int64_t>(total - lineBegin));
-    return static_cast<std::int64_t>(starts.capacity() * sizeof(std::int64_t)) <= budget
-               ? IndexResult::Done
-               : IndexResult::TooManyLines;
-}
-
 // Opens `path` as open() does, and also when the whole path is longer than the system takes in
 // one call (a file thousands of folders deep): then the folders on its way are opened one at a
 // time, each relative to the one before, and the file relative to the last. Links on the way
@@ -129,54 +84,306 @@ int OpenPath(const std::string& path, int flags) {
     return -1;
 }
 
-// How reading a file to its end went.
-enum class ReadResult { Done, Failed, NoMemory, Stopped };
+// How loading a file went.
+enum class LoadResult { Done, Failed, NoMemory, TooManyLines, Stopped };
 
-// Reads `source` to its end into `bytes` (made here), `got` receiving the count, by the
-// engine's reading rule: only a read that returns 0 ends the file, not its size when opened
-// (a file that shrinks while it is read ends where the reading ends, one that grows is read as
-// far as it has grown, up to `limit`), and a file that does not end fails at the source's cap.
-// Room for `expected` bytes is made first, one byte more so that the read that finds the end
-// needs no larger block. `progress` is told the count after each read; false stops. On Failed,
-// errno says why (source.reason(errno) in words).
-ReadResult ReadToEnd(lineseek::FdSource& source, int fd, std::int64_t expected, std::int64_t limit,
-                     LargeBytes& bytes, std::int64_t& got,
-                     const std::function<bool(std::int64_t)>& progress) {
-    std::int64_t capacity = std::max<std::int64_t>(expected + 1, 64 << 10);
+// Pushes onto `starts` the line starts that the line ends in data[from, to) make: the offset
+// after each CR, LF or CR LF. Returns where it stopped: `to`, or the offset of a CR that is the
+// last byte before `to` (whether a LF follows it is not known yet).
+std::size_t IndexRange(const char* data, std::size_t from, std::size_t to,
+                       std::vector<std::int64_t>& starts, lineseek::Simd simd) {
+    std::size_t pos = from;
+    while (pos < to) {
+        const std::size_t found = lineseek::FindLineBreak(data, to, pos, simd);
+        if (found == lineseek::Matcher::npos) {
+            return to;
+        }
+        std::size_t next = found + 1;
+        if (data[found] == '\r') {
+            if (next == to) {
+                return found;
+            }
+            if (data[next] == '\n') {
+                ++next;
+            }
+        }
+        starts.push_back(static_cast<std::int64_t>(next));
+        pos = next;
+    }
+    return to;
+}
+
+// Reads a file and indexes its lines in one go, by the engine's reading rule (FdSource): only a
+// read that returns 0 ends the file, not its size when opened, and a read error anywhere fails
+// the load (errno says why; the source's reason() puts it in words). On a local disk, where the
+// reported size can be trusted to read, the size is cut into pieces that a few threads take in
+// turn, each reading its piece a block at a time (positioned reads) and indexing each block
+// while it is still in the cache; a file that shrinks while it is read ends at the first piece
+// that came up short, and one that grows is read on past its pieces as far as it has grown (up
+// to `limit`). Any other file (procfs, FUSE, network) is read from its start with the source's
+// plain reads, its cap and all, and indexed as it comes.
+class ParallelLoad {
+public:
+    using Progress = std::function<bool(double)>;
+
+    // `progressOf` is what the progress counts toward.
+    ParallelLoad(lineseek::FdSource& source, int fd, std::int64_t expected, std::int64_t progressOf,
+                 std::int64_t limit, std::int64_t budget)
+        : source_(source), fd_(fd), expected_(expected), progressOf_(progressOf), limit_(limit),
+          budget_(budget) {}
+
+    LoadResult run(const Progress& progress, LargeBytes& bytes, std::int64_t& size,
+                   std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                   std::int64_t& longest);
+
+private:
+    struct Piece {
+        std::int64_t begin = 0;
+        std::int64_t length = 0;
+        std::int64_t got = 0;
+        // Line starts inside the piece, and where its indexing stopped (a CR as its last byte).
+        std::vector<std::int64_t> starts;
+        std::int64_t indexedTo = 0;
+        bool done = false;
+    };
+
+    void work();
+    bool readPiece(Piece& piece);
+    void fail(LoadResult result, int error);
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+    static constexpr std::int64_t kPieceBytes = std::int64_t{16} << 20;
+    static constexpr std::int64_t kBlockBytes = std::int64_t{2} << 20;
+
+    lineseek::FdSource& source_;
+    const int fd_;
+    const std::int64_t expected_;
+    const std::int64_t progressOf_;
+    const std::int64_t limit_;
+    const std::int64_t budget_;
+    const lineseek::Simd simd_ = lineseek::BestSimd();
+    char* data_ = nullptr;
+    std::vector<Piece> pieces_;
+    std::atomic<std::size_t> nextPiece_{0};
+    std::atomic<std::int64_t> bytesDone_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    int working_ = 0;
+    LoadResult result_ = LoadResult::Done;
+    int error_ = 0;
+};
+
+void ParallelLoad::fail(LoadResult result, int error) {
+    std::lock_guard lock(mutex_);
+    if (result_ == LoadResult::Done) {
+        result_ = result;
+        error_ = error;
+    }
+    stop_ = true;
+}
+
+bool ParallelLoad::readPiece(Piece& piece) {
+    const std::int64_t end = piece.begin + piece.length;
+    std::int64_t at = piece.begin;
+    std::size_t indexed = static_cast<std::size_t>(piece.begin);
+    piece.starts.reserve(static_cast<std::size_t>(piece.length / 48 + 64));
+    while (at < end && !stopped()) {
+        const std::int64_t blockEnd = std::min(end, at + kBlockBytes);
+        const std::int64_t blockBegin = at;
+        while (at < blockEnd) {
+            const ssize_t n = source_.readAt(static_cast<std::uint64_t>(at), data_ + at,
+                                             static_cast<std::size_t>(blockEnd - at));
+            if (n < 0) {
+                fail(errno == ENOMEM ? LoadResult::NoMemory : LoadResult::Failed, errno);
+                return false;
+            }
+            if (n == 0) {
+                break;
+            }
+            at += n;
+        }
+        indexed = IndexRange(data_, indexed, static_cast<std::size_t>(at), piece.starts, simd_);
+        if (static_cast<std::int64_t>(piece.starts.size() * sizeof(std::int64_t)) > budget_) {
+            fail(LoadResult::TooManyLines, 0);
+            return false;
+        }
+        bytesDone_ += at - blockBegin;
+        if (at < blockEnd) {
+            break; // the file ends here
+        }
+    }
+    piece.got = at - piece.begin;
+    piece.indexedTo = static_cast<std::int64_t>(indexed);
+    piece.done = true;
+    return true;
+}
+
+void ParallelLoad::work() {
+    for (;;) {
+        const std::size_t index = nextPiece_++;
+        if (index >= pieces_.size() || stopped()) {
+            break;
+        }
+        if (!readPiece(pieces_[index])) {
+            break;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    --working_;
+    finished_.notify_all();
+}
+
+LoadResult ParallelLoad::run(const Progress& progress, LargeBytes& bytes, std::int64_t& size,
+                             std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                             std::int64_t& longest) {
+    std::int64_t capacity = std::max<std::int64_t>(expected_ + 1, 64 << 10);
     bytes.reset(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(capacity))));
     if (!bytes) {
-        return ReadResult::NoMemory;
+        return LoadResult::NoMemory;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    got = 0;
-    for (;;) {
-        if (got == capacity) {
-            if (capacity >= limit) {
-                return ReadResult::Done;
+    data_ = bytes.get();
+    // A source without a cap is on a local disk (see FdSource).
+    const bool pieces = source_.cap() == UINT64_MAX && source_.canReadAgain();
+    for (std::int64_t begin = 0; pieces && begin < expected_; begin += kPieceBytes) {
+        Piece piece;
+        piece.begin = begin;
+        piece.length = std::min(kPieceBytes, expected_ - begin);
+        pieces_.push_back(std::move(piece));
+    }
+
+    // The pieces: on threads of their own while this one reports the progress, or here for a
+    // file of one piece.
+    const int threads =
+        std::min(static_cast<int>(pieces_.size()),
+                 std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
+    if (pieces_.size() <= 1) {
+        working_ = 1;
+        work();
+    } else {
+        std::vector<std::thread> workers;
+        working_ = threads;
+        for (int i = 0; i < threads; ++i) {
+            workers.emplace_back([this] { work(); });
+        }
+        std::unique_lock lock(mutex_);
+        while (working_ > 0) {
+            finished_.wait_for(lock, std::chrono::milliseconds(40));
+            if (working_ > 0 && progress && !stopped()) {
+                lock.unlock();
+                const bool goOn =
+                    progress(static_cast<double>(bytesDone_.load()) /
+                             static_cast<double>(std::max<std::int64_t>(progressOf_, 1)));
+                lock.lock();
+                if (!goOn) {
+                    lock.unlock();
+                    fail(LoadResult::Stopped, 0);
+                    lock.lock();
+                }
             }
-            const std::int64_t larger = std::min(limit, capacity + capacity / 2 + (64 << 10));
-            LargeBytes moved(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(larger))));
-            if (!moved) {
-                return ReadResult::NoMemory;
-            }
-            std::memcpy(moved.get(), bytes.get(), static_cast<std::size_t>(got));
-            bytes = std::move(moved);
-            capacity = larger;
         }
-        const auto chunk =
-            static_cast<std::size_t>(std::min<std::int64_t>(capacity - got, 16 << 20));
-        const ssize_t n = source.read(bytes.get() + got, chunk);
-        if (n < 0) {
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            return ReadResult::Done;
-        }
-        got += n;
-        if (progress && !progress(got)) {
-            return ReadResult::Stopped;
+        lock.unlock();
+        for (std::thread& worker : workers) {
+            worker.join();
         }
     }
+    if (result_ != LoadResult::Done) {
+        errno = error_;
+        return result_;
+    }
+    if (progress && !progress(static_cast<double>(bytesDone_.load()) /
+                              static_cast<double>(std::max<std::int64_t>(progressOf_, 1)))) {
+        return LoadResult::Stopped;
+    }
+
+    // The pieces in order, up to the first that came up short: there the file ended.
+    std::size_t count = 1;
+    std::size_t kept = 0;
+    size = 0;
+    for (const Piece& piece : pieces_) {
+        ++kept;
+        count += piece.starts.size() + 1;
+        size = piece.begin + piece.got;
+        if (piece.got < piece.length) {
+            break;
+        }
+    }
+    starts.clear();
+    starts.reserve(count);
+    starts.push_back(0);
+    std::size_t resume = 0; // where indexing goes on
+    for (std::size_t i = 0; i < kept; ++i) {
+        const Piece& piece = pieces_[i];
+        starts.insert(starts.end(), piece.starts.begin(), piece.starts.end());
+        const std::int64_t end = piece.begin + piece.got;
+        resume = static_cast<std::size_t>(piece.indexedTo);
+        if (piece.indexedTo < end && end < size) {
+            // A CR as the piece's last byte: a line end of its own unless the next piece
+            // starts with the LF of a CR LF (whose line start that piece has).
+            if (data_[end] != '\n') {
+                starts.push_back(end);
+            }
+            resume = static_cast<std::size_t>(end);
+        }
+        std::vector<std::int64_t>().swap(pieces_[i].starts);
+    }
+
+    // Past the pieces: the file grew, or it is not read in pieces. Read on to its end.
+    const bool readOn = pieces_.empty() || size == expected_;
+    if (!pieces_.empty() && readOn &&
+        ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) != static_cast<off_t>(size)) {
+        return LoadResult::Failed;
+    }
+    if (readOn) {
+        for (;;) {
+            if (size == capacity) {
+                if (capacity >= limit_) {
+                    break;
+                }
+                const std::int64_t larger = std::min(limit_, capacity + capacity / 2 + (64 << 10));
+                LargeBytes moved(
+                    static_cast<char*>(AllocateLarge(static_cast<std::size_t>(larger))));
+                if (!moved) {
+                    return LoadResult::NoMemory;
+                }
+                std::memcpy(moved.get(), bytes.get(), static_cast<std::size_t>(size));
+                bytes = std::move(moved);
+                data_ = bytes.get();
+                capacity = larger;
+            }
+            const auto chunk =
+                static_cast<std::size_t>(std::min<std::int64_t>(capacity - size, 16 << 20));
+            const ssize_t n = source_.read(data_ + size, chunk);
+            if (n < 0) {
+                return errno == ENOMEM ? LoadResult::NoMemory : LoadResult::Failed;
+            }
+            if (n == 0) {
+                break;
+            }
+            size += n;
+            if (progress &&
+                !progress(static_cast<double>(std::min(size, progressOf_)) /
+                          static_cast<double>(std::max<std::int64_t>(progressOf_, 1)))) {
+                return LoadResult::Stopped;
+            }
+        }
+    }
+    std::vector<std::int64_t> tail;
+    IndexRange(data_, resume, static_cast<std::size_t>(size), tail, simd_);
+    starts.insert(starts.end(), tail.begin(), tail.end());
+    // A line end as the text's last bytes starts no further line.
+    if (starts.size() > 1 && starts.back() >= size) {
+        starts.pop_back();
+    }
+    if (static_cast<std::int64_t>(starts.size() * sizeof(std::int64_t)) > budget_) {
+        return LoadResult::TooManyLines;
+    }
+    longest = 0;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        longest = std::max(longest, starts[i] - starts[i - 1]);
+    }
+    longest = std::max(longest, size - starts.back());
+    return LoadResult::Done;
 }
 } // namespace
 
@@ -204,11 +411,6 @@ std::int64_t TextBuffer::sizeLimit() {
 
 bool TextBuffer::load(const std::string& path, QString* error, const Progress& progress) {
     const QString shownPath = lineseek::ui::PathText(path);
-    // Reading and indexing each count for half of the work reported to `progress`.
-    const auto report = [&](std::int64_t done, std::int64_t of, double base) {
-        return !progress || progress(base + 0.5 * static_cast<double>(std::min(done, of)) /
-                                                static_cast<double>(std::max<std::int64_t>(of, 1)));
-    };
     const auto fail = [&](const QString& message) {
         if (error) {
             *error = message;
@@ -254,31 +456,25 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     LineStarts starts;
     std::int64_t longest = 0;
     try {
-        // 4. Read.
-        switch (ReadToEnd(source, fd, expected, limit, bytes, size,
-                          [&](std::int64_t got) { return report(got, progressOf, 0); })) {
-        case ReadResult::Done:
+        // 4. Read and index the lines; the index may use what the bytes leave of the limit.
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        ParallelLoad loader(source, fd, expected, progressOf, limit,
+                            std::max<std::int64_t>(limit - expected, 64 << 20));
+        switch (loader.run(progress, bytes, size, starts, longest)) {
+        case LoadResult::Done:
             break;
-        case ReadResult::Failed: {
+        case LoadResult::Failed: {
             const std::string reason = source.reason(errno);
             return fail(
                 Tr("Cannot read file %1: %2.").arg(shownPath, QString::fromStdString(reason)));
         }
-        case ReadResult::NoMemory:
+        case LoadResult::NoMemory:
             return fail(noMemory);
-        case ReadResult::Stopped:
-            return fail(QString());
-        }
-        // 5. Index the lines; the index may use what the bytes leave of the limit.
-        const IndexResult indexed =
-            indexLines(bytes.get(), size, std::max<std::int64_t>(limit - size, 64 << 20), starts,
-                       longest, [&](std::int64_t done) { return report(done, size, 0.5); });
-        if (indexed == IndexResult::Stopped) {
-            return fail(QString());
-        }
-        if (indexed == IndexResult::TooManyLines) {
+        case LoadResult::TooManyLines:
             return fail(Tr("The file %1 has too many lines to view in the memory available.")
                             .arg(shownPath));
+        case LoadResult::Stopped:
+            return fail(QString());
         }
     } catch (const std::bad_alloc&) {
         return fail(noMemory);

@@ -29,6 +29,8 @@ namespace {
 
 // How long a load runs before it shows its progress.
 constexpr qint64 kProgressDelayMs = 300;
+// A text at least this large is dropped when the viewer closes.
+constexpr std::int64_t kReleaseOnCloseBytes = std::int64_t{16} << 20;
 
 } // namespace
 
@@ -143,6 +145,10 @@ void TfrmVediTesto::hideEvent(QHideEvent* event) {
     // window, searching a text no longer shown.
     if (!event->spontaneous()) {
         FindDialog1->hide();
+        // Every opening reads its file again: a large text is not kept while nobody sees it.
+        if (txtTesto->size() >= kReleaseOnCloseBytes) {
+            txtTesto->clear();
+        }
     }
 }
 

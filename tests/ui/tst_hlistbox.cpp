@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -26,7 +27,10 @@ private slots:
     void shownText();
     void extentIsWidestPlusOneCharacter_data();
     void extentIsWidestPlusOneCharacter();
+    void extentFollowsWhatShowsNotTheBytes_data();
+    void extentFollowsWhatShowsNotTheBytes();
     void extentNeverShrinks();
+    void clearingALargeListLeavesItReady();
     void noHorizontalScrollBarWhenAllFit();
     void batchIsOneInsertion();
     void feedCarriesEveryEntryInOrder();
@@ -169,6 +173,56 @@ void tst_HListBox::extentIsWidestPlusOneCharacter() {
     }
 }
 
+void tst_HListBox::extentFollowsWhatShowsNotTheBytes_data() {
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<bool>("oneBatch");
+    const QByteArray longer(100, 'm');
+    const QByteArray tabs(20, '\t');                                 // 20 bytes, 160 columns
+    const QByteArray wide = QByteArray("\xe6\xbc\xa2").repeated(50); // 150 bytes, 100 columns
+    const QByteArray controls(30, '\x01');
+    for (const bool oneBatch : {false, true}) {
+        const char* how = oneBatch ? " (one batch)" : " (one at a time)";
+        QTest::addRow("tabs after a line of more bytes%s", how)
+            << QList<QByteArray>{longer, "x", tabs, "y"} << oneBatch;
+        QTest::addRow("tabs after their text%s", how)
+            << QList<QByteArray>{QByteArray(60, 'q'), "ab" + tabs} << oneBatch;
+        QTest::addRow("wide characters%s", how)
+            << QList<QByteArray>{QByteArray(90, 'n'), wide, longer} << oneBatch;
+        QTest::addRow("control bytes%s", how)
+            << QList<QByteArray>{QByteArray(20, 'c'), controls, "z"} << oneBatch;
+    }
+}
+
+// A line of fewer bytes can show wider than one of more (tabs, wide characters): the extent is
+// that of the widest shown text, whatever the order and however the entries come.
+void tst_HListBox::extentFollowsWhatShowsNotTheBytes() {
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(bool, oneBatch);
+    THListBox list;
+    EntryBatch batch;
+    batch.addFile("/f");
+    list.resultsModel()->append(batch);
+    batch.clear();
+    std::int64_t number = 1;
+    for (const QByteArray& line : lines) {
+        batch.addMatch(number++, std::string_view(line.constData(), std::size_t(line.size())),
+                       false);
+        if (!oneBatch) {
+            list.resultsModel()->append(batch);
+            batch.clear();
+        }
+    }
+    list.resultsModel()->append(batch);
+    QString widest;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const QString text = list.entryText(i);
+        if (list.LineWidth(text) > list.LineWidth(widest)) {
+            widest = text;
+        }
+    }
+    VerifyWidth(list, widest, list.maxWidth());
+}
+
 void tst_HListBox::extentNeverShrinks() {
     THListBox list;
     list.resize(300, 200);
@@ -197,6 +251,39 @@ void tst_HListBox::extentNeverShrinks() {
     AddLine(list, EntryKind::Match, 1, std::string(400, 'w'));
     QVERIFY(list.maxWidth() > wide);
     QTRY_COMPARE(list.horizontalScrollBar()->maximum(), list.maxWidth() - list.viewport()->width());
+}
+
+// A list of tens of megabytes is freed on a thread of its own: the list is empty at once and
+// takes new entries, and one cleared just before it goes away is no fault.
+void tst_HListBox::clearingALargeListLeavesItReady() {
+    const std::string line(200, 'L');
+    for (const bool destroyAtOnce : {false, true}) {
+        auto list = std::make_unique<THListBox>();
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        EntryBatch batch;
+        batch.addFile("/big");
+        for (int i = 1; i <= 150'000; ++i) {
+            batch.addMatch(i, line, false);
+        }
+        list->resultsModel()->append(batch);
+        QVERIFY(list->entries().memoryBytes() > (std::size_t{32} << 20));
+        list->Clear();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(list->count(), std::size_t(0));
+        QCOMPARE(list->model()->rowCount(), 0);
+        if (destroyAtOnce) {
+            list.reset();
+            continue;
+        }
+        AddLine(*list, EntryKind::File, 1, "/after");
+        AddLine(*list, EntryKind::Match, 9, "again");
+        QCOMPARE(list->count(), std::size_t(2));
+        QCOMPARE(Shown(*list, 1), QStringLiteral("     9: again"));
+        QCOMPARE(list->resolve(1)->path, std::string("/after"));
+        // Cleared again while the first list may still be being freed.
+        list->Clear();
+        QCOMPARE(list->count(), std::size_t(0));
+    }
 }
 
 void tst_HListBox::noHorizontalScrollBarWhenAllFit() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -20,6 +21,8 @@ class tst_TextBuffer : public QObject {
 private slots:
     void loadKeepsOrDropsTheText();
     void loadReadsByTheEnginesRule();
+    void largeFileLinesMatchALineByLineReading_data();
+    void largeFileLinesMatchALineByLineReading();
     void stepsGoByCharacters();
     void columnsFollowTabsAndWideCharacters();
     void longLineColumnsMatchAWalkFromItsStart();
@@ -102,6 +105,86 @@ void tst_TextBuffer::loadReadsByTheEnginesRule() {
             QVERIFY2(reached > 0.4, qPrintable(QString::number(reached)));
         }
     }
+}
+
+// A file of several pieces (a large file is read and indexed a piece at a time, 16 MB each, on
+// a few threads): its lines are those of a plain reading byte by byte, whatever line end falls
+// where two pieces meet, and the longest line is found across them.
+void tst_TextBuffer::largeFileLinesMatchALineByLineReading_data() {
+    QTest::addColumn<std::int64_t>("size");
+    QTest::addColumn<QList<std::int64_t>>("at"); // offsets of the special bytes
+    QTest::addColumn<QByteArray>("bytes");       // the bytes put there
+    constexpr std::int64_t piece = std::int64_t{16} << 20;
+    QTest::newRow("CR LF across a piece end")
+        << (2 * piece + 1000) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\r\n");
+    QTest::newRow("lone CR as a piece's last byte")
+        << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\rx");
+    QTest::newRow("LF as a piece's last byte")
+        << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\nx");
+    QTest::newRow("CR as the file's last byte, at a piece end")
+        << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\r");
+    QTest::newRow("LF ending a file of whole pieces")
+        << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\n");
+    QTest::newRow("the longest line across a piece end")
+        << (3 * piece + 3) << QList<std::int64_t>{piece - 100000, 2 * piece + 5}
+        << QByteArray("\n\n");
+}
+
+void tst_TextBuffer::largeFileLinesMatchALineByLineReading() {
+    QFETCH(std::int64_t, size);
+    QFETCH(QList<std::int64_t>, at);
+    QFETCH(QByteArray, bytes);
+    // Lines of 3 to 40 bytes ending in LF, CR LF or CR; the longest-line row clears a long
+    // stretch around a piece end and marks its two ends.
+    std::string data(static_cast<std::size_t>(size), 'a');
+    std::uint32_t random = 12345;
+    for (std::size_t i = 0; i < data.size();) {
+        random = random * 1103515245u + 12345u;
+        i += 3 + (random >> 16) % 38;
+        if (i < data.size()) {
+            const unsigned kind = (random >> 8) % 3;
+            data[i] = kind == 1 ? '\r' : '\n';
+            if (kind == 2 && i > 0) {
+                data[i - 1] = '\r';
+            }
+        }
+    }
+    if (QTest::currentDataTag() == QLatin1String("the longest line across a piece end")) {
+        std::fill(data.begin() + at[0], data.begin() + at[1], 'L');
+    }
+    for (qsizetype i = 0; i < at.size(); ++i) {
+        data[static_cast<std::size_t>(at[i])] = bytes[i];
+    }
+    std::vector<std::int64_t> starts{0};
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const bool end =
+            data[i] == '\n' || (data[i] == '\r' && (i + 1 == data.size() || data[i + 1] != '\n'));
+        if (end && i + 1 < data.size()) {
+            starts.push_back(static_cast<std::int64_t>(i) + 1);
+        }
+    }
+    std::int64_t longest = size - starts.back();
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        longest = std::max(longest, starts[i] - starts[i - 1]);
+    }
+
+    TempTree tree;
+    tree.write("big.txt", data);
+    TextBuffer text;
+    QString error;
+    QVERIFY2(text.load(tree.at("big.txt"), &error), qPrintable(error));
+    QCOMPARE(text.size(), size);
+    QCOMPARE(text.lineCount(), static_cast<std::int64_t>(starts.size()));
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        if (text.lineStart(static_cast<std::int64_t>(line)) != starts[line]) {
+            QFAIL(qPrintable(QStringLiteral("line %1 starts at %2, not %3")
+                                 .arg(line)
+                                 .arg(text.lineStart(static_cast<std::int64_t>(line)))
+                                 .arg(starts[line])));
+        }
+    }
+    QCOMPARE(text.longestLine(), longest);
+    QVERIFY(std::memcmp(text.data(), data.data(), data.size()) == 0);
 }
 
 void tst_TextBuffer::stepsGoByCharacters() {

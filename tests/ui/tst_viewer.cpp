@@ -235,6 +235,30 @@ private slots:
         QCOMPARE(status(), QString("Line 2"));
     }
 
+    // Every opening reads its file again, so a large text is let go when the viewer closes; a
+    // small one stays.
+    void closingLetsALargeTextGo() {
+        std::string large;
+        for (int i = 1; large.size() < (std::size_t{17} << 20); ++i) {
+            large += "line " + std::to_string(i) + " of a large file, some words to fill it\n";
+        }
+        tree.write("large.txt", large);
+        tree.write("small.txt", numberedLines(50));
+        open(tree.at("large.txt"), 1000);
+        QCOMPARE(view->size(), static_cast<std::int64_t>(large.size()));
+        QCOMPARE(view->topLine(), 999);
+        viewer->close();
+        QCOMPARE(view->size(), 0);
+        open(tree.at("large.txt"), 2000);
+        QCOMPARE(view->topLine(), 1999);
+        QCOMPARE(lineText(1999), QString("line 2000 of a large file, some words to fill it"));
+        viewer->close();
+
+        open(tree.at("small.txt"), 10);
+        viewer->close();
+        QCOMPARE(view->size(), static_cast<std::int64_t>(numberedLines(50).size()));
+    }
+
     void lineEndsPutTheSameLineOnTop_data() {
         QTest::addColumn<QString>("lineEnd");
         QTest::newRow("LF") << "\n";
