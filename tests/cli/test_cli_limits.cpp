@@ -95,8 +95,9 @@ TEST(CliLimits, LineTooLongToHoldUnderAMemoryLimit) {
 // A tree of a few hundred files with hits in some.
 void BuildTree(const TempTree& t) {
     for (int i = 0; i < 300; ++i) {
-        t.write("d" + std::to_string(i % 7) + "/f" + std::to_string(i),
-                i % 3 == 0 ? "x\nneedle " + std::to_string(i) + "\n" : "nothing\n");
+        std::string name = NumberedName("d", i % 7);
+        name += NumberedName("/f", i);
+        t.write(name, i % 3 == 0 ? NumberedName("x\nneedle ", i) + "\n" : "nothing\n");
     }
 }
 
@@ -135,7 +136,7 @@ TEST(CliLimits, LowOpenFileLimitCostsSpeedNotFiles) {
     }
     TempTree wide;
     for (int i = 0; i < 600; ++i) {
-        wide.write("w" + std::to_string(i) + "/f", "needle\n");
+        wide.write(NumberedName("w", i) + "/f", "needle\n");
     }
     for (const TempTree* tree : {&deep, &wide}) {
         for (const char* threads : {"-j1", "-j2", "-j8"}) {

@@ -8,6 +8,7 @@
 
 #include "search/Search.h"
 #include "search/SearchSink.h"
+#include "support/TempTree.h"
 
 // Records everything a run tells its sink as one text, so that a whole run can be compared
 // with what it must give: "F path", "M number|line|cut", "U path: reason", and, when asked,
@@ -70,12 +71,4 @@ inline RunResult RunSearch(const std::string& folder, const std::string& text, b
     options.threads = threads;
     const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walkFolder, sink, options);
     return {outcome, sink.text, state.FilesScanned, state.FilesFound};
-}
-
-// A name made of a prefix and a number ("f12"). Built by appending: GCC 12 takes
-// "f" + std::to_string(n) for an overlapping copy and warns (-Wrestrict) in optimised builds.
-inline std::string NumberedName(std::string_view prefix, long number) {
-    std::string name(prefix);
-    name += std::to_string(number);
-    return name;
 }

@@ -138,8 +138,9 @@ TEST(Threads, TheFileBeingReadIsNamedByTheThreadReadingIt) {
     TempTree tree;
     std::vector<std::string> files;
     for (int i = 0; i < 12; ++i) {
-        files.push_back(tree.at("f" + std::to_string(10 + i)));
-        tree.write("f" + std::to_string(10 + i), "needle\n");
+        const std::string name = NumberedName("f", 10 + i);
+        files.push_back(tree.at(name));
+        tree.write(name, "needle\n");
     }
     for (unsigned threads : {1u, 2u, 3u}) {
         lineseek::SearchState state;

@@ -46,7 +46,7 @@ TEST(ParallelMemory, HardLinksWhoseEveryLineMatchesStayWithinTheBound) {
     tree.write("base", text);
     constexpr int kLinks = 1200;
     for (int i = 0; i < kLinks; ++i) {
-        ASSERT_EQ(::link(tree.at("base").c_str(), tree.at("l" + std::to_string(i)).c_str()), 0);
+        ASSERT_EQ(::link(tree.at("base").c_str(), tree.at(NumberedName("l", i)).c_str()), 0);
     }
     for (unsigned threads : {1u, 2u, 4u}) {
         const std::string got = testsupport::RunInChild(

@@ -32,6 +32,14 @@ private:
     std::string root_;
 };
 
+// A name made of a prefix and a number ("f12"). Built by appending: GCC 12 takes
+// "f" + std::to_string(n) for an overlapping copy and warns (-Wrestrict) in optimised builds.
+inline std::string NumberedName(std::string_view prefix, long number) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    return name;
+}
+
 // Runs a command line (argv, no shell) and collects what it writes. The exit code is the
 // process's status, or -1 when it did not exit normally.
 struct ProcessResult {
