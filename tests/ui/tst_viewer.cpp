@@ -383,13 +383,16 @@ private slots:
             return true;
         }));
         QCOMPARE(view->lineCount(), 400'000);
-        QVERIFY(reports.size() >= 4); // reading and indexing, 16 MB at a time
+        // How many reports a load makes depends on how fast the file is read (the progress is
+        // told at an interval while the pieces are read): at least the last one.
+        QVERIFY(!reports.isEmpty());
         QVERIFY(std::is_sorted(reports.begin(), reports.end()));
         QVERIFY(reports.front() > 0 && reports.back() <= 1);
 
+        // A stop at the first report, whenever it comes, stops the load.
         int calls = 0;
-        QVERIFY(!view->load(tree.at("forty.txt"), &error, [&](double) { return ++calls < 3; }));
-        QCOMPARE(calls, 3);
+        QVERIFY(!view->load(tree.at("forty.txt"), &error, [&](double) { return ++calls < 1; }));
+        QCOMPARE(calls, 1);
         QVERIFY(error.isEmpty());
         QCOMPARE(view->size(), 0);
     }
