@@ -86,13 +86,7 @@ public:
                 ::dup2(pipeOut[1], 1);
                 break;
             }
-            std::vector<char*> args;
-            for (const std::string& a : argv) {
-                args.push_back(const_cast<char*>(a.c_str()));
-            }
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
+            ExecInChild(argv);
         }
         ::close(err[1]);
         err_ = err[0];

@@ -71,6 +71,16 @@ void TempTree::mkfifo(std::string_view relative) const {
     }
 }
 
+void ExecInChild(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir,
                          const std::function<void()>& inChild) {
     int outPipe[2];
@@ -88,13 +98,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         if (inChild) {
             inChild();
         }
-        std::vector<char*> args;
-        for (const std::string& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        ExecInChild(argv);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);

@@ -40,6 +40,10 @@ inline std::string NumberedName(std::string_view prefix, long number) {
     return name;
 }
 
+// In a child process: starts the program argv[0] with the arguments argv (no shell, no
+// search of PATH), or ends the child with status 127 when it cannot.
+[[noreturn]] void ExecInChild(const std::vector<std::string>& argv);
+
 // Runs a command line (argv, no shell) and collects what it writes. The exit code is the
 // process's status, or -1 when it did not exit normally.
 struct ProcessResult {

@@ -163,6 +163,23 @@ private:
         QTest::keyClick(focus, key, modifiers);
     }
 
+    // Finds as findNext does from `caret` and checks the outcome: with `at` < 0 a beep and the
+    // caret left where it was, otherwise no beep and `length` bytes selected from `at`.
+    void findNextExpecting(const QString& find, bool matchCase, bool wholeWord, bool backward,
+                           std::int64_t caret, std::int64_t at, std::int64_t length) {
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        findNext(find, matchCase, wholeWord, backward);
+        if (at < 0) {
+            QCOMPARE(beeps.count(), 1);
+            QVERIFY(!view->hasSelection());
+            QCOMPARE(view->caret(), caret);
+        } else {
+            QCOMPARE(beeps.count(), 0);
+            QCOMPARE(view->selectionStart(), at);
+            QCOMPARE(view->selectionEnd(), at + length);
+        }
+    }
+
     // Opens the find box with Find, fills it in and presses Find Next, or with `backward` presses
     // Shift+F3 in it.
     void findNext(const QString& text, bool matchCase = false, bool wholeWord = false,
@@ -740,17 +757,8 @@ private slots:
             // Backward from the end of the text.
             const std::int64_t caret = backward ? static_cast<std::int64_t>(text.size() - 1) : 0;
             view->setCaret(caret);
-            QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
-            findNext(find, matchCase, wholeWord, backward);
-            if (at < 0) {
-                QCOMPARE(beeps.count(), 1);
-                QVERIFY(!view->hasSelection());
-                QCOMPARE(view->caret(), caret);
-            } else {
-                QCOMPARE(beeps.count(), 0);
-                QCOMPARE(view->selectionStart(), at);
-                QCOMPARE(view->selectionEnd(), at + find.toUtf8().size());
-            }
+            findNextExpecting(find, matchCase, wholeWord, backward, caret, at,
+                              find.toUtf8().size());
         }
     }
 
@@ -812,16 +820,8 @@ private slots:
         open(tree.at("shown.txt"), 1);
         const std::int64_t caret = backward ? view->lineEnd(0) : 0;
         view->setCaret(caret);
-        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
-        findNext(find, matchCase, wholeWord, backward);
-        if (at < 0) {
-            QCOMPARE(beeps.count(), 1);
-            QVERIFY(!view->hasSelection());
-            QCOMPARE(view->caret(), caret);
-        } else {
-            QCOMPARE(beeps.count(), 0);
-            QCOMPARE(view->selectionStart(), at);
-            QCOMPARE(view->selectionEnd(), at + length);
+        findNextExpecting(find, matchCase, wholeWord, backward, caret, at, length);
+        if (at >= 0) {
             // What was found is what was looked for, as the viewer shows it.
             QCOMPARE(view->selectedText().compare(find, matchCase ? Qt::CaseSensitive
                                                                   : Qt::CaseInsensitive),
