@@ -15,6 +15,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
+name=cold_bench
+. "$here/bench/bench_lib.sh"
 tree="${1:-/work/corpus/linux-source-6.1}"
 rounds="${2:-3}"
 
@@ -22,20 +24,10 @@ if [ "$(id -u)" != 0 ]; then
     echo "cold_bench: dropping the page cache needs root; run it as root" >&2
     exit 2
 fi
-if [ ! -d "$tree" ]; then
-    echo "cold_bench: no such folder: $tree" >&2
-    exit 2
-fi
-for tool in rg python3; do
-    command -v "$tool" >/dev/null || { echo "cold_bench: $tool is needed" >&2; exit 2; }
-done
+need_folder "$tree"
+need_tools rg python3
 
-cli="${LINESEEK_CLI:-}"
-if [ -z "$cli" ]; then
-    cmake --preset release -S "$here" >/dev/null
-    cmake --build "$here/build/release" --target lineseek-cli -j2 >/dev/null
-    cli="$here/build/release/cli/lineseek-cli"
-fi
+cli="$(release_cli)"
 
 echo "tree: $tree; lineseek-cli: $cli; $(rg --version | sed -n 1p); cores: $(nproc)"
 echo "disk: $(df --output=source "$tree" | tail -1); rounds: $rounds, page cache dropped before each run"

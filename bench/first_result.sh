@@ -13,20 +13,14 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
+name=first_result
+. "$here/bench/bench_lib.sh"
 tree="${1:-/work/corpus/linux-source-6.1}"
 runs="${2:-9}"
 text="${TEXT:-GNU}"
 
-if [ ! -d "$tree" ]; then
-    echo "first_result: no such folder: $tree" >&2
-    exit 2
-fi
-cli="${LINESEEK_CLI:-}"
-if [ -z "$cli" ]; then
-    cmake --preset release -S "$here" >/dev/null
-    cmake --build "$here/build/release" --target lineseek-cli -j2 >/dev/null
-    cli="$here/build/release/cli/lineseek-cli"
-fi
+need_folder "$tree"
+cli="$(release_cli)"
 echo "tree: $tree; text: $text; lineseek-cli: $cli; cores: $(nproc); best of $runs"
 echo
 

@@ -12,16 +12,13 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
+name=floor_bench
+. "$here/bench/bench_lib.sh"
 tree="${1:-/work/corpus/linux-source-6.1}"
 runs="${2:-7}"
 
-if [ ! -d "$tree" ]; then
-    echo "floor_bench: no such folder: $tree" >&2
-    exit 2
-fi
-for tool in rg python3; do
-    command -v "$tool" >/dev/null || { echo "floor_bench: $tool is needed" >&2; exit 2; }
-done
+need_folder "$tree"
+need_tools rg python3
 
 cmake --preset release -S "$here" >/dev/null
 cmake --build "$here/build/release" --target walk_read_floor lineseek-cli -j2 >/dev/null
