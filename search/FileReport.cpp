@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "search/ScanSupport.h"
+#include "search/TextSource.h"
 
 namespace lineseek {
 
@@ -55,7 +56,8 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
         failure = "input file is also the output";
         return ListedFileOutcome::Failed;
     }
-    switch (scanner.scan(source, lines, options.stop)) {
+    TextSource text(source);
+    switch (scanner.scan(text, lines, options.stop)) {
     case FileScanner::Status::Completed:
         return ListedFileOutcome::Scanned;
     case FileScanner::Status::Stopped:

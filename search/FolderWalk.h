@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "search/FileSelection.h"
+
 namespace lineseek {
 
 // An open folder, closed when the last holder lets go. Files are opened relative to it, so
@@ -35,12 +37,13 @@ struct FolderListing {
     const char* name(std::size_t index) const { return names.data() + files[index]; }
 };
 
-// The walk's order, one folder at a time: a folder's files (those that match the mask, in
+// The walk's order, one folder at a time: a folder's files (those the selection takes, in
 // bytewise name order), then, when asked, each of its subfolders in the same order, depth
-// first. Files are regular files and links to regular files; folders are real folders (a link
-// to a folder is not entered); FIFOs, sockets and devices are left out. The walk keeps its
-// own stack, so the depth of a tree is limited by nothing but memory, and it holds open only a
-// bounded number of folders: deeper ones are found again through "..".
+// first; a folder the selection leaves out is not entered. Files are regular files and links to
+// regular files; folders are real folders (a link to a folder is not entered); FIFOs, sockets and
+// devices are left out. The walk keeps its own stack, so the depth of a tree is limited by nothing
+// but memory, and it holds open only a bounded number of folders: deeper ones are found again
+// through "..".
 class FolderWalk {
 public:
     static constexpr std::size_t kDefaultHeldDepth = 64;
@@ -49,7 +52,7 @@ public:
     // near the root (`heldDepth`, at least 2) stay open while the walk is below them; deeper
     // ones are let go and found again through "..", so a tree thousands of folders deep needs
     // few descriptors.
-    FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+    FolderWalk(std::string root, int rootFd, const FileSelection& selection, bool subDirs,
                std::size_t heldDepth = kDefaultHeldDepth);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
@@ -79,12 +82,15 @@ private:
     // stack index of the first folder on the way that is no longer there (moved away or
     // removed), with the reason in `error`.
     std::size_t reopenTop(const Frame* left, int& error);
-    bool wanted(const char* name) const;
+    bool wanted(const char* name);
+    bool wantedFolder(const char* name);
 
     std::string path_;
-    std::string mask_;
+    std::size_t rootLength_;
+    FileChooser chooser_;
     bool subDirs_;
     bool anyName_;
+    bool anyFolder_;
     std::size_t heldDepth_;
     bool started_ = false;
     std::shared_ptr<FolderHandle> root_;

@@ -21,6 +21,7 @@
 #include "search/FdSource.h"
 #include "search/Matcher.h"
 #include "search/SearchState.h"
+#include "search/TextSource.h"
 #include "ui/DisplayText.h"
 #include "ui/SystemMemory.h"
 
@@ -150,6 +151,11 @@ private:
     void work();
     bool readPiece(Piece& piece);
     void fail(LoadResult result, int error);
+    // A text with a byte order mark becomes the text the search reads (search/TextSource),
+    // to be indexed from its start.
+    bool decodeMarkedText(LargeBytes& bytes, std::int64_t& size,
+                          std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                          std::size_t& resume);
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
     static constexpr std::int64_t kPieceBytes = std::int64_t{16} << 20;
@@ -181,6 +187,31 @@ void ParallelLoad::fail(LoadResult result, int error) {
         error_ = error;
     }
     stop_ = true;
+}
+
+bool ParallelLoad::decodeMarkedText(LargeBytes& bytes, std::int64_t& size,
+                                    std::vector<std::int64_t, LargeAllocator<std::int64_t>>& starts,
+                                    std::size_t& resume) {
+    if (lineseek::EncodingOf(data_, static_cast<std::size_t>(size)) ==
+        lineseek::TextEncoding::Bytes) {
+        return true;
+    }
+    std::string text;
+    lineseek::DecodeText(data_, static_cast<std::size_t>(size), text);
+    if (static_cast<std::int64_t>(text.size()) > limit_) {
+        return false;
+    }
+    LargeBytes decoded(static_cast<char*>(AllocateLarge(text.size() + 1)));
+    if (!decoded) {
+        return false;
+    }
+    std::memcpy(decoded.get(), text.data(), text.size());
+    bytes = std::move(decoded);
+    data_ = bytes.get();
+    size = static_cast<std::int64_t>(text.size());
+    starts.assign(1, 0);
+    resume = 0;
+    return true;
 }
 
 bool ParallelLoad::readPiece(Piece& piece) {
@@ -367,6 +398,9 @@ LoadResult ParallelLoad::run(const Progress& progress, LargeBytes& bytes, std::i
                 return LoadResult::Stopped;
             }
         }
+    }
+    if (!decodeMarkedText(bytes, size, starts, resume)) {
+        return LoadResult::NoMemory;
     }
     std::vector<std::int64_t> tail;
     IndexRange(data_, resume, static_cast<std::size_t>(size), tail, simd_);
