@@ -243,8 +243,8 @@ LoadResult ParallelLoad::run(const Progress& progress, LargeBytes& bytes, std::i
         return LoadResult::NoMemory;
     }
     data_ = bytes.get();
-    // A source without a cap is on a local disk (see FdSource).
-    const bool pieces = source_.cap() == UINT64_MAX && source_.canReadAgain();
+    const bool pieces =
+        source_.kind() == lineseek::FileSystemKind::LocalDisk && source_.canReadAgain();
     for (std::int64_t begin = 0; pieces && begin < expected_; begin += kPieceBytes) {
         Piece piece;
         piece.begin = begin;
