@@ -40,8 +40,11 @@ private:
 // device put where a listed file was) has nothing to read, so it can never hang or flood a
 // reader. Only on a local disk does a short read that reaches the file's size end it without
 // a further read. A file that does not end is cut off: on a pseudo file system after
-// kUnknownSizeCap bytes, on any other file system but a local disk after kUnknownSizeCap bytes
-// more than its reported size; a read past the cap fails (errno EFBIG) and reason() says so.
+// kUnknownSizeCap bytes, on any other file system after kUnknownSizeCap bytes more than the
+// size it had when looked at; a read past the cap fails (errno EFBIG) and reason() says so.
+// On a local disk that is a file that grows as fast as it is read (a log being written, or the
+// run's own output piped into a file of the searched tree): it is read up to its size when
+// opened and a bounded part of what was added, never without end.
 //
 // A reader calls read() until it returns 0 (the end) or -1 (the file's error: reason(errno)
 // is the text to show), and may stop at any point; exhausted() saves the last read when true.
