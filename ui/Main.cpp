@@ -359,10 +359,14 @@ void TfrmMain::stopSearch() {
 }
 
 void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
-    // The engine's final counters; the folder is done, so no file is being scanned. A stopped
-    // run says so until the next one, so its list is not taken for all there is.
+    // The engine's final counters; the folder is done, so no file is being scanned. A run that
+    // was stopped or ended early says so until the next one, so its list is not taken for all
+    // there is.
+    const QString failure = QString::fromStdString(end.failure);
     if (end.outcome == lineseek::RunOutcome::Stopped) {
         lblCurFile->setText(tr("Stopped: the results are partial."));
+    } else if (end.outcome == lineseek::RunOutcome::Failed) {
+        lblCurFile->setText(tr("Ended early (%1): the results are partial.").arg(failure));
     } else {
         lblCurFile->clear();
     }
@@ -387,15 +391,19 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
 
     const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
     if (report) {
+        QStringList details;
+        for (const ResultsFeed::Unreadable& item : unreadable) {
+            details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
+                           QString::fromUtf8(item.reason.data(),
+                                             static_cast<qsizetype>(item.reason.size()));
+        }
         if (end.outcome == lineseek::RunOutcome::FolderNotFound) {
             showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        } else if (end.outcome == lineseek::RunOutcome::Failed) {
+            // What was listed stays; the files that could not be read before are the details.
+            showError(tr("The search ended early: %1").arg(failure),
+                      details.join(QLatin1Char('\n')));
         } else if (!unreadable.empty()) {
-            QStringList details;
-            for (const ResultsFeed::Unreadable& item : unreadable) {
-                details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
-                               QString::fromUtf8(item.reason.data(),
-                                                 static_cast<qsizetype>(item.reason.size()));
-            }
             const QString text = unreadable.size() == 1
                                      ? tr("1 file could not be read")
                                      : tr("%1 files could not be read").arg(unreadable.size());

@@ -156,6 +156,11 @@ void ResultsFeed::unreadable(std::string_view path, std::string_view reason) {
     unreadable_.push_back({std::string(path), std::string(reason)});
 }
 
+void ResultsFeed::runFailed(std::string_view, std::string_view reason) {
+    std::lock_guard lock(mutex_);
+    failure_.assign(reason);
+}
+
 bool ResultsFeed::takeBatch(EntryBatch& batch) {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) {
@@ -186,6 +191,11 @@ ResultsFeed::Progress ResultsFeed::progress() const {
     return progress_;
 }
 
+std::string ResultsFeed::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
 std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
     std::vector<Unreadable> list;
     std::lock_guard lock(mutex_);
@@ -214,6 +224,7 @@ void ResultsFeed::reset() {
     dropping_ = false;
     progress_ = Progress{};
     unreadable_.clear();
+    failure_.clear();
     signalOutstanding_ = false;
     lastSignal_ = {};
 }

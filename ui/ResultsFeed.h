@@ -117,12 +117,16 @@ public:
     void fileReading(std::string_view path) override;
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
+    // Keeps the reason for the window's report (see failure()).
+    void runFailed(std::string_view folder, std::string_view reason) override;
 
     // Window thread: moves the oldest waiting batch into `batch`; false when none waits. What
     // `batch` held is kept to be filled again.
     bool takeBatch(EntryBatch& batch);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
+    // Why the run could not go on (runFailed()); empty when it did not fail.
+    std::string failure() const;
     // Any thread: stops the run. Raises the stop flag and releases a search thread waiting for
     // room; until reset(), entries are kept while there is room and dropped from the first one
     // that finds the backlog full. Entries already waiting stay to be taken.
@@ -168,6 +172,7 @@ private:
     bool held_ = false;     // the search thread waits for room
     Progress progress_;
     std::vector<Unreadable> unreadable_;
+    std::string failure_;
     std::chrono::steady_clock::time_point lastSignal_{};
     bool signalOutstanding_ = false;
 };

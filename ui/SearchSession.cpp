@@ -118,7 +118,7 @@ SearchEnd SearchSession::takeEnd() {
     progressTimer_->stop();
     SearchEnd end;
     end.outcome = outcome_;
-    end.failure = failure_;
+    end.failure = failure_.empty() ? feed_->failure() : failure_;
     end.filesScanned = state_.FilesScanned;
     end.filesFound = state_.FilesFound;
     end.unreadable = feed_->takeUnreadable();
