@@ -37,7 +37,7 @@ struct ScanOptions {
 };
 
 // Failed: the run could not go on (the system refused the memory or threads that even one
-// thread needs); the reason went to the sink as the folder's unreadable report.
+// thread needs); the reason went to the sink's runFailed().
 enum class RunOutcome { Completed, Stopped, FolderNotFound, Failed };
 
 } // namespace lineseek

@@ -102,7 +102,7 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
         }
         return scanWithOneThread(state, walk, sink, options, readAhead);
     } catch (const std::bad_alloc&) {
-        sink.unreadable(folder, "search ended: " + SystemReason(ENOMEM));
+        sink.runFailed(folder, SystemReason(ENOMEM));
         return RunOutcome::Failed;
     }
 }

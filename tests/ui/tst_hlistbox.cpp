@@ -405,11 +405,11 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     QTRY_COMPARE(delivered.load(), kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
-    // The limit is less than a chunk: one chunk holds everything that waits.
-    EntryBatch chunk;
-    QVERIFY(feed.takeChunk(chunk));
-    QCOMPARE(chunk.size(), std::size_t(kLimit));
-    list.resultsModel()->append(chunk);
+    // The limit is less than a batch: one batch holds everything that waits.
+    EntryBatch batch;
+    QVERIFY(feed.takeBatch(batch));
+    QCOMPARE(batch.size(), std::size_t(kLimit));
+    list.resultsModel()->append(batch);
     QTRY_COMPARE(delivered.load(), 2 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
@@ -417,9 +417,9 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     producer.join();
     QCOMPARE(delivered.load(), 10 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
-    QVERIFY(feed.takeChunk(chunk));
-    list.resultsModel()->append(chunk);
-    QVERIFY(!feed.takeChunk(chunk));
+    QVERIFY(feed.takeBatch(batch));
+    list.resultsModel()->append(batch);
+    QVERIFY(!feed.takeBatch(batch));
     QCOMPARE(list.count(), std::size_t(2 * kLimit));
     QCOMPARE(list.entryText(0), QStringLiteral("/tree/f"));
     for (int row = 1; row < 2 * kLimit; ++row) {
@@ -489,13 +489,13 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         feed.stop();
         std::size_t taken = 0;
-        EntryBatch chunk;
-        while (feed.takeChunk(chunk)) {
-            taken += chunk.size();
+        EntryBatch batch;
+        while (feed.takeBatch(batch)) {
+            taken += batch.size();
         }
         producer.join();
-        while (feed.takeChunk(chunk)) {
-            taken += chunk.size();
+        while (feed.takeBatch(batch)) {
+            taken += batch.size();
         }
         QCOMPARE(taken, std::size_t(kLimit));
     }
