@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 
@@ -85,13 +86,13 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
 
-    // Ctrl+F opens the find box as Find does. F3 and Shift+F3 find the box's text again,
-    // forward and backward, from the viewer and from the box alike.
+    // Ctrl+F opens the find box as it was left (Find empties it). F3 and Shift+F3 find the box's
+    // text again, forward and backward, from the viewer and from the box alike.
     const auto addKey = [this](QWidget* window, const QKeySequence& key, auto action) {
         auto* shortcut = new QShortcut(key, window);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { cmdFindClick(); });
+    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showFindBox(false); });
     for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(FindDialog1)}) {
         addKey(window, QKeySequence(Qt::Key_F3), [this] { repeatFind(false); });
         addKey(window, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { repeatFind(true); });
@@ -201,9 +202,22 @@ void TfrmVediTesto::cmdCopyClick() {
 }
 
 void TfrmVediTesto::cmdFindClick() {
+    showFindBox(true);
+}
+
+void TfrmVediTesto::showFindBox(bool reset) {
     FindEnd = -1;
-    FindDialog1->reset();
+    if (reset) {
+        FindDialog1->reset();
+    } else {
+        FindDialog1->selectText();
+    }
     FindDialog1->show();
+    // A window of the viewer's: the window manager keeps it above the viewer, also when a click
+    // in the text activates the viewer.
+    if (QWindow* box = FindDialog1->windowHandle()) {
+        box->setTransientParent(windowHandle());
+    }
     FindDialog1->raise();
     FindDialog1->activateWindow();
 }

@@ -70,4 +70,6 @@ private:
     // Finds the find box's text again from the selection, forward or backward.
     void findAgain(bool backward);
     void repeatFind(bool backward);
+    // Opens the find box over the viewer: emptied (Find), or as it was left (Ctrl+F).
+    void showFindBox(bool reset);
 };

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -564,6 +565,38 @@ private slots:
         }
     }
 
+    // The text is laid out on cells, so its font must be fixed-pitch: a proportional font given
+    // as the fixed one (as some themes do) gives way to a fixed-pitch font of its size, and a
+    // fixed-pitch one is kept as it is.
+    void fontIsFixedPitch_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("proportional") << "DejaVu Sans" << false;
+        QTest::newRow("fixed-pitch") << "DejaVu Sans Mono" << true;
+    }
+    void fontIsFixedPitch() {
+        QFETCH(QString, family);
+        QFETCH(bool, kept);
+        const QFont before = view->font();
+        QFont given(family, 13);
+        given.setFixedPitch(true); // as a theme's fixed font says of itself
+        view->setFont(given);
+        const QFont shown = view->font();
+        view->setFont(before);
+        QCOMPARE(QFontInfo(shown).family() == family, kept);
+        QCOMPARE(shown.pointSize(), 13);
+        QVERIFY(QFontInfo(shown).fixedPitch());
+        const QFontMetricsF metrics(shown);
+        for (const char c : {'i', 'W', ' ', '.'}) {
+            QCOMPARE(metrics.horizontalAdvance(QLatin1Char(c)),
+                     metrics.horizontalAdvance(QLatin1Char('M')));
+        }
+        // The cells the view measures are those of the font it paints with.
+        view->setFont(given);
+        QCOMPARE(cellWidth(), metrics.horizontalAdvance(QLatin1Char('M')));
+        view->setFont(before);
+    }
+
     void findWalksForwardAndBeepsAtTheEnd() {
         std::string text = numberedLines(200);
         // One hit above line 120, two below it.
@@ -618,7 +651,7 @@ private slots:
         const auto selected = [&] { return view->selectedText(); };
 
         activate(viewer);
-        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         activate(findBox());
         // Nothing to find yet: the keys do nothing.
         press(Qt::Key_F3, Qt::ShiftModifier);
@@ -719,6 +752,20 @@ private slots:
         QCOMPARE(status(), QString("Line 80"));
         QTest::qWait(100);
         QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+
+        // A click in the text (away from the box) gives the viewer the keyboard; the box stays
+        // above it, and F3 from the text finds on with the box in sight.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 1));
+        QTest::qWait(100);
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QCOMPARE(view->caret(), view->lineStart(view->topLine()) + 1);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(status(), QString("Line 1"));
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(status(), QString("Line 40"));
+        QTest::qWait(100);
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QVERIFY(dialog->isVisible());
     }
 
     void findOptions_data() {
@@ -828,7 +875,8 @@ private slots:
         }
     }
 
-    // Find and Ctrl+F in the viewer open the find box afresh, ready for typing.
+    // Find opens the find box afresh; Ctrl+F opens it as it was left, its text selected: either
+    // way ready for typing.
     void findBoxOpensReset_data() {
         QTest::addColumn<bool>("ctrlF");
         QTest::newRow("Find button") << false;
@@ -851,10 +899,12 @@ private slots:
             QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         }
         QVERIFY(dialog->isVisible());
-        QCOMPARE(child<QLineEdit>("txtFindWhat")->text(), QString());
-        QVERIFY(!child<QCheckBox>("chkMatchCase")->isChecked());
-        QVERIFY(!child<QCheckBox>("chkWholeWord")->isChecked());
-        QVERIFY(!child<QPushButton>("cmdFindNext")->isEnabled());
+        auto* findWhat = child<QLineEdit>("txtFindWhat");
+        QCOMPARE(findWhat->text(), ctrlF ? QString("abc") : QString());
+        QCOMPARE(findWhat->selectedText(), findWhat->text());
+        QCOMPARE(child<QCheckBox>("chkMatchCase")->isChecked(), ctrlF);
+        QCOMPARE(child<QCheckBox>("chkWholeWord")->isChecked(), ctrlF);
+        QCOMPARE(child<QPushButton>("cmdFindNext")->isEnabled(), ctrlF);
         QCOMPARE(viewer->FindEnd, -1);
         // The keyboard is in the box: typing and Enter find on from the selection.
         activate(dialog);
