@@ -31,6 +31,10 @@ struct DescriptorBudget {
 // descriptors the process holds now.
 DescriptorBudget BudgetDescriptors(unsigned threads);
 
+// The most memory a parallel run holds beside its threads' own: the entries waiting for their
+// turn, spare buffers, and its window of numbered files.
+constexpr std::size_t kParallelRunMemory = 32u << 20;
+
 // The walk with `threads` (2 or more) scanning files at once; the sink sees exactly what a
 // one-thread run gives, in the same order. Fewer threads are used when the system will not
 // create them all. `readAhead` hears of each file opened.
