@@ -68,7 +68,7 @@ public:
     std::uint64_t reportedSize() const { return reportedSize_; }
     // The most that is read before a read fails with EFBIG; UINT64_MAX when unbounded.
     std::uint64_t cap() const { return cap_; }
-    // The kind of file system the file lies on (Other when it is no regular file).
+    // The kind of file system the file lies on (Other for what is not a regular file).
     FileSystemKind kind() const { return kind_; }
     std::uint64_t bytesRead() const { return done_; }
 

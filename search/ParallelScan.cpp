@@ -1,3 +1,5 @@
+#include "search/ParallelScan.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +13,6 @@
 
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
-#include "search/ScanSupport.h"
 #include "search/Threads.h"
 
 // How the threads share a run. Every file gets a number in walk order. Whichever thread runs

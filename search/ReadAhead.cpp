@@ -11,13 +11,12 @@
 #include <functional>
 #include <mutex>
 #include <new>
-#include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
+#include "search/Descriptors.h"
 #include "search/FolderWalk.h"
-#include "search/ScanSupport.h"
 #include "search/Threads.h"
 
 #ifdef LINESEEK_HAVE_URING
@@ -71,28 +70,6 @@ constexpr std::size_t kDescriptorsKept = 512;
 // Address space that must stay free beside the helper and its scouts (under a limit): what the
 // scan may still take, with room to spare.
 constexpr std::size_t kMemoryKept = 64u << 20;
-
-// Whether the open-file limit leaves the helper its share: a low limit costs the read-ahead,
-// never a file of the scan.
-bool descriptorsToSpare() {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return false;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY) {
-        return true;
-    }
-    DIR* open = ::opendir("/proc/self/fd");
-    if (open == nullptr) {
-        return false;
-    }
-    std::size_t held = 0;
-    while (const dirent* entry = ::readdir(open)) {
-        held += entry->d_name[0] != '.';
-    }
-    ::closedir(open);
-    return limit.rlim_cur > held + kDescriptorsKept;
-}
 
 } // namespace
 
@@ -508,7 +485,10 @@ void ReadAhead::start() {
     }
     if (helper_.joinable()) {
         helper_.join(); // a helper that went quiet, ended or ending
-    } else if (!descriptorsToSpare() || ThreadsWithinAddressSpace(1, kMemoryKept) == 0) {
+        // Address space that must stay free beside the helper and its scouts (under a limit): what
+        // the scan may still take, with room to spare.
+        constexpr std::size_t kMemoryKept = 64u << 20;
+
         return;
     }
     {
