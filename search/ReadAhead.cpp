@@ -485,10 +485,8 @@ void ReadAhead::start() {
     }
     if (helper_.joinable()) {
         helper_.join(); // a helper that went quiet, ended or ending
-        // Address space that must stay free beside the helper and its scouts (under a limit): what
-        // the scan may still take, with room to spare.
-        constexpr std::size_t kMemoryKept = 64u << 20;
-
+    } else if (!DescriptorsToSpare(kDescriptorsKept) ||
+               ThreadsWithinAddressSpace(1, kMemoryKept) == 0) {
         return;
     }
     {
