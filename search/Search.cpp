@@ -11,6 +11,7 @@
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
 #include "search/ParallelScan.h"
+#include "search/Threads.h"
 
 namespace lineseek {
 
@@ -88,6 +89,9 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
     }
+    // Under an address-space limit, threads beyond the caller's own may take the memory the
+    // run needs: fewer of them, as many as fit beside what a parallel run holds.
+    threads = 1 + ThreadsWithinAddressSpace(threads - 1, kParallelRunMemory);
     const DescriptorBudget budget = BudgetDescriptors(threads);
     // The system's refusals of memory that the run cannot do without (a folder's listing, the
     // scanner's block) end the run here, reported; a line too long to hold is the file's

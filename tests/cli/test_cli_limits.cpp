@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -205,6 +206,44 @@ TEST(CliLimits, ThreadsTheSystemRefusesMeanFewerThreads) {
         },
         60, true);
     EXPECT_EQ(noProcesses, expected);
+}
+
+// Many threads under an address-space limit at which one thread finishes: each thread would
+// take its stack and a heap of its own, so the threads that do not fit are not started, and
+// the output is the one-thread run's, whole.
+TEST(CliLimits, ManyThreadsUnderAMemoryLimitGiveTheOneThreadOutput) {
+    TempTree t;
+    for (int d = 0; d < 10; ++d) {
+        for (int f = 0; f < 100; ++f) {
+            std::string text;
+            for (int line = 0; line < 60 + (f * 37) % 400; ++line) {
+                text += line % 3 == 0 ? NumberedName("#include <linux/x", line) +
+                                            ".h> and some more words to make a line\n"
+                                      : "int x = 0; /* nothing */\n";
+            }
+            t.write(NumberedName("d", d) + NumberedName("/f", f), text);
+        }
+    }
+    const ProcessResult one = RunProcess({LINESEEK_PLAIN_CLI, "-j1", "-s", t.path(), "include"});
+    ASSERT_EQ(one.exitCode, 0);
+    const std::string expected = Whole(one);
+    struct Case {
+        const char* threads;
+        rlim_t kilobytes;
+    };
+    for (const Case& c :
+         {Case{"-j8", 200000}, Case{"-j16", 150000}, Case{"-j12", 250000}, Case{"-j16", 340000}}) {
+        const std::string got = reliability::RunInChild(
+            [&] {
+                return Whole(RunProcess({LINESEEK_PLAIN_CLI, c.threads, "-s", t.path(), "include"},
+                                        {}, [&] { Limit(RLIMIT_AS, c.kilobytes << 10); }));
+            },
+            120);
+        // Compared whole, but reported briefly: the output is megabytes long.
+        EXPECT_TRUE(got == expected)
+            << c.threads << " under " << c.kilobytes << " KB: " << got.substr(0, 12) << " ... "
+            << got.substr(got.size() - std::min<std::size_t>(got.size(), 200));
+    }
 }
 
 // Under a low open-file limit (the hard one too, so it cannot be raised) the walk holds fewer
