@@ -132,20 +132,20 @@ void FdSource::lookNow() {
         return;
     }
     regular_ = S_ISREG(st_.st_mode);
-    reportedSize_ = regular_ && st_.st_size > 0 ? static_cast<std::uint64_t>(st_.st_size) : 0;
+    if (regular_) {
+        reportedSize_ = st_.st_size > 0 ? static_cast<std::uint64_t>(st_.st_size) : 0;
+        applyKind(kind_); // the cap follows the size
+    }
 }
 
 void FdSource::applyKind(FileSystemKind kind) {
     kind_ = kind;
     endAtSize_ = kind_ == FileSystemKind::LocalDisk;
     reReadable_ = kind_ != FileSystemKind::Pseudo;
-    // Sizes on pseudo file systems mean nothing; elsewhere off local disks a file may read on
-    // past the size it reports, but not by more than the cap.
-    if (kind_ == FileSystemKind::Pseudo) {
-        cap_ = kUnknownSizeCap;
-    } else if (kind_ == FileSystemKind::Other) {
-        cap_ = reportedSize_ + kUnknownSizeCap;
-    }
+    // Sizes on pseudo file systems mean nothing; elsewhere a file may read on past the size it
+    // had here (off local disks it may not know it; on them it grew), but not by more than the
+    // cap.
+    cap_ = kind_ == FileSystemKind::Pseudo ? kUnknownSizeCap : reportedSize_ + kUnknownSizeCap;
 }
 
 ssize_t FdSource::read(char* data, std::size_t size) {
@@ -213,6 +213,9 @@ ssize_t FdSource::readAt(std::uint64_t offset, char* data, std::size_t size) {
 
 std::string FdSource::reason(int error) const {
     if (error == EFBIG && capped_) {
+        if (kind_ == FileSystemKind::LocalDisk) {
+            return "file grew while read; read stopped at " + std::to_string(cap_) + " bytes";
+        }
         return "read stopped after " + std::to_string(cap_ >> 20) + " MiB: the file did not end";
     }
     return SystemReason(error);

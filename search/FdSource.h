@@ -39,16 +39,19 @@ private:
 // (fstat, and the file system's kind): something that is not a regular file (a FIFO or a
 // device put where a listed file was) has nothing to read, so it can never hang or flood a
 // reader. Only on a local disk does a short read that reaches the file's size end it without
-// a further read.
+// a further read. A file that does not end is cut off: on a pseudo file system after
+// kUnknownSizeCap bytes, on any other file system after kUnknownSizeCap bytes more than the
+// size it had when looked at; a read past the cap fails (errno EFBIG) and reason() says so.
+// On a local disk that is a file that grows as fast as it is read (a log being written, or the
+// run's own output piped into a file of the searched tree): it is read up to its size when
+// looked at (opened, or for a listed file its first full read) and a bounded part of what was
+// added, never without end.
 //
 // A file the walk listed as a regular file in a folder on a local disk is looked at only when
-// its first read fills the buffer or fails (kLookAtOnce off): most files are read whole by
-// their first read, and a short read of a regular file on a local disk is its end, so the
-// fstat would tell nothing. A device or FIFO put in its place since the listing gives at most
-// one short read (it is opened non-blocking) or is caught by the look at its first full read. A
-// file that does not end is cut off: on a pseudo file system after kUnknownSizeCap bytes, on any
-// other file system but a local disk after kUnknownSizeCap bytes more than its reported size; a
-// read past the cap fails (errno EFBIG) and reason() says so.
+// its first read fills the buffer or fails: most files are read whole by their first read, and
+// a short read of a regular file on a local disk is its end, so the fstat would tell nothing.
+// A device or FIFO put in its place since the listing gives at most one short read (it is
+// opened non-blocking) or is caught by the look at its first full read.
 //
 // A reader calls read() until it returns 0 (the end) or -1 (the file's error: reason(errno)
 // is the text to show), and may stop at any point; exhausted() saves the last read when true.
@@ -76,6 +79,8 @@ public:
     std::uint64_t reportedSize() const { return reportedSize_; }
     // The most that is read before a read fails with EFBIG; UINT64_MAX when unbounded.
     std::uint64_t cap() const { return cap_; }
+    // The kind of file system the file lies on (Other for what is not a regular file).
+    FileSystemKind kind() const { return kind_; }
     std::uint64_t bytesRead() const { return done_; }
 
 private:

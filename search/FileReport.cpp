@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "search/ScanSupport.h"
+#include "search/Descriptors.h"
 
 namespace lineseek {
 

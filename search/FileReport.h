@@ -12,7 +12,7 @@
 
 #include "search/FdSource.h"
 #include "search/FileScanner.h"
-#include "search/Search.h"
+#include "search/ScanOptions.h"
 #include "search/SearchSink.h"
 #include "search/SearchState.h"
 

@@ -1,3 +1,5 @@
+#include "search/ParallelScan.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +14,6 @@
 
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
-#include "search/ScanSupport.h"
 
 // How the threads share a run. Every file gets a number in walk order. Whichever thread runs
 // out of numbered files takes the lister's part and numbers the next folder's files; the

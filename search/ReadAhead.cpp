@@ -10,14 +10,13 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <sys/resource.h>
 #include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
+#include "search/Descriptors.h"
 #include "search/FolderWalk.h"
-#include "search/ScanSupport.h"
 
 #ifdef LINESEEK_HAVE_URING
 #include <liburing.h>
@@ -66,28 +65,6 @@ bool inCache(int folderFd, const char* name) {
 // (folders on its way down and in flight, a file per thread) and what the helper holds (its
 // walk's folders, the scouts' folders), with room to spare.
 constexpr std::size_t kDescriptorsKept = 512;
-
-// Whether the open-file limit leaves the helper its share: a low limit costs the read-ahead,
-// never a file of the scan.
-bool descriptorsToSpare() {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return false;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY) {
-        return true;
-    }
-    DIR* open = ::opendir("/proc/self/fd");
-    if (open == nullptr) {
-        return false;
-    }
-    std::size_t held = 0;
-    while (const dirent* entry = ::readdir(open)) {
-        held += entry->d_name[0] != '.';
-    }
-    ::closedir(open);
-    return limit.rlim_cur > held + kDescriptorsKept;
-}
 
 } // namespace
 
@@ -475,7 +452,7 @@ void ReadAhead::start() {
     }
     if (helper_.joinable()) {
         helper_.join(); // a helper that went quiet, ended or ending
-    } else if (!descriptorsToSpare()) {
+    } else if (!DescriptorsToSpare(kDescriptorsKept)) {
         return;
     }
     {

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <new>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
+#include "search/Descriptors.h"
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
-#include "search/ScanSupport.h"
+#include "search/ParallelScan.h"
 
 namespace lineseek {
 
@@ -19,22 +18,6 @@ namespace {
 
 bool stopRequested(const ScanOptions& options) {
     return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
-}
-
-// Descriptors the process holds now; a guess when /proc cannot tell.
-std::size_t openDescriptors() {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (dir == nullptr) {
-        return 32;
-    }
-    std::size_t count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.') {
-            ++count;
-        }
-    }
-    ::closedir(dir);
-    return count; // counts the listing's own descriptor: one to spare
 }
 
 RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
@@ -73,27 +56,6 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
 }
 
 } // namespace
-
-DescriptorBudget BudgetDescriptors(unsigned threads) {
-    std::size_t limit = 1024;
-    struct rlimit rl;
-    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0) {
-        limit = rl.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20
-                                             : static_cast<std::size_t>(rl.rlim_cur);
-    }
-    // A few to spare for the caller (a window's own files, a pipe, a log).
-    const std::size_t used = openDescriptors() + 8;
-    const std::size_t free = limit > used ? limit - used : 0;
-    DescriptorBudget budget{};
-    // Each thread holds one file, and finding a folder again takes one more than those held.
-    budget.threads = static_cast<unsigned>(std::clamp<std::size_t>(free / 4, 1, threads));
-    budget.heldDepth = std::clamp<std::size_t>(free / 4, 2, FolderWalk::kDefaultHeldDepth);
-    const std::size_t rest = free > budget.heldDepth + budget.threads + 1
-                                 ? free - budget.heldDepth - budget.threads - 1
-                                 : 1;
-    budget.foldersInFlight = static_cast<int>(std::clamp<std::size_t>(rest, 1, 128));
-    return budget;
-}
 
 bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {

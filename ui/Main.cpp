@@ -305,11 +305,14 @@ void TfrmMain::ViewSelectedFile() {
     }
     LineToShow = location->line;
     const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
-    RunToShow = lbRighe->resultsModel()->runOf(index);
-    SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    lineseek::ui::FileToShow file;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    file.path = location->path;
+    file.LineToShow = LineToShow;
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
     QString error;
-    if (!frmVediTesto->LoadFile(location->path, &error)) {
+    if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
         if (!error.isEmpty()) {
             QMessageBox::critical(this, tr("Lineseek"), error);

@@ -27,9 +27,6 @@ class BoxHistory;
 class ResultActions;
 class ResultsFeed;
 class THListBox;
-namespace lineseek::ui {
-class RunText;
-}
 
 // The main window: the search's settings, its progress and its results.
 //
@@ -61,13 +58,8 @@ public:
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
 
-    // The line the viewer is to show.
+    // The line of the entry last opened in the viewer (handed to it with the file).
     qint64 LineToShow = 1;
-    // What the run that found the entry shown looked for, so that the viewer shows its hits;
-    // null for none.
-    std::shared_ptr<const lineseek::ui::RunText> RunToShow;
-    // The entry shown is a match entry: the viewer selects the first hit on its line.
-    bool SelectHitToShow = false;
 
     QFrame* Panel1;
     QLabel* Label1;

@@ -20,8 +20,6 @@
 
 #include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
 #include "ui/TextFinder.h"
 #include "ui/TextView.h"
 
@@ -100,7 +98,8 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     }
 }
 
-bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
+bool TfrmVediTesto::LoadFile(const lineseek::ui::FileToShow& file, QString* error) {
+    const std::string& path = file.path;
     const std::size_t slash = path.rfind('/');
     const QString name =
         lineseek::ui::PathText(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -136,6 +135,7 @@ bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
         return false;
     }
     setWindowTitle(name);
+    shown_ = file;
     return true;
 }
 
@@ -160,8 +160,8 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
 }
 
 void TfrmVediTesto::FormShow() {
-    const std::int64_t line = frmMain ? frmMain->LineToShow : 1;
-    txtTesto->setRunText(frmMain ? frmMain->RunToShow : nullptr);
+    const std::int64_t line = shown_.LineToShow;
+    txtTesto->setRunText(shown_.RunToShow);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
         txtTesto->scrollToTopLine(line - 1);
@@ -170,7 +170,7 @@ void TfrmVediTesto::FormShow() {
             txtTesto->setCaret(start);
         }
     }
-    if (frmMain && frmMain->SelectHitToShow) {
+    if (shown_.SelectHitToShow) {
         SelectFirstHit(line - 1);
     }
     ShowLineNumber();

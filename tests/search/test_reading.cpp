@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "search/FdSource.h"
+#include "search/FileScanner.h"
 #include "search/Search.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
@@ -199,6 +200,49 @@ TEST(ReadingRule, ListedFileReplacedByADeviceOrFolderGivesNothing) {
             },
             10);
         EXPECT_EQ(got, "0") << path; // "0" bytes, and in time: a flood never ends
+    }
+}
+
+// A file on a local disk that grows after it was opened (a log being written, the run's own
+// output piped into it) is read up to its size then and a margin of what was added: growth up
+// to the margin is read to its end, one byte more stops the read there with the file's report.
+// Every line the file had when opened is listed either way.
+TEST(ReadingRule, FileThatGrowsWhileReadStopsAfterAMargin) {
+    constexpr std::uint64_t kMargin = lineseek::FdSource::kUnknownSizeCap;
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += NumberedName("needle ", i) + " at open\n";
+    }
+    struct Case {
+        std::uint64_t grownBy;
+        const char* failure; // after "U PATH: "; empty when the file is read to its end
+    };
+    const std::string stopped =
+        "file grew while read; read stopped at " + std::to_string(text.size() + kMargin) + " bytes";
+    const Case cases[] = {{kMargin, ""}, {kMargin + 1, stopped.c_str()}};
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.write("log", text);
+        const int fd = ::open(tree.at("log").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        lineseek::FdSource source(fd);
+        // What is added (zeros, without the text) is there before the first read.
+        ASSERT_EQ(::truncate(tree.at("log").c_str(), static_cast<off_t>(text.size() + c.grownBy)),
+                  0);
+        lineseek::FileScanner scanner("needle", true, false, 0);
+        struct Lines : lineseek::LineSink {
+            std::string text;
+            void matchingLine(std::int64_t, std::string_view line, bool) override {
+                text.append(line).push_back('\n');
+            }
+        } lines;
+        const auto status = scanner.scan(source, lines);
+        ::close(fd);
+        EXPECT_EQ(status, *c.failure == '\0' ? lineseek::FileScanner::Status::Completed
+                                             : lineseek::FileScanner::Status::ReadError)
+            << c.grownBy;
+        EXPECT_EQ(scanner.failure(), c.failure) << c.grownBy;
+        EXPECT_EQ(lines.text, text) << c.grownBy;
     }
 }
 

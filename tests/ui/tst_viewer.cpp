@@ -83,15 +83,13 @@ private:
         };
         QTRY_VERIFY(!focused());
     }
-    // Opens the file as the main window does: LineToShow (no run's hits), load, show (here
-    // modeless, so that the test can go on driving it).
+    // Opens the file as the main window does: the file at its line (no run's hits), load, show
+    // (here modeless, so that the test can go on driving it).
     void open(const std::string& path, std::int64_t line) {
         hideViewer();
-        frmMain->LineToShow = line;
-        frmMain->RunToShow = nullptr;
-        frmMain->SelectHitToShow = false;
+        const lineseek::ui::FileToShow file(path, line);
         QString error;
-        QVERIFY2(viewer->LoadFile(path, &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(file, &error), qPrintable(error));
         viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         viewer->activateWindow();
@@ -311,7 +309,7 @@ private slots:
         QFETCH(QStringList, lines);
         tree.write("split.txt", std::string(bytes.constData(), bytes.size()));
         QString error;
-        QVERIFY(viewer->LoadFile(tree.at("split.txt"), &error));
+        QVERIFY(viewer->LoadFile(lineseek::ui::FileToShow(tree.at("split.txt")), &error));
         QStringList shown;
         for (std::int64_t line = 0; line < view->lineCount(); ++line) {
             shown << lineText(line);
@@ -450,7 +448,8 @@ private slots:
     void readsToTheEndOfTheFile() {
         // The system gives files under /proc a size of 0; their text is read all the same.
         QString error;
-        QVERIFY2(viewer->LoadFile("/proc/self/status", &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(lineseek::ui::FileToShow("/proc/self/status"), &error),
+                 qPrintable(error));
         QVERIFY(view->lineCount() > 5);
         QVERIFY(lineText(0).startsWith("Name:"));
         QCOMPARE(viewer->windowTitle(), QString("status"));
@@ -871,22 +870,30 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
-    // A path that cannot be read as a file: the message names it, and the viewer keeps its text
-    // and caption.
+    // A path that cannot be read as a file: the message names it and says why, and the viewer
+    // keeps its text and caption.
     void failedLoadKeepsTheViewer_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "gone.txt";
-        QTest::newRow("folder") << "folder";
-        QTest::newRow("FIFO") << "fifo";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "gone.txt"
+                                 << "No such file or directory";
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("FIFO") << "fifo"
+                              << "it is a FIFO (named pipe), not a regular file";
+        QTest::newRow("under a file") << "kept.txt/x"
+                                      << "Not a directory";
     }
     void failedLoadKeepsTheViewer() {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         tree.write("kept.txt", "kept\n");
         QString error;
-        QVERIFY(viewer->LoadFile(tree.at("kept.txt"), &error));
+        QVERIFY(viewer->LoadFile(lineseek::ui::FileToShow(tree.at("kept.txt")), &error));
         const std::string path = tree.at(name.toStdString());
-        QVERIFY(!viewer->LoadFile(path, &error));
-        QCOMPARE(error, QString("Cannot open file %1.").arg(QString::fromStdString(path)));
+        QVERIFY(!viewer->LoadFile(lineseek::ui::FileToShow(path), &error));
+        QCOMPARE(error,
+                 QString("Cannot open file %1: %2.").arg(QString::fromStdString(path), reason));
         QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
         QCOMPARE(lineText(0), QString("kept"));
     }
@@ -1042,8 +1049,8 @@ private slots:
                 viewerShown = viewer->isVisible();
             }));
         QCOMPARE(title, QString("Lineseek"));
-        QCOMPARE(message,
-                 QString("Cannot open file %1.").arg(QString::fromStdString(files.at("gone.txt"))));
+        QCOMPARE(message, QString("Cannot open file %1: No such file or directory.")
+                              .arg(QString::fromStdString(files.at("gone.txt"))));
         QVERIFY(!viewerShown);
         QVERIFY(!viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
@@ -1074,7 +1081,8 @@ private slots:
         const std::string name = "caf\xe9 -1.txt";
         tree.write(name, "latin\n");
         QString error;
-        QVERIFY2(viewer->LoadFile(tree.at(name), &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(lineseek::ui::FileToShow(tree.at(name)), &error),
+                 qPrintable(error));
         QCOMPARE(viewer->windowTitle(), QString::fromUtf8("caf\u00e9 -1.txt"));
         QCOMPARE(lineText(0), QString("latin"));
     }
