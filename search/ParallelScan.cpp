@@ -347,7 +347,8 @@ private:
             Collector collector(*this, slot, k);
             if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
                                slot.folder->name(slot.file), collector, options_, slot.failure,
-                               &readAhead_, k) == ListedFileOutcome::Stopped) {
+                               &readAhead_, k,
+                               slot.folder->fileKind(slot.file)) == ListedFileOutcome::Stopped) {
                 stopped_.store(true);
             }
         }

@@ -46,7 +46,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
             failure.clear();
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
-                               options, failure, &readAhead, number++);
+                               options, failure, &readAhead, number++, listing.fileKind(i));
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {
                 return RunOutcome::Stopped;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/mount.h>
@@ -142,6 +143,64 @@ TEST(ReadingRule, FileSystemKinds) {
     EXPECT_EQ(source.read(buf, sizeof buf), 1);
     EXPECT_TRUE(source.exhausted()); // one read, no second one to see the 0
     ::close(fd);
+}
+
+// Reads `source` by blocks of `block` bytes as the scanner does: to a read of 0, or to the end
+// it knows of without one. "error" when a read fails.
+std::string ReadAll(lineseek::FdSource& source, std::size_t block) {
+    std::string out;
+    std::string buf(block, '\0');
+    for (;;) {
+        const ssize_t got = source.read(buf.data(), block);
+        if (got < 0) {
+            return "error";
+        }
+        out.append(buf.data(), static_cast<std::size_t>(got));
+        if (got == 0 || source.exhausted()) {
+            return out;
+        }
+    }
+}
+
+// A file the walk listed as a regular file on a local disk is not looked at before its first
+// read: every size around the read's is still read whole, and no more.
+TEST(ReadingRule, ListedFilesAreReadWholeAtEverySize) {
+    constexpr std::size_t kBlock = 4096;
+    TempTree tree;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1,
+                             3 * kBlock, 3 * kBlock + 17}) {
+        std::string text(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = static_cast<char>('a' + i % 26);
+        }
+        const std::string name = "f" + std::to_string(size);
+        tree.write(name, text);
+        const int fd = ::open(tree.at(name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        lineseek::FdSource source(fd, lineseek::FileSystemKind::LocalDisk);
+        EXPECT_EQ(ReadAll(source, kBlock), text) << "size " << size;
+        ::close(fd);
+    }
+}
+
+// What was put where a listed file was, after the listing, is not read as the file: a device
+// or a folder gives nothing (a FIFO at most what one read finds in it).
+TEST(ReadingRule, ListedFileReplacedByADeviceOrFolderGivesNothing) {
+    TempTree tree;
+    tree.write("sub/f", "x");
+    for (const std::string& path : {std::string("/dev/zero"), tree.at("sub")}) {
+        const std::string got = testsupport::RunInChild(
+            [&] {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) {
+                    return "cannot open: " + lineseek::SystemReason(errno);
+                }
+                lineseek::FdSource source(fd, lineseek::FileSystemKind::LocalDisk);
+                return std::to_string(ReadAll(source, 1 << 16).size());
+            },
+            10);
+        EXPECT_EQ(got, "0") << path; // "0" bytes, and in time: a flood never ends
+    }
 }
 
 // A file on a local disk that grows after it was opened (a log being written, the run's own
