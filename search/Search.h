@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "search/ContextLines.h"
 #include "search/ReadAhead.h"
 #include "search/SearchSink.h"
 #include "search/SearchState.h"
@@ -31,6 +32,9 @@ struct ScanOptions {
     // The run's own output, when it is a regular file: it is never read (it would grow with
     // what is found in it), and is reported as "input file is also the output".
     std::optional<FileIdentity> output;
+    // Lines to report around each matching line; none by default. A file with a hit is then
+    // read a second time (search/ContextLines).
+    ContextSpan context;
     // How files are read ahead when they are not in the page cache; unset: from the
     // environment (ReadAheadSettingsFromEnvironment).
     std::optional<ReadAheadSettings> readAhead;
