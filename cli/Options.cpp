@@ -144,10 +144,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.request.wholeWords = true;
             break;
         case 'j': {
+            // Digits only: strtoul would also take leading blanks, a sign or "0x".
             char* end = nullptr;
             errno = 0;
             const unsigned long n = std::strtoul(optarg, &end, 10);
-            if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 256) {
+            if (optarg[0] < '0' || optarg[0] > '9' || errno != 0 || *end != '\0' || n < 1 ||
+                n > 256) {
                 return fail("the number of threads must be a whole number from 1 to 256");
             }
             line.threads = static_cast<unsigned>(n);
@@ -213,8 +215,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                   : vimgrep   ? OutputFormat::Vimgrep
                               : OutputFormat::Entries;
     if (line.format == OutputFormat::Entries && (after || before || around)) {
-        line.context = ContextSpan{before.value_or(around.value_or(0)),
-                                   after.value_or(around.value_or(0))};
+        line.context =
+            ContextSpan{before.value_or(around.value_or(0)), after.value_or(around.value_or(0))};
     }
 
     const int operands = argc - optind;

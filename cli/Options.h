@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "search/ContextLines.h"
+#include "search/ScanOptions.h"
 #include "search/SearchState.h"
 
 namespace lineseek::cli {

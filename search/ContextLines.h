@@ -16,15 +16,9 @@
 
 #include "search/ByteSource.h"
 #include "search/FileScanner.h"
+#include "search/ScanOptions.h"
 
 namespace lineseek {
-
-// How many lines around each matching line a run reports.
-struct ContextSpan {
-    std::size_t before = 0;
-    std::size_t after = 0;
-    bool any() const { return before > 0 || after > 0; }
-};
 
 class ContextLines : public LineSink {
 public:

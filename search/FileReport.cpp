@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "search/ContextLines.h"
-#include "search/ScanSupport.h"
+#include "search/Descriptors.h"
 
 namespace lineseek {
 
@@ -85,7 +85,8 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
 
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
-                                 std::string& failure, ReadAhead* readAhead, std::uint64_t number) {
+                                 std::string& failure, ReadAhead* readAhead, std::uint64_t number,
+                                 std::optional<FileSystemKind> listedKind) {
     const int fd = ::openat(folderFd, name, kFileOpenFlags);
     if (fd < 0) {
         failure = SystemReason(errno);
@@ -98,7 +99,10 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    FdSource source(fd, &kinds);
+    FdSource source = listedKind ? FdSource(fd, *listedKind) : FdSource(fd, &kinds);
+    if (options.output.has_value()) {
+        source.lookNow();
+    }
     if (options.output.has_value() && source.statError() == 0 &&
         source.status().st_dev == options.output->device &&
         source.status().st_ino == options.output->inode) {

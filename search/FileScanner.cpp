@@ -71,7 +71,7 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
                          std::size_t maxLineBytes, std::size_t blockBytes,
                          std::size_t heldLineBytes)
     : matcher_(text, matchCase), textBytes_(text.size()), wholeWords_(wholeWords),
-      never_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
+      matchesNoLine_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
       maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
       heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
 
@@ -238,7 +238,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t end = findLineEnd(buf, tail, len);
             const std::size_t lineEnd = end == npos ? len : end;
             const bool ended = end != npos || eof;
-            if (!longHit && !never_) {
+            if (!longHit && !matchesNoLine_) {
                 const std::size_t hit = matcher_.find(buf, lineEnd, searchFrom);
                 if (hit != npos) {
                     longHit = !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
@@ -278,7 +278,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         std::size_t partial = npos; // a hit in the block's unfinished last line
         bool finished = false;
         for (;;) {
-            const std::size_t hit = never_ ? npos : matcher_.find(buf, len, searchFrom);
+            const std::size_t hit = matchesNoLine_ ? npos : matcher_.find(buf, len, searchFrom);
             if (hit == npos) {
                 break;
             }

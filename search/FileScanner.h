@@ -72,7 +72,7 @@ private:
     Matcher matcher_;
     std::size_t textBytes_;
     bool wholeWords_;
-    bool never_; // the text cannot lie inside a line (empty, or holds CR or LF)
+    bool matchesNoLine_; // the text cannot lie inside a line: empty, or holds CR or LF
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
     std::size_t heldLineBytes_;

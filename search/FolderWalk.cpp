@@ -33,6 +33,11 @@ void addName(std::string& names, std::vector<std::uint32_t>& offsets, const char
     names.append(name, std::strlen(name) + 1);
 }
 
+void addFile(FolderListing& out, const char* name, char mark) {
+    out.names.push_back(mark);
+    addName(out.names, out.files, name);
+}
+
 } // namespace
 
 FolderHandle::~FolderHandle() {
@@ -58,6 +63,7 @@ void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
     out.path = path_;
     out.names.clear();
     out.files.clear();
+    out.kind = FileSystemKind::Other;
     out.error = error;
 }
 
@@ -67,6 +73,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     out.names.clear();
     out.files.clear();
     out.error = 0;
+    out.kind = FileSystemKindOf(frame.folder->fd());
     frame.subNames.clear();
     frame.subs.clear();
     frame.nextSub = 0;
@@ -91,7 +98,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
             switch (entry->d_type) {
             case DT_REG:
                 if (wanted(name)) {
-                    addName(out.names, out.files, name);
+                    addFile(out, name, FolderListing::kFileMark);
                 }
                 break;
             case DT_DIR:
@@ -103,7 +110,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                 // A link counts as a file when it leads to one; a link to a folder is not
                 // entered and a broken link is nothing at all.
                 if (wanted(name) && ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-                    addName(out.names, out.files, name);
+                    addFile(out, name, FolderListing::kLinkMark);
                 }
                 break;
             case DT_UNKNOWN:
@@ -116,11 +123,13 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                         addName(frame.subNames, frame.subs, name);
                     }
                 } else if (wanted(name)) {
-                    if (S_ISLNK(st.st_mode) && ::fstatat(fd, name, &st, 0) != 0) {
+                    const bool link = S_ISLNK(st.st_mode);
+                    if (link && ::fstatat(fd, name, &st, 0) != 0) {
                         break;
                     }
                     if (S_ISREG(st.st_mode)) {
-                        addName(out.names, out.files, name);
+                        addFile(out, name,
+                                link ? FolderListing::kLinkMark : FolderListing::kFileMark);
                     }
                 }
                 break;

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
+
+#include "search/FdSource.h"
 
 namespace lineseek {
 
@@ -26,13 +29,26 @@ private:
 
 // One folder of the walk: the files to scan in it, in order, and whether listing it failed.
 struct FolderListing {
+    // Marks a name in `names` (the byte before it) as a link's or a regular file's.
+    static constexpr char kLinkMark = 'L';
+    static constexpr char kFileMark = 'F';
+
     std::shared_ptr<FolderHandle> folder; // null when the folder could not be opened
     std::string path;                     // the folder's path, ending in '/'
-    std::string names;                    // the file names, each followed by a NUL
-    std::vector<std::uint32_t> files;     // offsets into names, in bytewise name order
+    std::string names;                // the file names, each after its mark and followed by a NUL
+    std::vector<std::uint32_t> files; // offsets of the names in names, in bytewise name order
+    FileSystemKind kind = FileSystemKind::Other; // the folder's file system
     int error = 0; // errno when the folder could not be opened or listed to its end
 
     const char* name(std::size_t index) const { return names.data() + files[index]; }
+    // The file system a file lies on, as far as the listing tells: its folder's for a regular
+    // file, unknown (nullopt) for a link, which may lead anywhere.
+    std::optional<FileSystemKind> fileKind(std::size_t index) const {
+        if (names[files[index] - 1] == kLinkMark) {
+            return std::nullopt;
+        }
+        return kind;
+    }
 };
 
 // The walk's order, one folder at a time: a folder's files (those that match the mask, in

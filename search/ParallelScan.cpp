@@ -1,3 +1,5 @@
+#include "search/ParallelScan.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -5,14 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
-#include "search/ScanSupport.h"
+#include "search/Threads.h"
 
 // How the threads share a run. Every file gets a number in walk order. Whichever thread runs
 // out of numbered files takes the lister's part and numbers the next folder's files; the
@@ -25,9 +26,9 @@
 // waits until that file is the oldest, then sends its entries straight to the sink. A file's
 // buffers go back to a small size when it has gone out.
 //
-// Any thread may be refused by the system: one that cannot be created, or cannot get its
-// scanner, leaves the work to the others; an exception in a thread stops the run and is thrown
-// again, once every thread has ended, to the caller.
+// Any thread may be refused by the system: one that cannot be started (search/Threads), or
+// cannot get its scanner, leaves the work to the others; an exception in a thread stops the run and
+// is thrown again, once every thread has ended, to the caller.
 
 namespace lineseek {
 
@@ -72,6 +73,8 @@ struct Slot {
     std::vector<KeptMatch> matches;
 };
 
+static_assert(kKeptCap + kSpareCap + kWindow * sizeof(Slot) <= kParallelRunMemory);
+
 class ParallelRun {
 public:
     ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
@@ -80,14 +83,18 @@ public:
           foldersCap_(foldersInFlight), slots_(kWindow), report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
+        // Threads the system refuses (or no memory to hold them) are left out: the run needs
+        // none but this one.
         std::vector<std::thread> helpers;
-        for (unsigned i = 1; i < threads; ++i) {
-            try {
-                helpers.emplace_back([this] { guarded(); });
-            } catch (const std::system_error&) {
-                break; // the system has no more threads for us: the run needs none
-            }
+        try {
+            helpers.resize(threads - 1);
+        } catch (const std::bad_alloc&) {
         }
+        std::size_t started = 0;
+        while (started < helpers.size() && StartThread(helpers[started], [this] { guarded(); })) {
+            ++started;
+        }
+        helpers.resize(started);
         guarded();
         for (std::thread& t : helpers) {
             t.join();
@@ -353,7 +360,8 @@ private:
             Collector collector(*this, slot, k);
             if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
                                slot.folder->name(slot.file), collector, options_, slot.failure,
-                               &readAhead_, k) == ListedFileOutcome::Stopped) {
+                               &readAhead_, k,
+                               slot.folder->fileKind(slot.file)) == ListedFileOutcome::Stopped) {
                 stopped_.store(true);
             }
         }

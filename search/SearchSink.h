@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace lineseek {
@@ -47,6 +48,13 @@ public:
     // A file or folder that could not be listed or read, with the system's reason
     // (strerror text). The walk goes on; every other result is still delivered.
     virtual void unreadable(std::string_view path, std::string_view reason) = 0;
+
+    // The run could not go on (the system refused what even one thread needs) and ends early
+    // after what it delivered so far; `reason` is the system's (strerror text). By default it
+    // is told as the folder's unreadable report "search ended: REASON".
+    virtual void runFailed(std::string_view folder, std::string_view reason) {
+        unreadable(folder, "search ended: " + std::string(reason));
+    }
 };
 
 } // namespace lineseek

@@ -1,4 +1,4 @@
-// The main window (see Main.h): its form, its handlers, and one search's run.
+// The main window (see Main.h): its form and its handlers; it drives the search session.
 
 #include "ui/Main.h"
 
@@ -17,16 +17,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <exception>
-#include <new>
 #include <sys/stat.h>
 
-#include "search/ByteSource.h"
+#include "search/Search.h"
+#include "search/SearchState.h"
 #include "ui/About.h"
 #include "ui/BoxHistory.h"
 #include "ui/CercaCartella.h"
@@ -37,12 +33,10 @@
 #include "ui/ResultActions.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
+#include "ui/SearchSession.h"
 #include "ui/VediTesto.h"
 
 namespace {
-
-// How often the progress labels show the search's state.
-constexpr int kProgressIntervalMs = 75;
 
 QFrame* MakePanel(const char* name, int border, QWidget* parent) {
     auto* panel = new QFrame(parent);
@@ -66,12 +60,12 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
-    : QMainWindow(parent), feed_(new ResultsFeed(std::chrono::milliseconds(50), this)),
-      progressTimer_(new QTimer(this)) {
+TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Lineseek"));
     buildForm();
+    session_ = new lineseek::ui::SearchSession(lbRighe->resultsModel(), this);
+    session_->setObjectName(QStringLiteral("searchSession"));
 
     connect(txtDirectory, &QLineEdit::textChanged, this, &TfrmMain::txtDirectoryChange);
     connect(txtTesto, &QLineEdit::textChanged, this, &TfrmMain::txtTestoChange);
@@ -99,18 +93,16 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
         box->installEventFilter(this);
     }
 
-    // Entries reach the list in batches as the feed announces them; the progress timer also
-    // takes whatever waits, so a few entries found just before a long quiet stretch (one big
-    // file without further matches) do not wait for its end.
-    lbRighe->resultsModel()->follow(*feed_);
-    progressTimer_->setInterval(kProgressIntervalMs);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        lbRighe->resultsModel()->drain(*feed_);
-        refreshProgress();
-    });
+    connect(session_, &lineseek::ui::SearchSession::progressed, this,
+            [this](const ResultsFeed::Progress& progress) {
+                lblCurFile->setText(tr("Scanning file: ") +
+                                    lineseek::ui::PathText(progress.currentFile));
+                lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
+                lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
+            });
+    connect(session_, &lineseek::ui::SearchSession::finished, this,
+            [this](const lineseek::ui::SearchEnd& end) { finishSearch(end, true); });
 
-    state_.FilesScanned = 0;
-    state_.FilesFound = 0;
     if (!folderArgument.isEmpty()) {
         setSearchFolder(folderArgument);
     }
@@ -119,10 +111,16 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    if (searching_) {
-        stopSearch();
-        joinWorker();
-        finishSearch(false);
+    abandonSearch();
+}
+
+bool TfrmMain::isSearching() const {
+    return session_->running();
+}
+
+void TfrmMain::abandonSearch() {
+    if (isSearching()) {
+        finishSearch(session_->abandon(), false);
     }
 }
 
@@ -305,11 +303,14 @@ void TfrmMain::ViewSelectedFile() {
     }
     LineToShow = location->line;
     const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
-    RunToShow = lbRighe->resultsModel()->runOf(index);
-    SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    lineseek::ui::FileToShow file;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    file.path = location->path;
+    file.LineToShow = LineToShow;
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
     QString error;
-    if (!frmVediTesto->LoadFile(location->path, &error)) {
+    if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
         if (!error.isEmpty()) {
             QMessageBox::critical(this, tr("Lineseek"), error);
@@ -342,94 +343,38 @@ void TfrmMain::startSearch() {
         showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
         return;
     }
-    runFolder_ = lineseek::PrepareRun(state_, request);
     if (!request.keepLines) {
         lbRighe->Clear();
     }
     lbRighe->resultsModel()->beginRun(std::make_shared<const lineseek::ui::RunText>(
         request.text, request.matchCase, request.wholeWords));
 
-    feed_->reset();
-    outcome_ = lineseek::RunOutcome::Completed;
-    worker_ = QThread::create([this] {
-        lineseek::ScanOptions options;
-        options.maxLineBytes = kMaxEntryBytes;
-        options.threads = 0;
-        options.stop = feed_->stopFlag();
-        // Nothing may leave the thread: what the engine could not go on without (memory for
-        // the results included) ends the run and goes to the error box like a file's error.
-        std::string failure;
-        try {
-            outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
-        } catch (const std::bad_alloc&) {
-            failure = lineseek::SystemReason(ENOMEM);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) {
-            outcome_ = lineseek::RunOutcome::Failed;
-            try {
-                feed_->unreadable(runFolder_, "search ended: " + failure);
-            } catch (...) {
-            }
-        }
-    });
-    worker_->setObjectName(QStringLiteral("search"));
-    connect(worker_, &QThread::finished, this, &TfrmMain::searchEnded);
-
     QApplication::setOverrideCursor(Qt::BusyCursor);
     focusBeforeSearch_ = QApplication::focusWidget();
     setSettingsEnabled(false);
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
-    progressTimer_->start();
-    searching_ = true;
-    worker_->start();
+    session_->start(request);
 }
 
 void TfrmMain::stopSearch() {
-    // The engine's walk and a search thread held by a full backlog both see the feed's stop;
-    // past a full backlog, what the run still delivers is dropped.
-    feed_->stop();
+    session_->stop();
 }
 
-void TfrmMain::searchEnded() {
-    joinWorker();
-    listRemaining();
-}
-
-void TfrmMain::joinWorker() {
-    if (worker_ != nullptr) {
-        worker_->wait();
-        delete worker_;
-        worker_ = nullptr;
-    }
-}
-
-void TfrmMain::listRemaining() {
-    if (!searching_) {
-        return;
-    }
-    if (!lbRighe->resultsModel()->takeFrom(*feed_)) {
-        QTimer::singleShot(0, this, &TfrmMain::listRemaining);
-        return;
-    }
-    finishSearch(true);
-}
-
-void TfrmMain::finishSearch(bool report) {
-    searching_ = false;
-    progressTimer_->stop();
-
-    // The engine's final counters; the folder is done, so no file is being scanned. A stopped
-    // run says so until the next one, so its list is not taken for all there is.
-    if (outcome_ == lineseek::RunOutcome::Stopped) {
+void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
+    // The engine's final counters; the folder is done, so no file is being scanned. A run that
+    // was stopped or ended early says so until the next one, so its list is not taken for all
+    // there is.
+    const QString failure = QString::fromStdString(end.failure);
+    if (end.outcome == lineseek::RunOutcome::Stopped) {
         lblCurFile->setText(tr("Stopped: the results are partial."));
+    } else if (end.outcome == lineseek::RunOutcome::Failed) {
+        lblCurFile->setText(tr("Ended early (%1): the results are partial.").arg(failure));
     } else {
         lblCurFile->clear();
     }
-    lblControllati->setText(tr("Files scanned: %1").arg(state_.FilesScanned));
-    lblTrovati->setText(tr("Files found: %1").arg(state_.FilesFound));
+    lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
+    lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
 
     cmdCerca->setText(tr("Search"));
     setSettingsEnabled(true);
@@ -447,17 +392,21 @@ void TfrmMain::finishSearch(bool report) {
     }
     focusBeforeSearch_ = nullptr;
 
-    const std::vector<ResultsFeed::Unreadable> unreadable = feed_->takeUnreadable();
+    const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
     if (report) {
-        if (outcome_ == lineseek::RunOutcome::FolderNotFound) {
+        QStringList details;
+        for (const ResultsFeed::Unreadable& item : unreadable) {
+            details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
+                           QString::fromUtf8(item.reason.data(),
+                                             static_cast<qsizetype>(item.reason.size()));
+        }
+        if (end.outcome == lineseek::RunOutcome::FolderNotFound) {
             showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        } else if (end.outcome == lineseek::RunOutcome::Failed) {
+            // What was listed stays; the files that could not be read before are the details.
+            showError(tr("The search ended early: %1").arg(failure),
+                      details.join(QLatin1Char('\n')));
         } else if (!unreadable.empty()) {
-            QStringList details;
-            for (const ResultsFeed::Unreadable& item : unreadable) {
-                details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
-                               QString::fromUtf8(item.reason.data(),
-                                                 static_cast<qsizetype>(item.reason.size()));
-            }
             const QString text = unreadable.size() == 1
                                      ? tr("1 file could not be read")
                                      : tr("%1 files could not be read").arg(unreadable.size());
@@ -476,16 +425,6 @@ void TfrmMain::setSettingsEnabled(bool enabled) {
     if (!enabled) {
         cmdVediFile->setEnabled(false);
     }
-}
-
-void TfrmMain::refreshProgress() {
-    const ResultsFeed::Progress progress = feed_->progress();
-    if (!progress.started) {
-        return;
-    }
-    lblCurFile->setText(tr("Scanning file: ") + lineseek::ui::PathText(progress.currentFile));
-    lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
-    lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
 }
 
 void TfrmMain::showError(const QString& text, const QString& details) {
@@ -524,11 +463,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
-    if (searching_) {
-        stopSearch();
-        joinWorker();
-        finishSearch(false);
-    }
+    abandonSearch();
     QMainWindow::closeEvent(event);
 }
 

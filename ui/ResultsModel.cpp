@@ -88,10 +88,10 @@ void ResultsModel::append(const EntryBatch& batch) {
 bool ResultsModel::takeFrom(ResultsFeed& feed, int budgetMs) {
     QElapsedTimer clock;
     clock.start();
-    EntryBatch chunk;
+    EntryBatch batch;
     bool empty = true;
-    while (feed.takeChunk(chunk)) {
-        append(chunk);
+    while (feed.takeBatch(batch)) {
+        append(batch);
         if (clock.elapsed() >= budgetMs) {
             empty = false;
             break;
