@@ -15,13 +15,24 @@ namespace lineseek::cli {
 void PrintUsage(std::FILE* to) {
     std::fputs("Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n"
                "Find TEXT in the files of FOLDER whose names match MASK (default '*';\n"
-               "'*' any run of characters, '?' one character, letters in either case).\n"
+               "'*' any run of characters, '?' one character, letters in either case;\n"
+               "several masks separated by ';', a mask starting with '!' leaves names out:\n"
+               "'*.c;*.h', '*;!*.min.js').\n"
                "Prints each file that holds TEXT, followed by its matching lines as\n"
                "'%6d: line'; then the counters to standard error.\n"
                "\n"
                "  -s, --subfolders          search the subfolders too\n"
                "  -c, --match-case          letters must match in case\n"
                "  -w, --whole-words         TEXT must stand between word boundaries\n"
+               "      --exclude GLOB        leave out the files and folders GLOB names\n"
+               "                            (repeatable): a GLOB without '/' matches a name\n"
+               "                            ('build', '*.o'), one with '/' the path from\n"
+               "                            FOLDER ('docs/**/*.png'; '**' spans folders)\n"
+               "      --gitignore           leave out what .gitignore, .ignore,\n"
+               "                            .git/info/exclude and git's global excludes file\n"
+               "                            name, and .git\n"
+               "      --skip-binary         do not search binary files (a NUL byte in the\n"
+               "                            first block); they still count as scanned\n"
                "  -j, --threads N           scan with N threads (default: one per core);\n"
                "                            the output is the same for any N\n"
                "  -l, --files-with-matches  print only the file entries\n"
@@ -94,7 +105,7 @@ bool ContextLength(const char* text, std::size_t& lines) {
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-    enum { kHelp = 1000, kVersion, kVimgrep, kColor };
+    enum { kHelp = 1000, kVersion, kVimgrep, kColor, kExclude, kGitignore, kSkipBinary };
     static const option kOptions[] = {
         {"subfolders", no_argument, nullptr, 's'},
         {"match-case", no_argument, nullptr, 'c'},
@@ -108,6 +119,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"before-context", required_argument, nullptr, 'B'},
         {"context", required_argument, nullptr, 'C'},
         {"color", optional_argument, nullptr, kColor},
+        {"exclude", required_argument, nullptr, kExclude},
+        {"gitignore", no_argument, nullptr, kGitignore},
+        {"skip-binary", no_argument, nullptr, kSkipBinary},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -196,6 +210,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             }
             break;
         }
+        case kExclude:
+            if (*optarg == '\0') {
+                return fail("the GLOB of --exclude is empty");
+            }
+            line.request.excludes.emplace_back(optarg);
+            break;
+        case kGitignore:
+            line.request.ignoreFiles = true;
+            break;
+        case kSkipBinary:
+            line.request.skipBinary = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;

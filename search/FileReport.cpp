@@ -7,6 +7,7 @@
 
 #include "search/ContextLines.h"
 #include "search/Descriptors.h"
+#include "search/TextSource.h"
 
 namespace lineseek {
 
@@ -69,12 +70,17 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
     } else {
         fd = ::openat(folderFd, name, kFileOpenFlags);
         if (fd < 0) {
-            return scanner.scan(source, lines, options.stop); // the hits, without context
+            TextSource text(source);
+            return scanner.scan(text, lines, options.stop); // the hits, without context
         }
         again = &reopened.emplace(fd);
     }
-    ContextLines context(*again, lines, options.context, options.maxLineBytes);
-    const FileScanner::Status status = scanner.scan(source, context, options.stop);
+    // Both readings go through the byte-order rule, so context lines of a UTF-16 file are its
+    // text, numbered as its matching lines are.
+    TextSource againText(*again);
+    ContextLines context(againText, lines, options.context, options.maxLineBytes);
+    TextSource text(source);
+    const FileScanner::Status status = scanner.scan(text, context, options.stop);
     if (status == FileScanner::Status::Completed) {
         context.finish();
     }
@@ -113,7 +119,8 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
     if (options.context.any()) {
         status = ScanWithContext(scanner, source, folderFd, name, lines, options);
     } else {
-        status = scanner.scan(source, lines, options.stop);
+        TextSource text(source);
+        status = scanner.scan(text, lines, options.stop);
     }
     switch (status) {
     case FileScanner::Status::Completed:

@@ -48,7 +48,8 @@ private:
 enum class ListedFileOutcome { Scanned, Failed, Stopped };
 
 // Opens the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path), reads it by
-// the reading rule and passes its matching lines to `lines`. Failed: `failure` holds what the
+// the reading rule (search/FdSource) and the byte-order rule (search/TextSource) and passes its
+// matching lines to `lines`. Failed: `failure` holds what the
 // user is told (a file that cannot be opened or read to its end, or the run's own output).
 // `readAhead`, when given, hears of the opened file as the walk's entry `number`. `listedKind`
 // is the file system of a file the walk listed as a regular file (FolderListing::fileKind);

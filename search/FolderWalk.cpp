@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/FileMask.h"
-
 namespace lineseek {
 
 namespace {
@@ -46,16 +44,21 @@ FolderHandle::~FolderHandle() {
     }
 }
 
-FolderWalk::FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+FolderWalk::FolderWalk(std::string root, int rootFd, const FileSelection& selection, bool subDirs,
                        std::size_t heldDepth)
-    : path_(std::move(root)), mask_(mask), subDirs_(subDirs),
-      anyName_(mask == "*" || mask == "*.*"), heldDepth_(std::max<std::size_t>(heldDepth, 2)),
+    : path_(std::move(root)), rootLength_(path_.size()), chooser_(selection, path_),
+      subDirs_(subDirs), anyName_(!chooser_.choosesFiles()), anyFolder_(!chooser_.choosesFolders()),
+      heldDepth_(std::max<std::size_t>(heldDepth, 2)),
       root_(std::make_shared<FolderHandle>(rootFd)), entries_(64 * 1024) {}
 
 FolderWalk::~FolderWalk() = default;
 
-bool FolderWalk::wanted(const char* name) const {
-    return anyName_ || MatchesMask(mask_, name);
+bool FolderWalk::wanted(const char* name) {
+    return anyName_ || chooser_.wantFile(name);
+}
+
+bool FolderWalk::wantedFolder(const char* name) {
+    return subDirs_ && (anyFolder_ || chooser_.wantFolder(name));
 }
 
 void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
@@ -78,6 +81,9 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     frame.subs.clear();
     frame.nextSub = 0;
     const int fd = frame.folder->fd();
+    if (!anyFolder_) {
+        chooser_.enterFolder(stack_.size(), fd, std::string_view(path_).substr(rootLength_));
+    }
     for (;;) {
         const ssize_t got = ::getdents64(fd, entries_.data(), entries_.size());
         if (got < 0) {
@@ -102,7 +108,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                 }
                 break;
             case DT_DIR:
-                if (subDirs_) {
+                if (wantedFolder(name)) {
                     addName(frame.subNames, frame.subs, name);
                 }
                 break;
@@ -119,7 +125,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                     break;
                 }
                 if (S_ISDIR(st.st_mode)) {
-                    if (subDirs_) {
+                    if (wantedFolder(name)) {
                         addName(frame.subNames, frame.subs, name);
                     }
                 } else if (wanted(name)) {

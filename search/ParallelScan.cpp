@@ -182,6 +182,7 @@ private:
         try {
             scanner = std::make_unique<FileScanner>(state_.SearchText, state_.SearchMatchCase,
                                                     state_.SearchWholeWords, options_.maxLineBytes);
+            scanner->setSkipBinary(state_.SearchSkipBinary);
         } catch (const std::bad_alloc&) {
             return; // the others scan without this thread
         }

@@ -403,7 +403,7 @@ private:
 
 struct ReadAhead::Shared {
     std::string root;
-    std::string mask;
+    FileSelection selection;
     bool subDirs = false;
     ReadAheadSettings settings;
 
@@ -419,11 +419,11 @@ struct ReadAhead::Shared {
     bool exited = false; // guarded by mutex
 };
 
-ReadAhead::ReadAhead(std::string root, std::string_view mask, bool subDirs,
+ReadAhead::ReadAhead(std::string root, const FileSelection& selection, bool subDirs,
                      const ReadAheadSettings& settings)
     : shared_(std::make_shared<Shared>()) {
     shared_->root = std::move(root);
-    shared_->mask = mask;
+    shared_->selection = selection;
     shared_->subDirs = subDirs;
     shared_->settings = settings;
     if (settings.mode != ReadAheadMode::Off && settings.startAtOnce) {
@@ -554,7 +554,7 @@ bool ReadAhead::run(Shared& shared) {
     if (rootFd < 0) {
         return false;
     }
-    FolderWalk walk(shared.root, rootFd, shared.mask, shared.subDirs);
+    FolderWalk walk(shared.root, rootFd, shared.selection, shared.subDirs);
     std::unique_ptr<FolderScouts> scouts;
     if (shared.subDirs && shared.settings.scouts > 0) {
         scouts = std::make_unique<FolderScouts>(shared.root, shared.quit, shared.settings.scouts,

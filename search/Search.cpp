@@ -25,6 +25,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
                              const ScanOptions& options, ReadAhead& readAhead) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     FolderListing listing;
@@ -62,6 +63,7 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     // As a listed file, but counted by the caller.
@@ -97,8 +99,10 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     // scanner's block) end the run here, reported; a line too long to hold is the file's
     // report and the run goes on.
     try {
-        FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
-        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs,
+        const FileSelection selection(state.SearchMask, state.SearchExcludes,
+                                      state.SearchIgnoreFiles);
+        FolderWalk walk(folder, rootFd, selection, state.SearchSubDirs, budget.heldDepth);
+        ReadAhead readAhead(folder, selection, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
             return ScanInParallel(state, walk, sink, options, budget.threads,

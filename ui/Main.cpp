@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include "search/FileMask.h"
 #include "search/Search.h"
 #include "search/SearchState.h"
 #include "ui/About.h"
@@ -86,10 +87,11 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     historyDirectory_ = new BoxHistory(txtDirectory);
     historyTesto_ = new BoxHistory(txtTesto);
     historyFiles_ = new BoxHistory(txtFiles);
+    historyExclude_ = new BoxHistory(txtExclude);
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
         box->installEventFilter(this);
     }
 
@@ -131,7 +133,7 @@ void TfrmMain::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Settings: the three boxes, the options and the command buttons.
+    // Settings: the four boxes, the options and the command buttons.
     Panel1 = MakePanel("Panel1", 2, central);
     Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
     txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
@@ -142,18 +144,25 @@ void TfrmMain::buildForm() {
     txtFiles = Make<QLineEdit>("txtFiles", Panel1);
     Label1->setBuddy(txtDirectory);
     Label2->setBuddy(txtTesto);
+    Label4 = Make<QLabel>("Label4", tr("Exclude:"), Panel1);
+    txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
+    Label4->setBuddy(txtExclude);
 
     GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
     chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
     chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
     chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
     chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
+    chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
     auto* options = new QVBoxLayout(GroupBox1);
     options->addWidget(chkSubDirs);
     options->addWidget(chkUpLow);
     options->addWidget(chkKeepLines);
     options->addWidget(chkWholeWords);
+    options->addWidget(chkIgnoreFiles);
+    options->addWidget(chkSkipBinary);
 
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
@@ -179,6 +188,11 @@ void TfrmMain::buildForm() {
     filesRow->addStretch(3);
     boxes->addWidget(Label3, 2, 0);
     boxes->addLayout(filesRow, 2, 1);
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(txtExclude, 4);
+    excludeRow->addStretch(3);
+    boxes->addWidget(Label4, 3, 0);
+    boxes->addLayout(excludeRow, 3, 1);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
@@ -229,13 +243,15 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto, txtFiles,    chkSubDirs, chkUpLow,    chkKeepLines, chkWholeWords,
-                        cmdCerca, cmdVediFile, cmdAbout,   cmdCercaDir, txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude,     chkSubDirs,    chkUpLow,
+                        chkKeepLines, chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCerca,
+                        cmdVediFile,  cmdAbout,      cmdCercaDir,    txtDirectory,  lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
 
-    resize(612, 418);
+    // Tall enough that the list starts out taller than the settings above it.
+    resize(612, 520);
 }
 
 void TfrmMain::UpdateSearchButton() {
@@ -324,7 +340,7 @@ void TfrmMain::startSearch() {
     // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
     lineseek::SearchRequest request;
     runFolderText_ = txtDirectory->text();
-    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_}) {
+    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_, historyExclude_}) {
         history->remember();
     }
     request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
@@ -336,6 +352,9 @@ void TfrmMain::startSearch() {
     request.matchCase = chkUpLow->isChecked();
     request.keepLines = chkKeepLines->isChecked();
     request.wholeWords = chkWholeWords->isChecked();
+    request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
+    request.ignoreFiles = chkIgnoreFiles->isChecked();
+    request.skipBinary = chkSkipBinary->isChecked();
 
     const std::string folder = lineseek::FolderWithSeparator(request.folder);
     if (!IsFolder(folder)) {
@@ -417,9 +436,9 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
 }
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow,
-                                         chkKeepLines, chkWholeWords, cmdCercaDir, cmdAbout}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
+             chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
     if (!enabled) {

@@ -73,6 +73,8 @@ public:
     QLineEdit* txtTesto;
     QLabel* Label3;
     QLineEdit* txtFiles;
+    QLabel* Label4;
+    QLineEdit* txtExclude;
     QFrame* Panel2;
     QLabel* lblControllati;
     QLabel* lblCurFile;
@@ -86,6 +88,8 @@ public:
     QCheckBox* chkUpLow;
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
+    QCheckBox* chkIgnoreFiles;
+    QCheckBox* chkSkipBinary;
 
 public slots:
     void txtDirectoryChange();
@@ -129,6 +133,7 @@ private:
     BoxHistory* historyDirectory_;
     BoxHistory* historyTesto_;
     BoxHistory* historyFiles_;
+    BoxHistory* historyExclude_;
     // Where the focus was when the search started; a search that lists nothing leaves it there.
     QPointer<QWidget> focusBeforeSearch_;
 
