@@ -1,14 +1,8 @@
 #include "search/FileMask.h"
 
+#include "search/AsciiCase.h"
+
 namespace lineseek {
-
-namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
     if (mask.find('/') != std::string_view::npos) {
@@ -27,7 +21,7 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
             star = m++;
             mark = n;
         } else if (m < mask.size() &&
-                   (mask[m] == '?' || lowerAscii(mask[m]) == lowerAscii(name[n]))) {
+                   (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
             ++m;
             ++n;
         } else if (star != std::string_view::npos) {
