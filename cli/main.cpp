@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         if (line.action == lineseek::cli::Action::Help) {
             lineseek::cli::PrintUsage(stdout);
         } else {
-            std::printf("%s %s\n", kProgram, LINESEEK_VERSION);
+            std::printf("%s %s\n%s\n%s: free to use, change and share; no warranty.\n", kProgram,
+                        LINESEEK_VERSION, LINESEEK_COPYRIGHT, LINESEEK_LICENSE);
         }
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
