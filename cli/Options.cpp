@@ -2,10 +2,12 @@
 
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <optional>
 #include <string_view>
 
 namespace lineseek::cli {
@@ -38,6 +40,12 @@ void PrintUsage(std::FILE* to) {
                "                            status tells, and the run ends at the first hit\n"
                "      --vimgrep             print PATH:LINE:COLUMN:TEXT for each matching line\n"
                "                            (COLUMN: byte of the first occurrence, from 1)\n"
+               "  -A, --after-context N     print N lines after each matching line\n"
+               "  -B, --before-context N    print N lines before each matching line\n"
+               "  -C, --context N           print N lines before and after each matching\n"
+               "                            line; those lines show as '%6d- line', a line\n"
+               "                            '--' parts groups that do not touch; ignored\n"
+               "                            with -l, -q and --vimgrep\n"
                "  -0, --null                end every entry with a NUL byte, not a newline\n"
                "      --color[=WHEN]        highlight file entries and found text; WHEN is\n"
                "                            auto (default: on a terminal, unless NO_COLOR is\n"
@@ -52,7 +60,7 @@ void PrintUsage(std::FILE* to) {
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwj:lq0";
+constexpr const char* kShortOptions = ":scwj:lq0A:B:C:";
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -79,6 +87,21 @@ std::string Refusal(char** argv, int refused, int letter) {
     return std::string("unknown option: -") + static_cast<char>(letter);
 }
 
+// The N of -A, -B or -C: a whole number of lines. Larger than any file has lines, it is
+// taken as that.
+bool ContextLength(const char* text, std::size_t& lines) {
+    constexpr unsigned long long kMost = 1ull << 40;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || (errno != 0 && errno != ERANGE) || text[0] == '-' ||
+        text[0] == '+' || text[0] == ' ') {
+        return false;
+    }
+    lines = static_cast<std::size_t>(errno == ERANGE ? kMost : std::min(n, kMost));
+    return true;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -92,6 +115,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"quiet", no_argument, nullptr, 'q'},
         {"vimgrep", no_argument, nullptr, kVimgrep},
         {"null", no_argument, nullptr, '0'},
+        {"after-context", required_argument, nullptr, 'A'},
+        {"before-context", required_argument, nullptr, 'B'},
+        {"context", required_argument, nullptr, 'C'},
         {"color", optional_argument, nullptr, kColor},
         {"exclude", required_argument, nullptr, kExclude},
         {"gitignore", no_argument, nullptr, kGitignore},
@@ -111,6 +137,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     bool filesOnly = false;
     bool quiet = false;
     bool vimgrep = false;
+    std::optional<std::size_t> after;
+    std::optional<std::size_t> before;
+    std::optional<std::size_t> around;
     opterr = 0;
     for (;;) {
         optopt = 0;
@@ -152,6 +181,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case '0':
             line.nullEnds = true;
             break;
+        case 'A':
+        case 'B':
+        case 'C': {
+            std::size_t lines = 0;
+            if (!ContextLength(optarg, lines)) {
+                return fail(std::string("the number of context lines must be a whole number, "
+                                        "not '")
+                                .append(optarg)
+                                .append("'"));
+            }
+            // As grep: -A and -B hold whatever -C says, before or after them.
+            (c == 'A' ? after : c == 'B' ? before : around) = lines;
+            break;
+        }
         case kColor: {
             const std::string_view when = optarg ? optarg : "auto";
             if (when == "auto") {
@@ -197,6 +240,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                   : filesOnly ? OutputFormat::FilesOnly
                   : vimgrep   ? OutputFormat::Vimgrep
                               : OutputFormat::Entries;
+    if (line.format == OutputFormat::Entries && (after || before || around)) {
+        line.context =
+            ContextSpan{before.value_or(around.value_or(0)), after.value_or(around.value_or(0))};
+    }
 
     const int operands = argc - optind;
     if (operands < 2) {

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "search/AsciiCase.h"
+
 namespace lineseek {
-
-namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
     if (mask.find('/') != std::string_view::npos) {
@@ -29,7 +23,7 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
             star = m++;
             mark = n;
         } else if (m < mask.size() &&
-                   (mask[m] == '?' || lowerAscii(mask[m]) == lowerAscii(name[n]))) {
+                   (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
             ++m;
             ++n;
         } else if (star != std::string_view::npos) {

@@ -21,17 +21,7 @@ constexpr std::size_t kKeptHeadCapacity = 1 << 20;
 
 // The first CR or LF in data[from, to), or npos.
 std::size_t findLineEnd(const char* data, std::size_t from, std::size_t to) {
-    if (from >= to) {
-        return npos;
-    }
-    const void* lf = std::memchr(data + from, '\n', to - from);
-    const std::size_t limit =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : to;
-    const void* cr = std::memchr(data + from, '\r', limit - from);
-    if (cr) {
-        return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    }
-    return lf ? limit : npos;
+    return from < to ? FindLineBreak(data, to, from) : npos;
 }
 
 // The start of the line that holds data[to] (or that data[to, ...) would continue): the byte
@@ -40,14 +30,10 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t to)
     if (to <= floor) {
         return floor;
     }
-    const void* lf = ::memrchr(data + floor, '\n', to - floor);
-    const std::size_t low =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : floor;
-    const void* cr = low < to ? ::memrchr(data + low, '\r', to - low) : nullptr;
-    if (cr) {
-        return static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-    }
-    return low;
+    // data[floor - 1], when there is one, ends a line or lies in a line already done: the
+    // search may look back past the floor (whole vectors are faster than a short range).
+    const std::size_t last = FindLastLineBreak(data, to);
+    return last == npos || last < floor ? floor : last + 1;
 }
 
 // Where the next line starts after the line end at data[end]. A CR that is the last byte of
@@ -55,14 +41,10 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t to)
 // an LF at the start of the next block.
 std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bool eof,
                          bool& skipLF) {
-    if (data[end] == '\r') {
-        if (end + 1 < size) {
-            return data[end + 1] == '\n' ? end + 2 : end + 1;
-        }
+    if (data[end] == '\r' && end + 1 == size) {
         skipLF = !eof;
-        return size;
     }
-    return end + 1;
+    return AfterLineBreak(data, end, size);
 }
 
 } // namespace

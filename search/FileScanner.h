@@ -19,6 +19,12 @@ public:
     virtual ~LineSink() = default;
     // `line` is valid only during the call; `cut` tells that the line went on beyond it.
     virtual void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+    // A line around a matching one, when the run asks for context (ContextLines).
+    virtual void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+    }
 };
 
 // Whether a file whose first block read is `data` is binary: it holds a NUL byte.

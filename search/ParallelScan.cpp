@@ -55,6 +55,7 @@ struct KeptMatch {
     std::size_t offset;
     std::size_t length;
     bool cut;
+    bool context; // a line around a hit, not a hit
 };
 
 struct Slot {
@@ -114,6 +115,14 @@ private:
             : run_(run), slot_(slot), number_(number) {}
 
         void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            keep(lineNumber, line, cut, false);
+        }
+        void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            keep(lineNumber, line, cut, true);
+        }
+
+    private:
+        void keep(std::int64_t lineNumber, std::string_view line, bool cut, bool context) {
             // A line past a file's share (a whole line of a huge one-line file) is not copied:
             // the file waits for its turn and the line goes straight to the sink.
             if (!slot_.streamed && line.size() > kStreamAfter) {
@@ -123,12 +132,17 @@ private:
                 }
             }
             if (slot_.streamed) {
-                run_.report_.matchingLine(lineNumber, line, cut);
+                if (context) {
+                    run_.report_.contextLine(lineNumber, line, cut);
+                } else {
+                    run_.report_.matchingLine(lineNumber, line, cut);
+                }
                 return;
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
-            slot_.matches.push_back(KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut});
+            slot_.matches.push_back(
+                KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut, context});
             slot_.bytes.append(line);
             run_.recount(slot_);
             if (slot_.kept > kStreamAfter ||
@@ -137,7 +151,6 @@ private:
             }
         }
 
-    private:
         ParallelRun& run_;
         Slot& slot_;
         std::uint64_t number_;
@@ -403,8 +416,12 @@ private:
         path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
         report_.start(path_);
         for (const KeptMatch& m : slot.matches) {
-            report_.matchingLine(m.line, std::string_view(slot.bytes).substr(m.offset, m.length),
-                                 m.cut);
+            const std::string_view line = std::string_view(slot.bytes).substr(m.offset, m.length);
+            if (m.context) {
+                report_.contextLine(m.line, line, m.cut);
+            } else {
+                report_.matchingLine(m.line, line, m.cut);
+            }
         }
     }
 

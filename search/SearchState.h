@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/AsciiCase.h"
+
 namespace lineseek {
 
 // A search as the user stated it: the boxes and the options, as typed.
@@ -39,13 +41,8 @@ struct SearchState {
 // True when the byte is not a word byte. Word bytes are A-Z, a-z, 0-9 and every byte of
 // 127 and above; everything else (blank, tab, control bytes, punctuation, '_') separates.
 constexpr bool IsSeparator(unsigned char ch) {
-    return !((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-             ch >= 127);
+    return !((ch >= '0' && ch <= '9') || IsAsciiLetter(ch) || ch >= 127);
 }
-
-// Upper-cases the ASCII letters a-z and leaves every other byte alone (accented letters and
-// UTF-8 sequences are not folded).
-std::string FoldAscii(std::string_view text);
 
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);

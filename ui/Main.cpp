@@ -486,6 +486,26 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+namespace {
+
+// What a drop names is only read, never moved: the drop is taken as a copy, or as a link when
+// the source offers only that, so a source that proposed a move does not take the folder away.
+// False, leaving the event refused, when the source offers neither.
+bool AcceptAsCopyOrLink(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
         return {};
@@ -503,23 +523,22 @@ QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
     const QByteArray folder = isSearching() ? QByteArray() : droppedFolder(event->mimeData());
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !AcceptAsCopyOrLink(event)) {
         return;
     }
     setSearchFolder(folder);
-    event->acceptProposedAction();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

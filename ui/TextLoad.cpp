@@ -45,15 +45,10 @@ std::size_t IndexRange(const char* data, std::size_t from, std::size_t to,
         if (found == Matcher::npos) {
             return to;
         }
-        std::size_t next = found + 1;
-        if (data[found] == '\r') {
-            if (next == to) {
-                return found;
-            }
-            if (data[next] == '\n') {
-                ++next;
-            }
+        if (data[found] == '\r' && found + 1 == to) {
+            return found;
         }
+        const std::size_t next = AfterLineBreak(data, found, to);
         starts.push_back(static_cast<std::int64_t>(next));
         pos = next;
     }

@@ -181,6 +181,10 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("lineseek-cli ", 0), 0u);
     EXPECT_EQ(version.out.find_first_of("0123456789"), 13u) << version.out;
+    // The copyright and the licence follow the version.
+    EXPECT_NE(version.out.find("\nCopyright (c) 2026 the Lineseek developers\nMIT License"),
+              std::string::npos)
+        << version.out;
 }
 
 // Our entries as grep prints them: "path:number:line", sorted.

@@ -131,6 +131,8 @@ private slots:
 
     void dropFillsSearchIn_data();
     void dropFillsSearchIn();
+    void dropIsTakenAsCopyOrLink_data();
+    void dropIsTakenAsCopyOrLink();
     void boxesCompleteWhatWasSearched();
 
 private:
@@ -805,6 +807,50 @@ void tst_Actions::dropFillsSearchIn() {
     QCOMPARE(lbRighe->count(), std::size_t(2));
     QCOMPARE(B(std::string(lbRighe->entries().bytes(0))),
              B(tree_->path()) + '/' + folder + (folder.startsWith("caf") ? "/g.txt" : "/f.txt"));
+}
+
+void tst_Actions::dropIsTakenAsCopyOrLink_data() {
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("taken"); // 0: refused
+    QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("link or move") << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::LinkAction);
+    QTest::newRow("any") << int(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction)
+                         << int(Qt::CopyAction);
+    QTest::newRow("move only") << int(Qt::MoveAction) << 0;
+}
+
+void tst_Actions::dropIsTakenAsCopyOrLink() {
+    QFETCH(int, offered);
+    QFETCH(int, taken);
+    tree_->write("d/f.txt", "needle\n");
+    txtDirectory->setText(QStringLiteral("before"));
+    QMimeData data;
+    data.setUrls({FileUrl(B(tree_->at("d")))});
+    const auto actions = Qt::DropActions(offered);
+    const QPoint at = frmMain->rect().center();
+    // A source that proposes a move, as a file manager does for a drag within one disk.
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &drop);
+    if (taken == 0) {
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(txtDirectory->text(), QStringLiteral("before"));
+        return;
+    }
+    for (QDropEvent* event :
+         {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        QVERIFY(event->isAccepted());
+        QCOMPARE(int(event->dropAction()), taken);
+    }
+    QCOMPARE(txtDirectory->text(), QString::fromStdString(tree_->at("d")));
 }
 
 void tst_Actions::boxesCompleteWhatWasSearched() {
