@@ -99,11 +99,13 @@ int main(int argc, char** argv) {
     lineseek::ScanOptions options;
     options.threads = line.threads;
     options.stop = &stop;
+    options.context = line.context.value_or(lineseek::ContextSpan{});
     lineseek::cli::PrintSettings settings;
     settings.format = line.format;
     settings.color = useColor(line.color, terminal);
     settings.nullEnds = line.nullEnds;
     settings.lineBuffered = terminal;
+    settings.context = line.context.has_value();
     settings.text = request.text;
     settings.matchCase = request.matchCase;
     settings.wholeWords = request.wholeWords;

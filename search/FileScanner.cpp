@@ -116,6 +116,10 @@ bool FileScanner::wordHit(const char* data, std::size_t lineStart, std::size_t l
     return false;
 }
 
+bool IsBinaryBlock(const char* data, std::size_t size) {
+    return std::memchr(data, 0, size) != nullptr;
+}
+
 FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                                       const std::atomic<bool>* stop) {
     char* const buf = block_.data();
@@ -139,10 +143,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     std::uint64_t longStart = 0; // the long line's offset in the file
     std::uint64_t consumed = 0;  // the offset in the file of the block's first byte
     // With whole lines asked for, a long line without a hit yet is let go past this size when
-    // it can be read again.
-    const bool mayDrop = maxLineBytes_ == 0 && source.canReadAgain();
+    // it can be read again (asked then: a source may know it only once read).
+    const bool mayDrop = maxLineBytes_ == 0;
     auto dropWhenTooLong = [&] {
-        if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_) {
+        if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_ && source.canReadAgain()) {
             headDropped_ = true;
             std::string().swap(head_);
         }
@@ -176,6 +180,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     // A read that fails ends the file after its complete lines before the failure are judged;
     // the unfinished line at the failure is not a line.
     bool readFailed = false;
+    bool firstBlock = true;
     Status status = Status::Completed;
     for (;;) {
         if (readFailed) {
@@ -204,6 +209,12 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         if (stop && stop->load(std::memory_order_relaxed)) {
             status = Status::Stopped;
             break;
+        }
+        if (firstBlock) {
+            firstBlock = false;
+            if (skipBinary_ && IsBinaryBlock(buf, len)) {
+                break; // a binary file: counted, nothing reported
+            }
         }
 
         std::size_t pos = 0;

@@ -11,6 +11,7 @@
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
 #include "search/ParallelScan.h"
+#include "search/Threads.h"
 
 namespace lineseek {
 
@@ -24,6 +25,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
                              const ScanOptions& options, ReadAhead& readAhead) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     FolderListing listing;
@@ -45,7 +47,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
             failure.clear();
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
-                               options, failure, &readAhead, number++);
+                               options, failure, &readAhead, number++, listing.fileKind(i));
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {
                 return RunOutcome::Stopped;
@@ -61,6 +63,7 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
     FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
                         options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     // As a listed file, but counted by the caller.
@@ -88,13 +91,18 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
     }
+    // Under an address-space limit, threads beyond the caller's own may take the memory the
+    // run needs: fewer of them, as many as fit beside what a parallel run holds.
+    threads = 1 + ThreadsWithinAddressSpace(threads - 1, kParallelRunMemory);
     const DescriptorBudget budget = BudgetDescriptors(threads);
     // The system's refusals of memory that the run cannot do without (a folder's listing, the
     // scanner's block) end the run here, reported; a line too long to hold is the file's
     // report and the run goes on.
     try {
-        FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
-        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs,
+        const FileSelection selection(state.SearchMask, state.SearchExcludes,
+                                      state.SearchIgnoreFiles);
+        FolderWalk walk(folder, rootFd, selection, state.SearchSubDirs, budget.heldDepth);
+        ReadAhead readAhead(folder, selection, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
             return ScanInParallel(state, walk, sink, options, budget.threads,
@@ -102,7 +110,7 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
         }
         return scanWithOneThread(state, walk, sink, options, readAhead);
     } catch (const std::bad_alloc&) {
-        sink.unreadable(folder, "search ended: " + SystemReason(ENOMEM));
+        sink.runFailed(folder, SystemReason(ENOMEM));
         return RunOutcome::Failed;
     }
 }

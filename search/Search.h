@@ -9,9 +9,11 @@
 namespace lineseek {
 
 // Walks `folder` (ends in '/') with the settings and counters of `state`, pushing results into
-// `sink`. The walk: the folder's files that match SearchMask, in bytewise name order, then,
-// with SearchSubDirs, each real subfolder (links to folders are not entered) depth first in
-// the same order. Files are regular files and links to regular files; FIFOs, sockets and
+// `sink`. The walk: the folder's files that the selection takes (SearchMask, SearchExcludes,
+// SearchIgnoreFiles: search/FileSelection), in bytewise name order, then, with SearchSubDirs,
+// each real subfolder it takes (links to folders are not entered) depth first in the same
+// order. With SearchSkipBinary a file whose first block holds a NUL byte is counted as
+// scanned but not searched. Files are regular files and links to regular files; FIFOs, sockets and
 // devices are skipped. Unreadable files and folders are reported and the walk goes on; so is
 // a matching line too long to hold in memory. Returns FolderNotFound, touching nothing, when
 // the folder does not exist or is not a folder. Throws nothing but what the sink throws.

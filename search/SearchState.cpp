@@ -12,6 +12,9 @@ std::string FolderWithSeparator(std::string_view folder) {
 
 std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchMask = request.mask;
+    state.SearchExcludes = request.excludes;
+    state.SearchIgnoreFiles = request.ignoreFiles;
+    state.SearchSkipBinary = request.skipBinary;
     state.SearchText = request.text;
     state.SearchMatchCase = request.matchCase;
     state.SearchWholeWords = request.wholeWords;

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/AsciiCase.h"
 
 namespace lineseek {
 
-// A search as the user stated it: the three boxes and the four options, as typed.
+// A search as the user stated it: the boxes and the options, as typed.
 struct SearchRequest {
     std::string folder; // "Search in:"
     std::string text;   // "Text to find:"
@@ -17,12 +18,18 @@ struct SearchRequest {
     bool matchCase = false;
     bool keepLines = false;
     bool wholeWords = false;
+    std::vector<std::string> excludes{}; // "Exclude:", one glob each (SplitMaskList splits the box)
+    bool ignoreFiles = false;            // "Skip ignored files"
+    bool skipBinary = false;             // "Skip binary files"
 };
 
 // The settings of the current search, copied once at the start of a run (the walk never
 // reads the controls), and the two counters, which live across runs until a run resets them.
 struct SearchState {
     std::string SearchMask;
+    std::vector<std::string> SearchExcludes;
+    bool SearchIgnoreFiles = false;
+    bool SearchSkipBinary = false;
     std::string SearchText; // upper-cased (ASCII a-z only) when SearchMatchCase is false
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
@@ -40,7 +47,7 @@ constexpr bool IsSeparator(unsigned char ch) {
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
-// Copies the request into the state: mask, text (folded when Match case is off), the
+// Copies the request into the state: mask, excludes, text (folded when Match case is off), the
 // options, and resets both counters unless Keep found lines is ticked. Returns the folder to
 // walk, ending in '/'. Clearing the results list is the caller's part of the same step.
 std::string PrepareRun(SearchState& state, const SearchRequest& request);
