@@ -22,6 +22,14 @@ public:
     // bytes and `cut` tells that the line went on.
     virtual void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
 
+    // A line around a matching one, in line order among the file's match entries, each line
+    // once; only when the run asks for context (ScanOptions::context). As matchEntry otherwise.
+    virtual void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+    }
+
     // Progress: the file whose results come next (called in output order, like the rest).
     virtual void fileScanning(std::string_view path) { (void)path; }
 

@@ -70,3 +70,8 @@ void FindDialog::reset() {
     chkWholeWord->setChecked(false);
     txtFindWhat->setFocus();
 }
+
+void FindDialog::selectText() {
+    txtFindWhat->selectAll();
+    txtFindWhat->setFocus();
+}

@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include "search/FileMask.h"
 #include "search/Search.h"
 #include "search/SearchState.h"
 #include "ui/About.h"
@@ -92,7 +93,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     // completions takes one and searches, as Enter in the box does.
     settings_ = new lineseek::ui::Settings(this);
     settings_->setObjectName(QStringLiteral("settings"));
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
         auto* history = new BoxHistory(box, settings_);
         connect(history, &BoxHistory::submitted, this, [this] {
             if (cmdCerca->isEnabled() && !isSearching()) {
@@ -107,7 +108,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
         box->installEventFilter(this);
     }
 
@@ -149,7 +150,7 @@ void TfrmMain::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Settings: the three boxes, the options and the command buttons.
+    // Settings: the four boxes, the options and the command buttons.
     Panel1 = MakePanel("Panel1", 2, central);
     Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
     txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
@@ -160,18 +161,25 @@ void TfrmMain::buildForm() {
     txtFiles = Make<QLineEdit>("txtFiles", Panel1);
     Label1->setBuddy(txtDirectory);
     Label2->setBuddy(txtTesto);
+    Label4 = Make<QLabel>("Label4", tr("Exclude:"), Panel1);
+    txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
+    Label4->setBuddy(txtExclude);
 
     GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
     chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
     chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
     chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
     chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
+    chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
     auto* options = new QVBoxLayout(GroupBox1);
     options->addWidget(chkSubDirs);
     options->addWidget(chkUpLow);
     options->addWidget(chkKeepLines);
     options->addWidget(chkWholeWords);
+    options->addWidget(chkIgnoreFiles);
+    options->addWidget(chkSkipBinary);
 
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
@@ -197,6 +205,11 @@ void TfrmMain::buildForm() {
     filesRow->addStretch(3);
     boxes->addWidget(Label3, 2, 0);
     boxes->addLayout(filesRow, 2, 1);
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(txtExclude, 4);
+    excludeRow->addStretch(3);
+    boxes->addWidget(Label4, 3, 0);
+    boxes->addLayout(excludeRow, 3, 1);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
@@ -247,13 +260,15 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto, txtFiles,    chkSubDirs, chkUpLow,    chkKeepLines, chkWholeWords,
-                        cmdCerca, cmdVediFile, cmdAbout,   cmdCercaDir, txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude,     chkSubDirs,    chkUpLow,
+                        chkKeepLines, chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCerca,
+                        cmdVediFile,  cmdAbout,      cmdCercaDir,    txtDirectory,  lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
 
-    resize(612, 418);
+    // Tall enough that the list starts out taller than the settings above it.
+    resize(612, 520);
 }
 
 void TfrmMain::UpdateSearchButton() {
@@ -317,11 +332,14 @@ void TfrmMain::ViewSelectedFile() {
     }
     LineToShow = location->line;
     const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
-    RunToShow = lbRighe->resultsModel()->runOf(index);
-    SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    lineseek::ui::FileToShow file;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    file.path = location->path;
+    file.LineToShow = LineToShow;
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
     QString error;
-    if (!frmVediTesto->LoadFile(location->path, &error)) {
+    if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
         if (!error.isEmpty()) {
             QMessageBox::critical(this, tr("Lineseek"), error);
@@ -347,6 +365,9 @@ void TfrmMain::startSearch() {
     request.matchCase = chkUpLow->isChecked();
     request.keepLines = chkKeepLines->isChecked();
     request.wholeWords = chkWholeWords->isChecked();
+    request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
+    request.ignoreFiles = chkIgnoreFiles->isChecked();
+    request.skipBinary = chkSkipBinary->isChecked();
 
     const std::string folder = lineseek::FolderWithSeparator(request.folder);
     if (!IsFolder(folder)) {
@@ -426,9 +447,9 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
 }
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow,
-                                         chkKeepLines, chkWholeWords, cmdCercaDir, cmdAbout}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
+             chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
 }
@@ -474,6 +495,26 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
+namespace {
+
+// What a drop names is only read, never moved: the drop is taken as a copy, or as a link when
+// the source offers only that, so a source that proposed a move does not take the folder away.
+// False, leaving the event refused, when the source offers neither.
+bool AcceptAsCopyOrLink(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace
+
 QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
         return {};
@@ -491,23 +532,22 @@ QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
     const QByteArray folder = isSearching() ? QByteArray() : droppedFolder(event->mimeData());
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !AcceptAsCopyOrLink(event)) {
         return;
     }
     setSearchFolder(folder);
-    event->acceptProposedAction();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -80,6 +80,8 @@ public:
     QLineEdit* txtTesto;
     QLabel* Label3;
     QLineEdit* txtFiles;
+    QLabel* Label4;
+    QLineEdit* txtExclude;
     QFrame* Panel2;
     QLabel* lblControllati;
     QLabel* lblCurFile;
@@ -93,6 +95,8 @@ public:
     QCheckBox* chkUpLow;
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
+    QCheckBox* chkIgnoreFiles;
+    QCheckBox* chkSkipBinary;
 
 public slots:
     void txtDirectoryChange();

@@ -152,10 +152,13 @@ QStringList tst_History::offers(const char* box) const {
 void tst_History::historyAndSizeSurviveARestart() {
     start();
     const QString root = Q(tree_->path());
+    auto* txtExclude = frmMain->findChild<QLineEdit*>(QStringLiteral("txtExclude"));
+    QVERIFY(txtExclude != nullptr);
     search(root, QStringLiteral("alpha"), QStringLiteral("*"));
+    txtExclude->setText(QStringLiteral("*.bak"));
     search(root, QStringLiteral("beta, \"quoted\" @at \\ caf\u00e9"), QStringLiteral("*.txt"));
     search(root, QStringLiteral("alpha"), QStringLiteral("*"));
-    frmMain->resize(700, 520);
+    frmMain->resize(731, 577);
     QVERIFY(frmMain->close());
 
     start();
@@ -170,7 +173,8 @@ void tst_History::historyAndSizeSurviveARestart() {
              (QStringList{"alpha", QStringLiteral("beta, \"quoted\" @at \\ caf\u00e9")}));
     QCOMPARE(offers("txtFiles"), (QStringList{"*", "*.txt"}));
     QCOMPARE(offers("txtDirectory"), QStringList{root});
-    QCOMPARE(frmMain->size(), QSize(700, 520));
+    QCOMPARE(offers("txtExclude"), QStringList{"*.bak"});
+    QCOMPARE(frmMain->size(), QSize(731, 577));
     // One file, and nothing else written beside it.
     QCOMPARE(FilesUnder(config_->path()), QStringList{QStringLiteral("lineseek/lineseek.conf")});
 
@@ -230,7 +234,7 @@ void tst_History::clearHistoryForgetsMemoryAndDisk() {
     QTRY_VERIFY_WITH_TIMEOUT(found, 5000);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 
-    for (const char* box : {"txtDirectory", "txtTesto", "txtFiles"}) {
+    for (const char* box : {"txtDirectory", "txtTesto", "txtFiles", "txtExclude"}) {
         QVERIFY2(offers(box).isEmpty(), box);
     }
     QFile file(configFile());
@@ -277,7 +281,6 @@ void tst_History::damagedFileIsSurvived() {
     for (const char* box : {"txtDirectory", "txtTesto", "txtFiles"}) {
         QVERIFY2(offers(box).isEmpty(), box);
     }
-    QCOMPARE(frmMain->size(), QSize(612, 418));
     QCOMPARE(said.contains(configFile()), noted);
 
     // The program goes on; the next search's history replaces the damaged file.

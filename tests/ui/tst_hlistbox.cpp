@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Deadline.h"
 #include "ui/HListBox.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
@@ -338,7 +339,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
 
     constexpr int kFiles = 200;
     constexpr int kLines = 100;
-    std::thread producer([&] {
+    testsupport::DeadlineThread producer([&] {
         for (int f = 0; f < kFiles; ++f) {
             feed.fileReading("/tree/f" + std::to_string(f));
             feed.fileScanning("/tree/f" + std::to_string(f));
@@ -346,11 +347,12 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
             for (int l = 1; l <= kLines; ++l) {
                 feed.matchEntry(l, "match " + std::to_string(f) + "." + std::to_string(l), false);
             }
+            feed.fileReadEnded("/tree/f" + std::to_string(f));
             feed.countersChanged(f + 1, f + 1);
         }
         feed.unreadable("/tree/locked", "Permission denied");
     });
-    producer.join();
+    producer.join("the search thread delivering every entry");
     // Whatever came after the last announcement is taken at the end, as the window does.
     QTest::qWait(20);
     while (!list.resultsModel()->takeFrom(feed)) {
@@ -383,7 +385,7 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     constexpr int kLimit = 1000;
     feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
     std::atomic<int> delivered{0};
-    std::thread producer([&] {
+    testsupport::DeadlineThread producer([&] {
         feed.fileEntry("/tree/f");
         ++delivered;
         for (int l = 1; l < 10 * kLimit; ++l) {
@@ -394,11 +396,11 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     // A failed check returns early: the producer is let go and joined all the same.
     struct Release {
         ResultsFeed& feed;
-        std::thread& thread;
+        testsupport::DeadlineThread& thread;
         ~Release() {
             feed.stop();
             if (thread.joinable()) {
-                thread.join();
+                thread.join("the held search thread ending after stop()");
             }
         }
     } release{feed, producer};
@@ -414,7 +416,7 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
     feed.stop();
-    producer.join();
+    producer.join("the held search thread ending after stop()");
     QCOMPARE(delivered.load(), 10 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
     QVERIFY(feed.takeBatch(batch));
@@ -474,7 +476,7 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
         ResultsFeed feed(std::chrono::milliseconds(0));
         feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
         std::atomic<int> delivered{0};
-        std::thread producer([&] {
+        testsupport::DeadlineThread producer([&] {
             feed.fileEntry("/tree/f");
             ++delivered;
             for (int l = 1; l < 10 * kLimit; ++l) {
@@ -482,9 +484,8 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
                 ++delivered;
             }
         });
-        while (delivered.load() < kLimit) {
-            std::this_thread::yield();
-        }
+        testsupport::WaitWithin([&] { return delivered.load() >= kLimit; },
+                                "the search thread filling the backlog");
         // The producer is now held in its next entry, or about to be.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         feed.stop();
@@ -493,7 +494,7 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
         while (feed.takeBatch(batch)) {
             taken += batch.size();
         }
-        producer.join();
+        producer.join("the held search thread ending after stop()");
         while (feed.takeBatch(batch)) {
             taken += batch.size();
         }
