@@ -359,10 +359,11 @@ private:
             reading.assign(slot.folder->path).append(slot.folder->name(slot.file));
             sink_.fileReading(reading);
             Collector collector(*this, slot, k);
-            if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
-                               slot.folder->name(slot.file), collector, options_, slot.failure,
-                               &readAhead_, k,
-                               slot.folder->fileKind(slot.file)) == ListedFileOutcome::Stopped) {
+            const ListedFileOutcome outcome = ScanListedFile(
+                scanner, kinds, slot.folder->folder->fd(), slot.folder->name(slot.file), collector,
+                options_, slot.failure, &readAhead_, k, slot.folder->fileKind(slot.file));
+            sink_.fileReadEnded(reading);
+            if (outcome == ListedFileOutcome::Stopped) {
                 stopped_.store(true);
             }
         }

@@ -48,6 +48,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
                                options, failure, &readAhead, number++, listing.fileKind(i));
+            sink.fileReadEnded(path);
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {
                 return RunOutcome::Stopped;
@@ -71,6 +72,7 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
     sink.fileReading(fileName);
     report.start(fileName, false);
     ScanListedFile(scanner, kinds, AT_FDCWD, fileName.c_str(), report, options, failure);
+    sink.fileReadEnded(fileName);
     if (!failure.empty()) {
         sink.unreadable(fileName, failure);
     }

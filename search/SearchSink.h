@@ -39,6 +39,11 @@ public:
     // the file to name as being searched now.
     virtual void fileReading(std::string_view path) { (void)path; }
 
+    // Progress: the thread that told fileReading(path) has finished reading that file (read
+    // whole, failed or stopped). From that thread, like fileReading(); its results may still
+    // wait for their turn.
+    virtual void fileReadEnded(std::string_view path) { (void)path; }
+
     // Progress: the counters after a file has been scanned.
     virtual void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) {
         (void)filesScanned;

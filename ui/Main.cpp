@@ -35,6 +35,7 @@
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 #include "ui/SearchSession.h"
+#include "ui/Settings.h"
 #include "ui/VediTesto.h"
 
 namespace {
@@ -83,11 +84,27 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
         actions_->showMenu(row, at, cmdVediFile->isEnabled());
     });
     connect(actions_, &ResultActions::viewFileRequested, this, &TfrmMain::cmdVediFileClick);
+    // View File is there for any entry listed, also while the search goes on.
+    const auto listChanged = [this] { cmdVediFile->setEnabled(lbRighe->count() > 0); };
+    connect(lbRighe->resultsModel(), &QAbstractItemModel::rowsInserted, this, listChanged);
+    connect(lbRighe->resultsModel(), &QAbstractItemModel::modelReset, this, listChanged);
 
-    historyDirectory_ = new BoxHistory(txtDirectory);
-    historyTesto_ = new BoxHistory(txtTesto);
-    historyFiles_ = new BoxHistory(txtFiles);
-    historyExclude_ = new BoxHistory(txtExclude);
+    // The boxes' histories, kept between runs; the boxes still start empty. Enter in a box's
+    // completions takes one and searches, as Enter in the box does.
+    settings_ = new lineseek::ui::Settings(this);
+    settings_->setObjectName(QStringLiteral("settings"));
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+        auto* history = new BoxHistory(box, settings_);
+        connect(history, &BoxHistory::submitted, this, [this] {
+            if (cmdCerca->isEnabled() && !isSearching()) {
+                cmdCerca->click();
+            }
+        });
+        histories_.push_back(history);
+    }
+    if (settings_->windowSize().isValid()) {
+        resize(settings_->windowSize());
+    }
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
@@ -283,15 +300,11 @@ void TfrmMain::cmdCercaClick() {
 }
 
 void TfrmMain::cmdVediFileClick() {
-    if (!isSearching()) {
-        ViewSelectedFile();
-    }
+    ViewSelectedFile();
 }
 
 void TfrmMain::lbRigheDblClick() {
-    if (!isSearching()) {
-        ViewSelectedFile();
-    }
+    ViewSelectedFile();
 }
 
 void TfrmMain::cmdCercaDirClick() {
@@ -340,7 +353,7 @@ void TfrmMain::startSearch() {
     // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
     lineseek::SearchRequest request;
     runFolderText_ = txtDirectory->text();
-    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_, historyExclude_}) {
+    for (BoxHistory* history : histories_) {
         history->remember();
     }
     request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
@@ -402,9 +415,7 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
 
     if (lbRighe->count() > 0) {
         lbRighe->setFocus();
-        cmdVediFile->setEnabled(true);
     } else {
-        cmdVediFile->setEnabled(false);
         if (focusBeforeSearch_ != nullptr && focusBeforeSearch_->isEnabled()) {
             focusBeforeSearch_->setFocus();
         }
@@ -440,9 +451,6 @@ void TfrmMain::setSettingsEnabled(bool enabled) {
              txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
              chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
-    }
-    if (!enabled) {
-        cmdVediFile->setEnabled(false);
     }
 }
 
@@ -483,6 +491,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
     abandonSearch();
+    settings_->setWindowSize(size());
     QMainWindow::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -23,14 +24,16 @@ class THListBox;
 namespace lineseek::ui {
 class RunText;
 class SearchSession;
+class Settings;
 struct SearchEnd;
 } // namespace lineseek::ui
 
 // The main window: the search's settings, its progress and its results.
 //
 // A search runs on a worker thread (lineseek::ui::SearchSession). While it runs the window stays
-// live: the results list fills in batches, the progress labels refresh on a timer, the settings and
-// the other commands are disabled, and the Search button reads "Stop" (Esc does the same).
+// live: the results list fills in batches, the progress labels refresh on a timer, the settings,
+// Browse... and About... are disabled, and the Search button reads "Stop" (Esc does the same).
+// The entries already listed can be viewed meanwhile (View File, double-click, the list's menu).
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -47,6 +50,10 @@ public:
     // box shows it unchanged, a search walks exactly those bytes, so a name that is not
     // UTF-8 is not lost to the box's text.
     void setSearchFolder(const QByteArray& localPath);
+
+    // What the window keeps between runs of the program (the boxes' histories, its size, the
+    // preview's state).
+    lineseek::ui::Settings* settings() const { return settings_; }
 
     // Opens the selected entry's file in the viewer at its line.
     void ViewSelectedFile();
@@ -130,10 +137,9 @@ private:
     static QByteArray droppedFolder(const QMimeData* data);
 
     ResultActions* actions_;
-    BoxHistory* historyDirectory_;
-    BoxHistory* historyTesto_;
-    BoxHistory* historyFiles_;
-    BoxHistory* historyExclude_;
+    lineseek::ui::Settings* settings_;
+    // One for each box that offers what was searched with in it.
+    std::vector<BoxHistory*> histories_;
     // Where the focus was when the search started; a search that lists nothing leaves it there.
     QPointer<QWidget> focusBeforeSearch_;
 

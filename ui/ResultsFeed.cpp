@@ -140,8 +140,22 @@ void ResultsFeed::fileScanning(std::string_view) {
 
 void ResultsFeed::fileReading(std::string_view path) {
     std::lock_guard lock(mutex_);
-    progress_.currentFile.assign(path);
+    reading_.emplace_back(path);
     progress_.started = true;
+}
+
+void ResultsFeed::fileReadEnded(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    const auto done = std::find(reading_.begin(), reading_.end(), path);
+    if (done == reading_.end()) {
+        return;
+    }
+    // Named until another is started or the run ends, so the label does not blink between two
+    // files.
+    if (reading_.size() == 1) {
+        progress_.currentFile = std::move(*done);
+    }
+    reading_.erase(done);
 }
 
 void ResultsFeed::countersChanged(std::int64_t filesScanned, std::int64_t filesFound) {
@@ -188,7 +202,11 @@ bool ResultsFeed::takeBatch(EntryBatch& batch) {
 
 ResultsFeed::Progress ResultsFeed::progress() const {
     std::lock_guard lock(mutex_);
-    return progress_;
+    Progress progress = progress_;
+    if (!reading_.empty()) {
+        progress.currentFile = reading_.front();
+    }
+    return progress;
 }
 
 std::string ResultsFeed::failure() const {
@@ -223,6 +241,7 @@ void ResultsFeed::reset() {
     stop_.store(false);
     dropping_ = false;
     progress_ = Progress{};
+    reading_.clear();
     unreadable_.clear();
     failure_.clear();
     signalOutstanding_ = false;

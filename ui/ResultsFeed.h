@@ -79,7 +79,10 @@ private:
 // stop, or hang it when the window is closing.
 //
 // Progress (the file being scanned and the counters) is only stored: the window reads it on
-// its own timer. Unreadable files are collected for the report after the run.
+// its own timer. The file it names is one being read now: with several threads, the one that
+// has been read longest, which is also the one that holds back the output of the files after
+// it (a search stuck on a big file names it, not the small files finished beside it). Unreadable
+// files are collected for the report after the run.
 class ResultsFeed : public QObject, public lineseek::SearchSink {
     Q_OBJECT
 public:
@@ -115,6 +118,7 @@ public:
     void fileScanning(std::string_view path) override;
     // Any scanning thread: names the file being read now.
     void fileReading(std::string_view path) override;
+    void fileReadEnded(std::string_view path) override;
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
     // Keeps the reason for the window's report (see failure()).
@@ -171,6 +175,8 @@ private:
     bool dropping_ = false; // stopped, and the backlog was full once since
     bool held_ = false;     // the search thread waits for room
     Progress progress_;
+    // The files being read now, first started first: one for each reading thread.
+    std::deque<std::string> reading_;
     std::vector<Unreadable> unreadable_;
     std::string failure_;
     std::chrono::steady_clock::time_point lastSignal_{};

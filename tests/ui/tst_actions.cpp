@@ -876,9 +876,11 @@ void tst_Actions::boxesCompleteWhatWasSearched() {
     }
     QCOMPARE(offered, (QStringList{"alphabet", "alpha"}));
     QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     QCOMPARE(txtTesto->text(), QStringLiteral("alphabet"));
-    QVERIFY(!frmMain->isSearching());
+    // The same press searches with it.
+    QVERIFY(finished.count() == 1 || finished.wait(30000));
 
     // Each box keeps its own.
     auto offers = [](QLineEdit* box) {

@@ -347,6 +347,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
             for (int l = 1; l <= kLines; ++l) {
                 feed.matchEntry(l, "match " + std::to_string(f) + "." + std::to_string(l), false);
             }
+            feed.fileReadEnded("/tree/f" + std::to_string(f));
             feed.countersChanged(f + 1, f + 1);
         }
         feed.unreadable("/tree/locked", "Permission denied");
