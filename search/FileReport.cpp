@@ -17,13 +17,23 @@ void FileReport::start(std::string_view path, bool counted) {
     sink_.fileScanning(path_);
 }
 
-void FileReport::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+void FileReport::announceFound() {
     if (!found_) {
         found_ = true;
         ++state_.FilesFound;
         sink_.fileEntry(path_);
     }
+}
+
+void FileReport::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+    announceFound();
     sink_.matchEntry(lineNumber, line, cut);
+}
+
+void FileReport::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                std::string_view line, bool cut) {
+    announceFound();
+    sink_.matchEntryAt(lineNumber, offset, line, cut);
 }
 
 void FileReport::finish(std::string_view failure) {

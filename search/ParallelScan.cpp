@@ -51,7 +51,8 @@ constexpr auto kPoll = std::chrono::milliseconds(20); // how often a waiting thr
 
 struct KeptMatch {
     std::int64_t line;
-    std::size_t offset;
+    std::uint64_t inFile; // the line's offset in its file
+    std::size_t offset;   // and in the slot's bytes
     std::size_t length;
     bool cut;
 };
@@ -107,6 +108,10 @@ private:
             : run_(run), slot_(slot), number_(number) {}
 
         void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            matchingLineAt(lineNumber, UINT64_MAX, line, cut); // the scanner gives offsets
+        }
+        void matchingLineAt(std::int64_t lineNumber, std::uint64_t inFile, std::string_view line,
+                            bool cut) override {
             // A line past a file's share (a whole line of a huge one-line file) is not copied:
             // the file waits for its turn and the line goes straight to the sink.
             if (!slot_.streamed && line.size() > kStreamAfter) {
@@ -116,12 +121,13 @@ private:
                 }
             }
             if (slot_.streamed) {
-                run_.report_.matchingLine(lineNumber, line, cut);
+                run_.report_.matchingLineAt(lineNumber, inFile, line, cut);
                 return;
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
-            slot_.matches.push_back(KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut});
+            slot_.matches.push_back(
+                KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(), cut});
             slot_.bytes.append(line);
             run_.recount(slot_);
             if (slot_.kept > kStreamAfter ||
@@ -394,8 +400,8 @@ private:
         path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
         report_.start(path_);
         for (const KeptMatch& m : slot.matches) {
-            report_.matchingLine(m.line, std::string_view(slot.bytes).substr(m.offset, m.length),
-                                 m.cut);
+            report_.matchingLineAt(m.line, m.inFile,
+                                   std::string_view(slot.bytes).substr(m.offset, m.length), m.cut);
         }
     }
 

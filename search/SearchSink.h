@@ -20,6 +20,13 @@ public:
     // When the run bounds entries (ScanOptions::maxLineBytes), `line` holds at most that many
     // bytes and `cut` tells that the line went on.
     virtual void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+    // The same with the offset in the file of the line's first byte; the engine calls this
+    // one. A sink that keeps where lines are (to read them again) overrides it.
+    virtual void matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                              bool cut) {
+        (void)offset;
+        matchEntry(lineNumber, line, cut);
+    }
 
     // Progress: the file whose results come next (called in output order, like the rest).
     virtual void fileScanning(std::string_view path) { (void)path; }

@@ -27,6 +27,8 @@ class BoxHistory;
 class ResultActions;
 class ResultsFeed;
 class THListBox;
+class PreviewPane;
+class QSplitter;
 
 // The main window: the search's settings, its progress and its results.
 //
@@ -52,6 +54,11 @@ public:
 
     // Opens the selected entry's file in the viewer at its line.
     void ViewSelectedFile();
+
+    // The preview pane below the results (the "Preview" check box): shown or hidden. The
+    // window starts with it hidden.
+    void setPreviewShown(bool shown);
+    bool previewShown() const;
 
     // True from the start of a search until its end has been handled.
     bool isSearching() const { return searching_; }
@@ -83,6 +90,9 @@ public:
     QCheckBox* chkUpLow;
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
+    QCheckBox* chkPreview;
+    QSplitter* splitResults;
+    PreviewPane* preview;
 
 public slots:
     void txtDirectoryChange();
@@ -110,6 +120,8 @@ protected:
 
 private:
     void buildForm();
+    // Shows the selected entry in the preview pane, when it is shown.
+    void updatePreview();
     void startSearch();
     // The worker is done: list what it left in the feed, a slice per turn, then finish.
     void searchEnded();

@@ -377,9 +377,9 @@ void tst_Main::tabOrder() {
     txtTesto->setFocus();
     QCOMPARE(QApplication::focusWidget(), txtTesto);
     // View File is disabled, so Tab passes it by.
-    const QStringList expected = {"txtFiles",      "chkSubDirs", "chkUpLow", "chkKeepLines",
-                                  "chkWholeWords", "cmdCerca",   "cmdAbout", "cmdCercaDir",
-                                  "txtDirectory",  "lbRighe",    "txtTesto"};
+    const QStringList expected = {"txtFiles",      "chkSubDirs",   "chkUpLow", "chkKeepLines",
+                                  "chkWholeWords", "cmdCerca",     "cmdAbout", "chkPreview",
+                                  "cmdCercaDir",   "txtDirectory", "lbRighe",  "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
