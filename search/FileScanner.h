@@ -26,7 +26,16 @@ public:
         (void)offset;
         matchingLine(lineNumber, line, cut);
     }
+    // A line around a matching one, when the run asks for context (ContextLines).
+    virtual void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+    }
 };
+
+// Whether a file whose first block read is `data` is binary: it holds a NUL byte.
+bool IsBinaryBlock(const char* data, std::size_t size);
 
 // Scans files for one text. Lines end at CR LF, a lone CR or a lone LF; the end of the file
 // ends the last line; every other byte (NUL, Ctrl+Z) is part of a line. The file streams
@@ -58,6 +67,10 @@ public:
     // reads. Only `out` may throw (the scanner then stays usable for the next file).
     Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
 
+    // When on, a file whose first block (as much as the block holds, or the whole file when
+    // smaller) is binary (IsBinaryBlock) is read no further and reports no line.
+    void setSkipBinary(bool skip) { skipBinary_ = skip; }
+
     // The errno value of the last ReadError (ENOMEM for a line too long to hold).
     int error() const { return error_; }
     // The last ReadError as the user is told it.
@@ -73,7 +86,8 @@ private:
     Matcher matcher_;
     std::size_t textBytes_;
     bool wholeWords_;
-    bool never_; // the text cannot lie inside a line (empty, or holds CR or LF)
+    bool skipBinary_ = false;
+    bool matchesNoLine_; // the text cannot lie inside a line: empty, or holds CR or LF
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
     std::size_t heldLineBytes_;

@@ -18,6 +18,7 @@
 
 #include "search/FdSource.h"
 #include "search/Matcher.h"
+#include "search/TextSource.h"
 
 namespace lineseek::ui {
 
@@ -44,15 +45,10 @@ std::size_t IndexRange(const char* data, std::size_t from, std::size_t to,
         if (found == Matcher::npos) {
             return to;
         }
-        std::size_t next = found + 1;
-        if (data[found] == '\r') {
-            if (next == to) {
-                return found;
-            }
-            if (data[next] == '\n') {
-                ++next;
-            }
+        if (data[found] == '\r' && found + 1 == to) {
+            return found;
         }
+        const std::size_t next = AfterLineBreak(data, found, to);
         starts.push_back(static_cast<std::int64_t>(next));
         pos = next;
     }
@@ -85,6 +81,10 @@ private:
     void guardedWork();
     bool readPiece(Piece& piece);
     void fail(LoadResult result, int error);
+    // A text with a byte order mark becomes the text the search reads (search/TextSource),
+    // to be indexed from its start. False when the memory for it could not be had.
+    bool decodeMarkedText(LargeBytes& bytes, std::int64_t& size, LineStarts& starts,
+                          std::size_t& resume);
     bool stopped() const { return stop_.load(std::memory_order_relaxed); }
     double fraction() const {
         return static_cast<double>(bytesDone_.load()) /
@@ -118,6 +118,29 @@ void ParallelLoad::fail(LoadResult result, int error) {
         error_ = error;
     }
     stop_ = true;
+}
+
+bool ParallelLoad::decodeMarkedText(LargeBytes& bytes, std::int64_t& size, LineStarts& starts,
+                                    std::size_t& resume) {
+    if (EncodingOf(data_, static_cast<std::size_t>(size)) == TextEncoding::Bytes) {
+        return true;
+    }
+    std::string text;
+    DecodeText(data_, static_cast<std::size_t>(size), text);
+    if (static_cast<std::int64_t>(text.size()) > limits_.bytes) {
+        return false;
+    }
+    LargeBytes decoded(static_cast<char*>(AllocateLarge(text.size() + 1)));
+    if (!decoded) {
+        return false;
+    }
+    std::memcpy(decoded.get(), text.data(), text.size());
+    bytes = std::move(decoded);
+    data_ = bytes.get();
+    size = static_cast<std::int64_t>(text.size());
+    starts.assign(1, 0);
+    resume = 0;
+    return true;
 }
 
 bool ParallelLoad::readPiece(Piece& piece) {
@@ -330,6 +353,9 @@ LoadResult ParallelLoad::run(const Progress& progress, LoadedText& text) {
     // is not the file that was listed.
     if (localDisk && size < expected_) {
         return LoadResult::Changed;
+    }
+    if (!decodeMarkedText(bytes, size, starts, resume)) {
+        return LoadResult::NoMemory;
     }
     std::vector<std::int64_t> tail;
     IndexRange(data_, resume, static_cast<std::size_t>(size), tail, simd_);
