@@ -33,6 +33,12 @@ void FileReport::matchingLine(std::int64_t lineNumber, std::string_view line, bo
     sink_.matchEntry(lineNumber, line, cut);
 }
 
+void FileReport::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                std::string_view line, bool cut) {
+    announceFound();
+    sink_.matchEntryAt(lineNumber, offset, line, cut);
+}
+
 void FileReport::contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
     // Context comes only with a hit of the same file, so the file is found.
     announceFound();

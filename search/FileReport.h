@@ -29,6 +29,8 @@ public:
     // `counted` false: the caller keeps FilesScanned itself.
     void start(std::string_view path, bool counted = true);
     void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                        bool cut) override;
     void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
     // `failure` is empty when the file was read to its end (or the run was stopped).
     void finish(std::string_view failure);

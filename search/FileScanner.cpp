@@ -251,7 +251,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     status = Status::ReadError;
                     break;
                 }
-                out.matchingLine(longLine, head_, maxLineBytes_ != 0 && longBytes > maxLineBytes_);
+                out.matchingLineAt(longLine, longStart, head_,
+                                   maxLineBytes_ != 0 && longBytes > maxLineBytes_);
             }
             inLong = false;
             headDropped_ = false;
@@ -288,8 +289,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     static_cast<std::int64_t>(CountLineEnds(buf + countedPos, start - countedPos));
                 const std::size_t bytes = lineEnd - start;
                 const bool cut = maxLineBytes_ != 0 && bytes > maxLineBytes_;
-                out.matchingLine(lineNo + 1,
-                                 std::string_view(buf + start, cut ? maxLineBytes_ : bytes), cut);
+                out.matchingLineAt(lineNo + 1, consumed + start,
+                                   std::string_view(buf + start, cut ? maxLineBytes_ : bytes), cut);
                 ++lineNo;
                 countedPos = next;
             }

@@ -19,6 +19,13 @@ public:
     virtual ~LineSink() = default;
     // `line` is valid only during the call; `cut` tells that the line went on beyond it.
     virtual void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+    // The same with the offset in the file of the line's first byte; the scanner calls this
+    // one. A sink that keeps where lines are overrides it.
+    virtual void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                std::string_view line, bool cut) {
+        (void)offset;
+        matchingLine(lineNumber, line, cut);
+    }
     // A line around a matching one, when the run asks for context (ContextLines).
     virtual void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
         (void)lineNumber;

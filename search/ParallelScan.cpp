@@ -52,7 +52,8 @@ constexpr auto kPoll = std::chrono::milliseconds(20); // how often a waiting thr
 
 struct KeptMatch {
     std::int64_t line;
-    std::size_t offset;
+    std::uint64_t inFile; // the line's offset in its file
+    std::size_t offset;   // and in the slot's bytes
     std::size_t length;
     bool cut;
     bool context; // a line around a hit, not a hit
@@ -115,14 +116,19 @@ private:
             : run_(run), slot_(slot), number_(number) {}
 
         void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
-            keep(lineNumber, line, cut, false);
+            matchingLineAt(lineNumber, UINT64_MAX, line, cut); // the scanner gives offsets
+        }
+        void matchingLineAt(std::int64_t lineNumber, std::uint64_t inFile, std::string_view line,
+                            bool cut) override {
+            keep(lineNumber, inFile, line, cut, false);
         }
         void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
-            keep(lineNumber, line, cut, true);
+            keep(lineNumber, UINT64_MAX, line, cut, true);
         }
 
     private:
-        void keep(std::int64_t lineNumber, std::string_view line, bool cut, bool context) {
+        void keep(std::int64_t lineNumber, std::uint64_t inFile, std::string_view line, bool cut,
+                  bool context) {
             // A line past a file's share (a whole line of a huge one-line file) is not copied:
             // the file waits for its turn and the line goes straight to the sink.
             if (!slot_.streamed && line.size() > kStreamAfter) {
@@ -135,14 +141,14 @@ private:
                 if (context) {
                     run_.report_.contextLine(lineNumber, line, cut);
                 } else {
-                    run_.report_.matchingLine(lineNumber, line, cut);
+                    run_.report_.matchingLineAt(lineNumber, inFile, line, cut);
                 }
                 return;
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
             slot_.matches.push_back(
-                KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut, context});
+                KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(), cut, context});
             slot_.bytes.append(line);
             run_.recount(slot_);
             if (slot_.kept > kStreamAfter ||
@@ -421,7 +427,7 @@ private:
             if (m.context) {
                 report_.contextLine(m.line, line, m.cut);
             } else {
-                report_.matchingLine(m.line, line, m.cut);
+                report_.matchingLineAt(m.line, m.inFile, line, m.cut);
             }
         }
     }

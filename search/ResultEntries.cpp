@@ -69,7 +69,7 @@ ResultEntries& ResultEntries::operator=(const ResultEntries& other) {
         if (other.kind(i) == EntryKind::File) {
             addFile(other.bytes(i));
         } else {
-            addMatch(other.lineNumber(i), other.bytes(i), other.cut(i));
+            addMatch(other.lineNumber(i), other.bytes(i), other.cut(i), other.offset(i));
         }
     }
     return *this;
@@ -118,10 +118,11 @@ void ResultEntries::addFile(std::string_view path) {
     const std::size_t length = std::min<std::size_t>(path.size(), kLengthMask);
     lastFile_ = static_cast<std::uint32_t>(count_);
     haveFile_ = true;
-    add(Record{keep(path.substr(0, length)), 1, static_cast<std::uint32_t>(length), lastFile_});
+    add(Record{keep(path.substr(0, length)), 1, 0, static_cast<std::uint32_t>(length), lastFile_});
 }
 
-void ResultEntries::addMatch(std::int64_t lineNumber, std::string_view line, bool cut) {
+void ResultEntries::addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
+                             std::int64_t offset) {
     if (!haveFile_) {
         return;
     }
@@ -131,7 +132,7 @@ void ResultEntries::addMatch(std::int64_t lineNumber, std::string_view line, boo
     }
     const std::uint32_t length =
         static_cast<std::uint32_t>(line.size()) | kMatchFlag | (cut ? kCutFlag : 0u);
-    add(Record{keep(line), lineNumber, length, lastFile_});
+    add(Record{keep(line), lineNumber, offset < 0 ? -1 : offset, length, lastFile_});
 }
 
 void ResultEntries::clear() {
@@ -159,6 +160,10 @@ std::int64_t ResultEntries::lineNumber(std::size_t index) const {
     return record(index).line;
 }
 
+std::int64_t ResultEntries::offset(std::size_t index) const {
+    return record(index).offset;
+}
+
 std::string_view ResultEntries::bytes(std::size_t index) const {
     const Record& r = record(index);
     return std::string_view(r.data, r.length & kLengthMask);
@@ -184,7 +189,7 @@ std::optional<ResultEntries::Location> ResultEntries::resolve(std::ptrdiff_t ind
         return std::nullopt;
     }
     const std::size_t i = static_cast<std::size_t>(index);
-    return Location{std::string(filePath(i)), lineNumber(i)};
+    return Location{std::string(filePath(i)), lineNumber(i), offset(i)};
 }
 
 std::size_t ResultEntries::memoryBytes() const {

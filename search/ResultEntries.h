@@ -50,6 +50,8 @@ public:
     struct Location {
         std::string path;
         std::int64_t line = 1;
+        // The offset in the file of the line's first byte; -1 when not known.
+        std::int64_t offset = -1;
     };
 
     ResultEntries() = default;
@@ -60,8 +62,10 @@ public:
 
     void addFile(std::string_view path);
     // A match entry belongs to the last file entry added; calling it before any is an error
-    // the engine never makes (it is ignored).
-    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
+    // the engine never makes (it is ignored). `offset`: where the line starts in its file, -1
+    // when not known.
+    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
+                  std::int64_t offset = -1);
     void clear();
 
     std::size_t size() const;
@@ -69,6 +73,8 @@ public:
     EntryKind kind(std::size_t index) const;
     // 1 for a file entry.
     std::int64_t lineNumber(std::size_t index) const;
+    // Where a match entry's line starts in its file; 0 for a file entry, -1 when not known.
+    std::int64_t offset(std::size_t index) const;
     // A file entry's path, or a match entry's line bytes as kept.
     std::string_view bytes(std::size_t index) const;
     // True when a match entry's line was longer than what was kept.
@@ -87,11 +93,12 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    // 24 bytes an entry; the bytes live in large chunks that never move, so neither list
+    // 32 bytes an entry; the bytes live in large chunks that never move, so neither list
     // grows by copying or by doubling slack.
     struct Record {
         const char* data;     // the path (file entry) or the kept line (match entry)
         std::int64_t line;    // the line number; 1 for a file entry
+        std::int64_t offset;  // where the line starts in the file; 0 for a file entry
         std::uint32_t length; // bytes at `data`, with the kind and the cut flag in the top bits
         std::uint32_t file;   // index of the file entry the entry belongs to
     };

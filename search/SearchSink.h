@@ -21,6 +21,13 @@ public:
     // When the run bounds entries (ScanOptions::maxLineBytes), `line` holds at most that many
     // bytes and `cut` tells that the line went on.
     virtual void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+    // The same with the offset in the file of the line's first byte; the engine calls this
+    // one. A sink that keeps where lines are (to read them again) overrides it.
+    virtual void matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                              bool cut) {
+        (void)offset;
+        matchEntry(lineNumber, line, cut);
+    }
 
     // A line around a matching one, in line order among the file's match entries, each line
     // once; only when the run asks for context (ScanOptions::context). As matchEntry otherwise.

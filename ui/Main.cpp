@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -31,6 +32,7 @@
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Highlight.h"
+#include "ui/PreviewPane.h"
 #include "ui/ResultActions.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
@@ -77,6 +79,11 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(cmdCercaDir, &QPushButton::clicked, this, &TfrmMain::cmdCercaDirClick);
     connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
     connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
+    connect(chkPreview, &QCheckBox::toggled, this, &TfrmMain::setPreviewShown);
+    connect(lbRighe->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmMain::updatePreview);
+    connect(lbRighe->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmMain::updatePreview);
 
     actions_ = new ResultActions(lbRighe, this);
     actions_->setObjectName(QStringLiteral("resultActions"));
@@ -180,6 +187,8 @@ void TfrmMain::buildForm() {
     options->addWidget(chkWholeWords);
     options->addWidget(chkIgnoreFiles);
     options->addWidget(chkSkipBinary);
+    // Not a search option: it shows the preview pane below the results.
+    chkPreview = Make<QCheckBox>("chkPreview", tr("&Preview"), Panel1);
 
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
@@ -218,6 +227,7 @@ void TfrmMain::buildForm() {
     buttons->addWidget(cmdVediFile);
     buttons->addWidget(cmdAbout);
     buttons->addStretch(1);
+    buttons->addWidget(chkPreview);
 
     auto* settings = new QHBoxLayout(Panel1);
     settings->setContentsMargins(12, 10, 12, 10);
@@ -247,10 +257,19 @@ void TfrmMain::buildForm() {
 
     // Results.
     Panel3 = MakePanel("Panel3", 4, central);
-    lbRighe = Make<THListBox>("lbRighe", Panel3);
+    // The list above, the preview (hidden at first) below, in a splitter the user can drag.
+    splitResults = Make<QSplitter>("splitResults", Qt::Vertical, Panel3);
+    lbRighe = Make<THListBox>("lbRighe", splitResults);
+    preview = new PreviewPane(splitResults);
+    splitResults->addWidget(lbRighe);
+    splitResults->addWidget(preview);
+    splitResults->setStretchFactor(0, 3);
+    splitResults->setStretchFactor(1, 2);
+    splitResults->setChildrenCollapsible(false);
+    preview->hide();
     auto* results = new QVBoxLayout(Panel3);
     results->setContentsMargins(0, 0, 0, 0);
-    results->addWidget(lbRighe);
+    results->addWidget(splitResults);
 
     column->addWidget(Panel1);
     column->addWidget(Panel2);
@@ -260,9 +279,10 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude,     chkSubDirs,    chkUpLow,
-                        chkKeepLines, chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCerca,
-                        cmdVediFile,  cmdAbout,      cmdCercaDir,    txtDirectory,  lbRighe};
+    QWidget* order[] = {txtTesto,      txtFiles,     txtExclude,    chkSubDirs,
+                        chkUpLow,      chkKeepLines, chkWholeWords, chkIgnoreFiles,
+                        chkSkipBinary, cmdCerca,     cmdVediFile,   cmdAbout,
+                        chkPreview,    cmdCercaDir,  txtDirectory,  lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -347,6 +367,38 @@ void TfrmMain::ViewSelectedFile() {
         return;
     }
     frmVediTesto->exec();
+}
+
+void TfrmMain::setPreviewShown(bool shown) {
+    if (chkPreview->isChecked() != shown) {
+        chkPreview->setChecked(shown); // comes back here
+        return;
+    }
+    preview->setVisible(shown);
+    updatePreview();
+}
+
+bool TfrmMain::previewShown() const {
+    return chkPreview->isChecked();
+}
+
+void TfrmMain::updatePreview() {
+    if (!preview->isVisible()) {
+        return;
+    }
+    const std::ptrdiff_t selected = lbRighe->selectedIndex();
+    const std::optional<lineseek::ResultEntries::Location> location = lbRighe->resolve(selected);
+    if (!location) {
+        preview->clearEntry();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(selected);
+    const bool match = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    lineseek::ui::FileToShow file(location->path, location->line);
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = match;
+    preview->showEntry(file, match ? location->offset : 0,
+                       match ? lbRighe->entries().bytes(index) : std::string_view());
 }
 
 void TfrmMain::startSearch() {

@@ -21,6 +21,8 @@ class QMimeData;
 class BoxHistory;
 class ResultActions;
 class THListBox;
+class PreviewPane;
+class QSplitter;
 namespace lineseek::ui {
 class RunText;
 class SearchSession;
@@ -58,18 +60,18 @@ public:
     // Opens the selected entry's file in the viewer at its line.
     void ViewSelectedFile();
 
+    // The preview pane below the results (the "Preview" check box): shown or hidden. The
+    // window starts with it hidden.
+    void setPreviewShown(bool shown);
+    bool previewShown() const;
+
     // True from the start of a search until its end has been handled.
     bool isSearching() const;
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
 
-    // The line the viewer is to show.
+    // The line of the entry last opened in the viewer (handed to it with the file).
     qint64 LineToShow = 1;
-    // What the run that found the entry shown looked for, so that the viewer shows its hits;
-    // null for none.
-    std::shared_ptr<const lineseek::ui::RunText> RunToShow;
-    // The entry shown is a match entry: the viewer selects the first hit on its line.
-    bool SelectHitToShow = false;
 
     QFrame* Panel1;
     QLabel* Label1;
@@ -95,6 +97,9 @@ public:
     QCheckBox* chkUpLow;
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
+    QCheckBox* chkPreview;
+    QSplitter* splitResults;
+    PreviewPane* preview;
     QCheckBox* chkIgnoreFiles;
     QCheckBox* chkSkipBinary;
 
@@ -124,6 +129,8 @@ protected:
 
 private:
     void buildForm();
+    // Shows the selected entry in the preview pane, when it is shown.
+    void updatePreview();
     void startSearch();
     // Puts the window back at rest after the run `end`; with `report`, shows what went wrong
     // in it.

@@ -12,16 +12,18 @@ void EntryBatch::reserve(std::size_t entries, std::size_t bytes) {
 }
 
 void EntryBatch::addFile(std::string_view path) {
-    items_.push_back({lineseek::EntryKind::File, false, 1, bytes_.size(), path.size()});
+    items_.push_back({lineseek::EntryKind::File, false, 1, 0, bytes_.size(), path.size()});
     bytes_.append(path);
 }
 
-void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool cut) {
+void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
+                          std::int64_t inFile) {
     if (line.size() > kMaxEntryBytes) {
         line = line.substr(0, kMaxEntryBytes);
         cut = true;
     }
-    items_.push_back({lineseek::EntryKind::Match, cut, lineNumber, bytes_.size(), line.size()});
+    items_.push_back(
+        {lineseek::EntryKind::Match, cut, lineNumber, inFile, bytes_.size(), line.size()});
     bytes_.append(line);
 }
 
@@ -95,13 +97,20 @@ void ResultsFeed::fileEntry(std::string_view path) {
 }
 
 void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+    matchEntryAt(lineNumber, UINT64_MAX, line, cut);
+}
+
+void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                               bool cut) {
     std::unique_lock lock(mutex_);
     if (!awaitRoom(lock)) {
         return;
     }
     EntryBatch& batch = batchToFill();
     const std::size_t before = batch.byteCount();
-    batch.addMatch(lineNumber, line, cut);
+    batch.addMatch(
+        lineNumber, line, cut,
+        offset > static_cast<std::uint64_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(offset));
     entryAdded(lock, batch.byteCount() - before);
 }
 

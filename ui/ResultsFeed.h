@@ -32,6 +32,7 @@ public:
         lineseek::EntryKind kind;
         bool cut;
         std::int64_t lineNumber;
+        std::int64_t inFile; // where a match entry's line starts in its file; -1 not known
         std::size_t offset;
         std::size_t length;
     };
@@ -39,7 +40,8 @@ public:
     // Makes room for `entries` entries and `bytes` bytes of lines and paths.
     void reserve(std::size_t entries, std::size_t bytes);
     void addFile(std::string_view path);
-    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut);
+    void addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
+                  std::int64_t inFile = -1);
     void clear();
 
     std::size_t size() const { return items_.size(); }
@@ -115,6 +117,8 @@ public:
     // Search thread. fileEntry() and matchEntry() wait while the backlog is full.
     void fileEntry(std::string_view path) override;
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    void matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                      bool cut) override;
     void fileScanning(std::string_view path) override;
     // Any scanning thread: names the file being read now.
     void fileReading(std::string_view path) override;

@@ -123,7 +123,7 @@ void ResultsModel::stage(const EntryBatch& batch) {
         if (item.kind == lineseek::EntryKind::File) {
             entries_.addFile(batch.bytes(item));
         } else {
-            entries_.addMatch(item.lineNumber, batch.bytes(item), item.cut);
+            entries_.addMatch(item.lineNumber, batch.bytes(item), item.cut, item.inFile);
         }
     }
 }

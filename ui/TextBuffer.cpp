@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,45 @@ std::int64_t TextBuffer::sizeLimit() {
     return availableMemory() / 4 * 3;
 }
 
+namespace {
+
+// An open regular file, closed when it goes.
+struct OpenFile {
+    int fd = -1;
+    std::unique_ptr<lineseek::FdSource> source;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Opens `path` to read: O_NONBLOCK so that a FIFO or a device put where the file was cannot
+// hang the open; only a regular file is read. Else the message for the user, with the reason.
+bool OpenToRead(const std::string& path, OpenFile& file, QString& message) {
+    const QString shownPath = lineseek::ui::PathText(path);
+    file.fd = lineseek::ui::OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file.fd < 0) {
+        message = Tr("Cannot open file %1: %2.")
+                      .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    file.source = std::make_unique<lineseek::FdSource>(file.fd);
+    const lineseek::FdSource& source = *file.source;
+    if (source.statError() != 0) {
+        message = Tr("Cannot open file %1: %2.")
+                      .arg(shownPath, QString::fromLocal8Bit(std::strerror(source.statError())));
+        return false;
+    }
+    if (!S_ISREG(source.status().st_mode)) {
+        message = Tr("Cannot open file %1: %2.").arg(shownPath, NotRegularReason(source.status()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TextBuffer::load(const std::string& path, QString* error, const Progress& progress) {
     const QString shownPath = lineseek::ui::PathText(path);
     const auto fail = [&](const QString& message) {
@@ -81,26 +121,14 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
         return false;
     };
 
-    // 1. Open: O_NONBLOCK so that a FIFO or a device put where the file was cannot hang the
-    // open; only a regular file is read.
-    const int fd = lineseek::ui::OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        return fail(Tr("Cannot open file %1: %2.")
-                        .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno))));
+    // 1. Open.
+    OpenFile file;
+    QString message;
+    if (!OpenToRead(path, file, message)) {
+        return fail(message);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    lineseek::FdSource source(fd);
-    if (source.statError() != 0) {
-        return fail(Tr("Cannot open file %1: %2.")
-                        .arg(shownPath, QString::fromLocal8Bit(std::strerror(source.statError()))));
-    }
-    if (!S_ISREG(source.status().st_mode)) {
-        return fail(
-            Tr("Cannot open file %1: %2.").arg(shownPath, NotRegularReason(source.status())));
-    }
+    const int fd = file.fd;
+    lineseek::FdSource& source = *file.source;
 
     // 2. The budget.
     const std::int64_t limit = sizeLimit();
@@ -152,16 +180,64 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     }
 
     // 5. Keep them.
+    keep(loaded, 1);
+    return true;
+}
+
+void TextBuffer::keep(lineseek::ui::LoadedText& loaded, std::int64_t firstLine) {
     bytes_ = std::move(loaded.bytes);
     size_ = loaded.size;
     starts_ = std::move(loaded.starts);
     longest_ = loaded.longest;
+    firstLine_ = firstLine;
     marks_.clear();
     ++revision_;
+}
+
+bool TextBuffer::loadExcerpt(const std::string& path, std::int64_t offset, std::int64_t lineNumber,
+                             std::int64_t before, std::int64_t after, QString* error) {
+    const QString shownPath = lineseek::ui::PathText(path);
+    const auto fail = [&](const QString& message) {
+        clear();
+        if (error) {
+            *error = message;
+        }
+        return false;
+    };
+    OpenFile file;
+    QString message;
+    if (!OpenToRead(path, file, message)) {
+        return fail(message);
+    }
+    lineseek::ui::LoadedText loaded;
+    std::int64_t begin = 0;
+    try {
+        switch (lineseek::ui::LoadExcerpt(*file.source, offset, before, after, loaded, begin)) {
+        case LoadResult::Done:
+            break;
+        case LoadResult::Failed:
+            return fail(Tr("Cannot read file %1: %2.")
+                            .arg(shownPath, QString::fromStdString(file.source->reason(errno))));
+        case LoadResult::Changed:
+            return fail(Tr("The file %1 changed since the search: it ends before line %2.")
+                            .arg(shownPath)
+                            .arg(lineNumber));
+        default:
+            return fail(Tr("Not enough memory to view the file %1.").arg(shownPath));
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(Tr("Not enough memory to view the file %1.").arg(shownPath));
+    }
+    // The lines before the offset in the part read.
+    const auto hitLine =
+        std::upper_bound(loaded.starts.begin(), loaded.starts.end(), offset - begin) -
+        loaded.starts.begin() - 1;
+    keep(loaded, lineNumber - hitLine);
     return true;
 }
 
 void TextBuffer::clear() {
+    firstLine_ = 1;
     marks_.clear();
     bytes_.reset();
     size_ = 0;

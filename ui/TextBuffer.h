@@ -46,6 +46,14 @@ public:
     // The largest file load() accepts: three quarters of the memory available now. Past it the
     // load fails with a message instead of pushing the machine into swapping or the OOM killer.
     static std::int64_t sizeLimit();
+    // Reads only the part of the file around the line that starts at `offset` (line
+    // `lineNumber` of the file, from 1): up to `before` bytes before it and `after` from it, cut
+    // to whole lines (TextLoad's LoadExcerpt). firstLineNumber() then tells the file's number
+    // of the text's first line. On failure the text is dropped and `error` says why.
+    bool loadExcerpt(const std::string& path, std::int64_t offset, std::int64_t lineNumber,
+                     std::int64_t before, std::int64_t after, QString* error);
+    // The file's number (from 1) of the text's line 0: 1 unless an excerpt is held.
+    std::int64_t firstLineNumber() const { return firstLine_; }
     // Drops the text: one empty line.
     void clear();
     // Changes each time the text is replaced or dropped.
@@ -99,11 +107,14 @@ public:
 private:
     using LineStarts = lineseek::ui::LineStarts;
 
+    void keep(lineseek::ui::LoadedText& loaded, std::int64_t firstLine);
+
     lineseek::ui::LargeBytes bytes_;
     std::int64_t size_ = 0;
     // starts_[n] is the offset of line n; never empty (an empty text has one empty line).
     LineStarts starts_{0};
     std::int64_t longest_ = 0;
+    std::int64_t firstLine_ = 1;
     std::uint64_t revision_ = 0;
 
     // Lines of kMarkSpacing bytes and more keep (offset, column) marks at character boundaries

@@ -431,4 +431,64 @@ LoadResult LoadWholeFile(FdSource& source, int fd, const LoadLimits& limits,
     return loader.run(progress, text);
 }
 
+LoadResult LoadExcerpt(FdSource& source, std::int64_t offset, std::int64_t before,
+                       std::int64_t after, LoadedText& text, std::int64_t& begin) {
+    const std::int64_t from = std::max<std::int64_t>(0, offset - before);
+    const std::int64_t want = offset - from + after;
+    text.bytes.reset(static_cast<char*>(AllocateLarge(static_cast<std::size_t>(want) + 1)));
+    if (!text.bytes) {
+        return LoadResult::NoMemory;
+    }
+    char* data = text.bytes.get();
+    std::int64_t got = 0;
+    while (got < want) {
+        const ssize_t n = source.readAt(static_cast<std::uint64_t>(from + got), data + got,
+                                        static_cast<std::size_t>(want - got));
+        if (n < 0) {
+            return errno == ENOMEM ? LoadResult::NoMemory : LoadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    if (from + got < offset || (got == 0 && offset > 0)) {
+        return LoadResult::Changed;
+    }
+    // Drop the part of a line before the first whole one: the line around `from` is not all
+    // there (unless the part starts the file).
+    std::int64_t skip = 0;
+    if (from > 0) {
+        const std::int64_t upTo = offset - from;
+        for (std::int64_t i = 0; i < upTo; ++i) {
+            if (data[i] == '\n' || data[i] == '\r') {
+                skip = i + 1;
+                if (data[i] == '\r' && i + 1 < upTo && data[i + 1] == '\n') {
+                    skip = i + 2;
+                }
+                break;
+            }
+        }
+        if (skip == 0) {
+            skip = upTo; // one long line before: start at the offset
+        }
+    }
+    std::memmove(data, data + skip, static_cast<std::size_t>(got - skip));
+    text.size = got - skip;
+    begin = from + skip;
+    std::vector<std::int64_t> starts;
+    IndexRange(data, 0, static_cast<std::size_t>(text.size), starts, BestSimd());
+    text.starts.assign(1, 0);
+    text.starts.insert(text.starts.end(), starts.begin(), starts.end());
+    if (text.starts.size() > 1 && text.starts.back() >= text.size) {
+        text.starts.pop_back();
+    }
+    std::int64_t longest = 0;
+    for (std::size_t i = 1; i < text.starts.size(); ++i) {
+        longest = std::max(longest, text.starts[i] - text.starts[i - 1]);
+    }
+    text.longest = std::max(longest, text.size - text.starts.back());
+    return LoadResult::Done;
+}
+
 } // namespace lineseek::ui

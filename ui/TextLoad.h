@@ -104,4 +104,12 @@ struct LoadLimits {
 LoadResult LoadWholeFile(FdSource& source, int fd, const LoadLimits& limits,
                          const std::function<bool(double)>& progress, LoadedText& text);
 
+// Reads the part of the file of `source` around `offset` with positioned reads, never the
+// whole of a big file: up to `before` bytes before it and `after` bytes from it, cut to whole
+// lines (the first and last line may be cut where the bytes read end), and indexes them.
+// `begin` receives the offset in the file of the part's first byte. Changed: the file ends
+// before `offset`.
+LoadResult LoadExcerpt(FdSource& source, std::int64_t offset, std::int64_t before,
+                       std::int64_t after, LoadedText& text, std::int64_t& begin);
+
 } // namespace lineseek::ui

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -86,11 +87,98 @@ bool TextView::load(const std::string& path, QString* error, const Progress& pro
 
 void TextView::clear() {
     text_.clear();
+    marked_ = -1;
     resetPosition();
+}
+
+bool TextView::loadExcerpt(const std::string& path, std::int64_t offset, std::int64_t lineNumber,
+                           std::int64_t before, std::int64_t after, QString* error) {
+    const bool loaded = text_.loadExcerpt(path, offset, lineNumber, before, after, error);
+    marked_ = loaded ? lineNumber - text_.firstLineNumber() : -1;
+    resetPosition();
+    if (loaded) {
+        setTop(std::max<std::int64_t>(0, marked_ - visibleLines() / 2));
+        setCaret(lineStart(marked_));
+        setTop(std::max<std::int64_t>(0, marked_ - visibleLines() / 2));
+    }
+    return loaded;
+}
+
+// The margin of line numbers, painted by the view.
+class TextView::LineNumbers : public QWidget {
+public:
+    explicit LineNumbers(TextView* view) : QWidget(view), view_(view) {
+        setObjectName(QStringLiteral("lineNumbers"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        view_->paintLineNumbers(painter, event->rect());
+    }
+
+private:
+    TextView* view_;
+};
+
+void TextView::setLineNumbersShown(bool shown) {
+    if (shown == (lineNumbers_ != nullptr)) {
+        return;
+    }
+    if (shown) {
+        lineNumbers_ = new LineNumbers(this);
+        lineNumbers_->show();
+    } else {
+        delete lineNumbers_;
+        lineNumbers_ = nullptr;
+    }
+    updateMargin();
+}
+
+void TextView::setMarkedLine(std::int64_t line) {
+    marked_ = line;
+    viewport()->update();
+    if (lineNumbers_ != nullptr) {
+        lineNumbers_->update();
+    }
+}
+
+// The margin is as wide as the largest line number shown, plus a cell each side.
+void TextView::updateMargin() {
+    if (lineNumbers_ == nullptr) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    const std::int64_t last = text_.firstLineNumber() + lineCount() - 1;
+    const int width = static_cast<int>((QString::number(last).size() + 2) * cellWidth_);
+    setViewportMargins(width, 0, 0, 0);
+    const QRect area = viewport()->geometry();
+    lineNumbers_->setGeometry(area.left() - width, area.top(), width, area.height());
+    lineNumbers_->update();
+}
+
+void TextView::paintLineNumbers(QPainter& painter, const QRect& rect) {
+    const QPalette& pal = palette();
+    painter.fillRect(rect, pal.brush(QPalette::Window));
+    painter.setFont(font());
+    const int width = lineNumbers_->width();
+    const int rows = lineNumbers_->height() / lineHeight_ + 1;
+    for (int row = 0; row < rows && top_ + row < lineCount(); ++row) {
+        const std::int64_t line = top_ + row;
+        QFont numberFont = font();
+        numberFont.setBold(line == marked_);
+        painter.setFont(numberFont);
+        painter.setPen(
+            pal.color(line == marked_ ? QPalette::WindowText : QPalette::PlaceholderText));
+        const QRect box(0, row * lineHeight_, width - static_cast<int>(cellWidth_), lineHeight_);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(text_.firstLineNumber() + line));
+    }
 }
 
 // The top of the text, the caret at 0, for a text just loaded or dropped.
 void TextView::resetPosition() {
+    updateMargin();
     widest_ = text_.longestLine();
     anchor_ = caret_ = 0;
     goalColumn_ = -1;
@@ -132,6 +220,9 @@ void TextView::scrollContentsBy(int, int) {
         top_ = std::min<std::int64_t>(std::int64_t{value} * topScale_, maxTop());
     }
     viewport()->update();
+    if (lineNumbers_ != nullptr) {
+        lineNumbers_->update();
+    }
 }
 
 void TextView::updateMetrics() {
@@ -177,6 +268,7 @@ void TextView::updateScrollBars() {
 
 void TextView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    updateMargin();
     updateScrollBars();
     setTop(top_);
 }
@@ -227,6 +319,11 @@ void TextView::paintEvent(QPaintEvent*) {
                                lineseek::ui::HitBackground(pal, pal.currentColorGroup(), false)};
     paintedHits_.clear();
     const int rows = viewport()->height() / lineHeight_ + 1;
+    if (marked_ >= top_ && marked_ < top_ + rows) {
+        painter.fillRect(QRect(0, static_cast<int>(marked_ - top_) * lineHeight_,
+                               viewport()->width(), lineHeight_),
+                         pal.brush(QPalette::AlternateBase));
+    }
     for (int row = 0; row < rows && top_ + row < lineCount(); ++row) {
         paintLine(painter, context, row);
     }

@@ -17,6 +17,7 @@
 #include "ui/TextBuffer.h"
 
 class QKeyEvent;
+class QPaintEvent;
 class QPainter;
 namespace lineseek::ui {
 class RunText;
@@ -42,6 +43,10 @@ public:
     // the view; otherwise it shows whatever the buffer holds after the load.
     bool load(const std::string& path, QString* error, const Progress& progress = {});
     static std::int64_t sizeLimit() { return TextBuffer::sizeLimit(); }
+    // Loads only the part of the file around the line at `offset` (TextBuffer::loadExcerpt)
+    // and shows it with that line marked and as near the middle as the text allows.
+    bool loadExcerpt(const std::string& path, std::int64_t offset, std::int64_t lineNumber,
+                     std::int64_t before, std::int64_t after, QString* error);
     // Drops the text: the view shows one empty line.
     void clear();
 
@@ -95,6 +100,14 @@ public:
     // (offsets in the file) as far as it painted the line.
     using LineHits = std::pair<std::int64_t, std::vector<lineseek::ByteRange>>;
     const std::vector<LineHits>& paintedHits() const { return paintedHits_; }
+
+    // Shows the file's line numbers (TextBuffer::firstLineNumber() and on) in a margin at the
+    // left; off by default.
+    void setLineNumbersShown(bool shown);
+    bool lineNumbersShown() const { return lineNumbers_ != nullptr; }
+    // The line (from 0) painted as the marked one, its number in bold; -1 for none.
+    void setMarkedLine(std::int64_t line);
+    std::int64_t markedLine() const { return marked_; }
 
 signals:
     // A selection of `bytes` bytes was not copied: it is past the copy limit.
@@ -184,4 +197,10 @@ private:
 
     std::shared_ptr<const lineseek::ui::RunText> run_;
     std::vector<LineHits> paintedHits_;
+
+    class LineNumbers;
+    LineNumbers* lineNumbers_ = nullptr;
+    std::int64_t marked_ = -1;
+    void updateMargin();
+    void paintLineNumbers(QPainter& painter, const QRect& rect);
 };

@@ -67,9 +67,28 @@ class Recorder : public lineseek::LineSink {
 public:
     void matchingLine(std::int64_t number, std::string_view line, bool cut) override {
         lines.push_back({number, std::string(line), cut});
+        offsets.push_back(UINT64_MAX);
+    }
+    void matchingLineAt(std::int64_t number, std::uint64_t offset, std::string_view line,
+                        bool cut) override {
+        lines.push_back({number, std::string(line), cut});
+        offsets.push_back(offset);
     }
     std::vector<Line> lines;
+    std::vector<std::uint64_t> offsets;
 };
+
+// Each reported line's offset is where a line of `data` starts and its bytes are there.
+void ExpectLinesAtTheirOffsets(const std::string& data, const Recorder& out) {
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        const std::uint64_t at = out.offsets[i];
+        ASSERT_LE(at, data.size()) << "line " << out.lines[i].number;
+        EXPECT_TRUE(at == 0 || data[at - 1] == '\n' || data[at - 1] == '\r')
+            << "line " << out.lines[i].number << " at " << at;
+        EXPECT_EQ(data.compare(at, out.lines[i].bytes.size(), out.lines[i].bytes), 0)
+            << "line " << out.lines[i].number << " at " << at;
+    }
+}
 
 std::vector<Line> scan(const std::string& data, const std::string& text, bool matchCase,
                        bool wholeWords, std::size_t maxLine, std::size_t block,
@@ -79,6 +98,7 @@ std::vector<Line> scan(const std::string& data, const std::string& text, bool ma
     SplitSource source(data, std::move(reads), readAgain);
     Recorder out;
     EXPECT_EQ(scanner.scan(source, out), FileScanner::Status::Completed);
+    ExpectLinesAtTheirOffsets(data, out);
     return out.lines;
 }
 

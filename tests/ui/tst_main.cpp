@@ -380,7 +380,7 @@ void tst_Main::tabOrder() {
     const QStringList expected = {
         "txtFiles",      "txtExclude",     "chkSubDirs",    "chkUpLow", "chkKeepLines",
         "chkWholeWords", "chkIgnoreFiles", "chkSkipBinary", "cmdCerca", "cmdAbout",
-        "cmdCercaDir",   "txtDirectory",   "lbRighe",       "txtTesto"};
+        "chkPreview",    "cmdCercaDir",    "txtDirectory",  "lbRighe",  "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
