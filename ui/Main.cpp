@@ -112,6 +112,14 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     if (settings_->windowSize().isValid()) {
         resize(settings_->windowSize());
     }
+    // The preview's toggle and its splitter come back as they were left.
+    if (!settings_->splitterState().isEmpty()) {
+        splitResults->restoreState(settings_->splitterState());
+    }
+    setPreviewShown(settings_->previewShown());
+    connect(chkPreview, &QCheckBox::toggled, settings_, &lineseek::ui::Settings::setPreviewShown);
+    connect(splitResults, &QSplitter::splitterMoved, this,
+            [this] { settings_->setSplitterState(splitResults->saveState()); });
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
@@ -544,6 +552,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
     abandonSearch();
     settings_->setWindowSize(size());
+    settings_->setSplitterState(splitResults->saveState());
     QMainWindow::closeEvent(event);
 }
 

@@ -90,8 +90,7 @@ void Settings::load() {
         splitterState_ = splitter.toByteArray();
     }
     const QVariant shown = file.value(QLatin1String(kPreviewShown));
-    previewShown_ =
-        shown.typeId() == QMetaType::QString && shown.toString() == QLatin1String("true");
+    previewShown_ = shown.toString() == QLatin1String("true");
 }
 
 void Settings::save() {

@@ -4,6 +4,8 @@
 // survived and replaced, LINESEEK_NO_HISTORY=1 writes nothing, and Enter in a box's completions
 // takes one and searches with one press.
 
+#include <cstdlib>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +83,7 @@ private slots:
     void cleanup();
 
     void historyAndSizeSurviveARestart();
+    void previewAndItsSplitterSurviveARestart();
     void eachHistoryIsCapped();
     void clearHistoryForgetsMemoryAndDisk();
     void damagedFileIsSurvived_data();
@@ -183,6 +187,34 @@ void tst_History::historyAndSizeSurviveARestart() {
     QTest::keyClicks(txtTesto, QStringLiteral("AL"));
     QTRY_VERIFY(txtTesto->completer()->popup()->isVisible());
     QCOMPARE(txtTesto->completer()->completionModel()->rowCount(), 1);
+}
+
+void tst_History::previewAndItsSplitterSurviveARestart() {
+    start();
+    auto* chkPreview = frmMain->findChild<QCheckBox*>(QStringLiteral("chkPreview"));
+    auto* splitter = frmMain->findChild<QSplitter*>(QStringLiteral("splitResults"));
+    QVERIFY(chkPreview != nullptr && splitter != nullptr);
+    QVERIFY(!chkPreview->isChecked());
+    QTest::mouseClick(chkPreview, Qt::LeftButton);
+    QVERIFY(chkPreview->isChecked());
+    QTRY_COMPARE(splitter->sizes().size(), 2);
+    const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+    splitter->setSizes({70, total - 70});
+    const int previewHeight = splitter->sizes().at(1);
+    QVERIFY(frmMain->close());
+
+    start();
+    chkPreview = frmMain->findChild<QCheckBox*>(QStringLiteral("chkPreview"));
+    splitter = frmMain->findChild<QSplitter*>(QStringLiteral("splitResults"));
+    QVERIFY(chkPreview->isChecked());
+    // The pane keeps its height; the list takes what the window gives.
+    QTRY_VERIFY2(std::abs(splitter->sizes().at(1) - previewHeight) <= 8,
+                 qPrintable(QString::number(splitter->sizes().at(1))));
+    // Unticked, it stays so the next time.
+    QTest::mouseClick(chkPreview, Qt::LeftButton);
+    QVERIFY(frmMain->close());
+    start();
+    QVERIFY(!frmMain->findChild<QCheckBox*>(QStringLiteral("chkPreview"))->isChecked());
 }
 
 void tst_History::eachHistoryIsCapped() {
