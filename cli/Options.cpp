@@ -20,6 +20,9 @@ void PrintUsage(std::FILE* to) {
                "  -s, --subfolders          search the subfolders too\n"
                "  -c, --match-case          letters must match in case\n"
                "  -w, --whole-words         TEXT must stand between word boundaries\n"
+               "  -E, --regex               TEXT is a regular expression (Perl-like syntax,\n"
+               "                            run in linear time; no back-references or\n"
+               "                            look-around); a match never spans a line end\n"
                "  -j, --threads N           scan with N threads (default: one per core);\n"
                "                            the output is the same for any N\n"
                "  -l, --files-with-matches  print only the file entries\n"
@@ -41,7 +44,7 @@ void PrintUsage(std::FILE* to) {
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwj:lq0";
+constexpr const char* kShortOptions = ":scwEj:lq0";
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -76,6 +79,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"subfolders", no_argument, nullptr, 's'},
         {"match-case", no_argument, nullptr, 'c'},
         {"whole-words", no_argument, nullptr, 'w'},
+        {"regex", no_argument, nullptr, 'E'},
         {"threads", required_argument, nullptr, 'j'},
         {"files-with-matches", no_argument, nullptr, 'l'},
         {"quiet", no_argument, nullptr, 'q'},
@@ -113,6 +117,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case 'w':
             line.request.wholeWords = true;
+            break;
+        case 'E':
+            line.request.regex = true;
             break;
         case 'j': {
             char* end = nullptr;

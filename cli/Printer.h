@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli/Options.h"
-#include "search/Matcher.h"
+#include "search/Query.h"
 #include "search/SearchSink.h"
 
 namespace lineseek::cli {
@@ -21,10 +21,8 @@ struct PrintSettings {
     bool color = false;        // SGR highlights for the file entry and the found text
     bool nullEnds = false;     // entries end with NUL instead of a newline
     bool lineBuffered = false; // every entry written at once (a terminal is watching)
-    // The search, for the occurrences a highlight or a column needs.
-    std::string text;
-    bool matchCase = false;
-    bool wholeWords = false;
+    // The run's query, for the occurrences a highlight or a column needs.
+    std::shared_ptr<const Query> query;
 };
 
 class Printer : public SearchSink {
@@ -56,7 +54,6 @@ private:
 
     PrintSettings settings_;
     std::atomic<bool>& stop_;
-    std::optional<Matcher> matcher_; // only when a highlight or a column needs occurrences
     std::string out_;
     std::string path_; // the current file, for --vimgrep
     bool found_ = false;

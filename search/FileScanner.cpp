@@ -70,17 +70,32 @@ std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bo
 FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
                          std::size_t maxLineBytes, std::size_t blockBytes,
                          std::size_t heldLineBytes)
-    : matcher_(text, matchCase), textBytes_(text.size()), wholeWords_(wholeWords),
-      never_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
-      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
+    : FileScanner(std::make_shared<const Query>(std::string(text), matchCase, wholeWords),
+                  maxLineBytes, blockBytes, heldLineBytes) {}
+
+FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
+                         std::size_t blockBytes, std::size_t heldLineBytes)
+    : query_(std::move(query)), matcher_(query_->filter()), textBytes_(query_->filterLength()),
+      pattern_(query_->regex()), wholeWords_(query_->wholeWords()), never_(query_->never()),
+      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
       heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
+
+std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
+    if (never_) {
+        return npos;
+    }
+    if (textBytes_ == 0) {
+        return from < size ? from : npos;
+    }
+    return matcher_.find(data, size, from);
+}
 
 bool FileScanner::keepHead(const char* data, std::size_t size) {
     if (headDropped_) {
         return true;
     }
     try {
-        if (maxLineBytes_ == 0) {
+        if (maxLineBytes_ == 0 || pattern_) {
             head_.append(data, size);
         } else if (head_.size() < maxLineBytes_) {
             head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
@@ -158,7 +173,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     std::uint64_t consumed = 0;  // the offset in the file of the block's first byte
     // With whole lines asked for, a long line without a hit yet is let go past this size when
     // it can be read again.
-    const bool mayDrop = maxLineBytes_ == 0 && source.canReadAgain();
+    const bool mayDrop = (maxLineBytes_ == 0 || pattern_) && source.canReadAgain();
     auto dropWhenTooLong = [&] {
         if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_) {
             headDropped_ = true;
@@ -238,10 +253,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t end = findLineEnd(buf, tail, len);
             const std::size_t lineEnd = end == npos ? len : end;
             const bool ended = end != npos || eof;
-            if (!longHit && !never_) {
-                const std::size_t hit = matcher_.find(buf, lineEnd, searchFrom);
+            if (!longHit) {
+                const std::size_t hit = candidate(buf, lineEnd, searchFrom);
                 if (hit != npos) {
-                    longHit = !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
+                    longHit = pattern_ || !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
                 }
             }
             keepLongHead(buf + tail, lineEnd - tail);
@@ -258,7 +273,12 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     status = Status::ReadError;
                     break;
                 }
-                out.matchingLine(longLine, head_, maxLineBytes_ != 0 && longBytes > maxLineBytes_);
+                if (!pattern_ || query_->lineHits(head_)) {
+                    const bool cut = maxLineBytes_ != 0 && longBytes > maxLineBytes_;
+                    out.matchingLine(longLine,
+                                     std::string_view(head_).substr(0, cut ? maxLineBytes_ : npos),
+                                     cut);
+                }
             }
             inLong = false;
             headDropped_ = false;
@@ -278,7 +298,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         std::size_t partial = npos; // a hit in the block's unfinished last line
         bool finished = false;
         for (;;) {
-            const std::size_t hit = never_ ? npos : matcher_.find(buf, len, searchFrom);
+            const std::size_t hit = candidate(buf, len, searchFrom);
             if (hit == npos) {
                 break;
             }
@@ -290,7 +310,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t start = lineStartBefore(buf, floor, hit);
             const std::size_t lineEnd = end == npos ? len : end;
             const std::size_t next = end == npos ? len : afterLineEnd(buf, end, len, eof, skipLF);
-            if (!wholeWords_ || wordHit(buf, start, lineEnd, hit, true)) {
+            const bool hits = pattern_
+                                  ? query_->lineHits(std::string_view(buf + start, lineEnd - start))
+                                  : !wholeWords_ || wordHit(buf, start, lineEnd, hit, true);
+            if (hits) {
                 lineNo +=
                     static_cast<std::int64_t>(CountLineEnds(buf + countedPos, start - countedPos));
                 const std::size_t bytes = lineEnd - start;
@@ -332,8 +355,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             longStart = consumed + lineStart;
             head_.clear();
             keepLongHead(buf + lineStart, carry);
-            longHit =
-                partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
+            longHit = partial != npos &&
+                      (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false));
             keepLongTail();
         } else {
             std::memmove(buf, buf + lineStart, carry);
@@ -342,7 +365,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             if (partial != npos) {
                 searchFrom = partial - lineStart;
             } else {
-                searchFrom = carry >= n ? carry - n + 1 : 0;
+                searchFrom = n > 0 && carry >= n ? carry - n + 1 : 0;
             }
         }
     }

@@ -160,8 +160,7 @@ private:
     void work() {
         std::unique_ptr<FileScanner> scanner;
         try {
-            scanner = std::make_unique<FileScanner>(state_.SearchText, state_.SearchMatchCase,
-                                                    state_.SearchWholeWords, options_.maxLineBytes);
+            scanner = std::make_unique<FileScanner>(QueryOf(state_), options_.maxLineBytes);
         } catch (const std::bad_alloc&) {
             return; // the others scan without this thread
         }

@@ -11,6 +11,7 @@
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
+#include "search/Query.h"
 #include "search/ScanSupport.h"
 
 namespace lineseek {
@@ -39,8 +40,7 @@ std::size_t openDescriptors() {
 
 RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
                              const ScanOptions& options, ReadAhead& readAhead) {
-    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
-                        options.maxLineBytes);
+    FileScanner scanner(QueryOf(state), options.maxLineBytes);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     FolderListing listing;
@@ -97,8 +97,7 @@ DescriptorBudget BudgetDescriptors(unsigned threads) {
 
 bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
-    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
-                        options.maxLineBytes);
+    FileScanner scanner(QueryOf(state), options.maxLineBytes);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     // As a listed file, but counted by the caller.
@@ -114,6 +113,9 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
 
 RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
                       const ScanOptions& options) {
+    if (state.SearchRegex) {
+        QueryOf(state); // a pattern that cannot be run throws here, before anything starts
+    }
     const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {

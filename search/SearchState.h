@@ -15,16 +15,19 @@ struct SearchRequest {
     bool matchCase = false;
     bool keepLines = false;
     bool wholeWords = false;
+    bool regex = false; // "Text to find:" is a regular expression
 };
 
 // The settings of the current search, copied once at the start of a run (the walk never
 // reads the controls), and the two counters, which live across runs until a run resets them.
 struct SearchState {
     std::string SearchMask;
-    std::string SearchText; // upper-cased (ASCII a-z only) when SearchMatchCase is false
+    // Upper-cased (ASCII a-z only) when SearchMatchCase is false, unless it is a pattern.
+    std::string SearchText;
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
     bool SearchWholeWords = false;
+    bool SearchRegex = false; // SearchText is a regular expression (search/Pattern)
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };
@@ -43,7 +46,7 @@ std::string FoldAscii(std::string_view text);
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
-// Copies the request into the state: mask, text (folded when Match case is off), the
+// Copies the request into the state: mask, text (a literal folded when Match case is off), the
 // options, and resets both counters unless Keep found lines is ticked. Returns the folder to
 // walk, ending in '/'. Clearing the results list is the caller's part of the same step.
 std::string PrepareRun(SearchState& state, const SearchRequest& request);

@@ -8,7 +8,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// The viewer's find box: a modeless dialog with the find text, the two options and Find Next.
+// The viewer's find box: a modeless dialog with the find text, the three options (Whole word,
+// Match case, Regular expression) and Find Next.
 // It only collects what to find; each press of Find Next emits find() and the owner searches.
 // Searches always go forward, so there is no direction choice.
 class FindDialog : public QDialog {
@@ -19,12 +20,14 @@ public:
     QString findText() const;
     bool matchCase() const;
     bool wholeWord() const;
-    // Empty find text, both options off, the focus in the text.
+    bool regex() const;
+    // Empty find text, the options off, the focus in the text.
     void reset();
 
     QLineEdit* txtFindWhat;
     QCheckBox* chkMatchCase;
     QCheckBox* chkWholeWord;
+    QCheckBox* chkRegex;
     QPushButton* cmdFindNext;
     QPushButton* cmdCancel;
 

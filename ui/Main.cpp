@@ -151,11 +151,16 @@ void TfrmMain::buildForm() {
     chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
     chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
     chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    chkRegex = Make<QCheckBox>("chkRegex", tr("&Regular expression"), GroupBox1);
     auto* options = new QVBoxLayout(GroupBox1);
+    // Five boxes close together, so that the settings leave the list most of the window.
+    options->setSpacing(0);
+    options->setContentsMargins(9, 4, 9, 4);
     options->addWidget(chkSubDirs);
     options->addWidget(chkUpLow);
     options->addWidget(chkKeepLines);
     options->addWidget(chkWholeWords);
+    options->addWidget(chkRegex);
 
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
@@ -231,8 +236,9 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto, txtFiles,    chkSubDirs, chkUpLow,    chkKeepLines, chkWholeWords,
-                        cmdCerca, cmdVediFile, cmdAbout,   cmdCercaDir, txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,      txtFiles,     chkSubDirs, chkUpLow,    chkKeepLines,
+                        chkWholeWords, chkRegex,     cmdCerca,   cmdVediFile, cmdAbout,
+                        cmdCercaDir,   txtDirectory, lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -335,7 +341,17 @@ void TfrmMain::startSearch() {
     request.matchCase = chkUpLow->isChecked();
     request.keepLines = chkKeepLines->isChecked();
     request.wholeWords = chkWholeWords->isChecked();
+    request.regex = chkRegex->isChecked();
 
+    // The run's query, before anything is reset: a pattern that cannot be run starts no run.
+    std::shared_ptr<const lineseek::Query> query;
+    try {
+        query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
+                                                        request.wholeWords, request.regex);
+    } catch (const lineseek::BadPattern& e) {
+        showError(tr("Bad regular expression: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
     const std::string folder = lineseek::FolderWithSeparator(request.folder);
     if (!IsFolder(folder)) {
         // Before anything is reset: the list and the counters stay as they were.
@@ -346,8 +362,7 @@ void TfrmMain::startSearch() {
     if (!request.keepLines) {
         lbRighe->Clear();
     }
-    lbRighe->resultsModel()->beginRun(std::make_shared<const lineseek::ui::RunText>(
-        request.text, request.matchCase, request.wholeWords));
+    lbRighe->resultsModel()->beginRun(std::move(query));
 
     feed_->reset();
     outcome_ = lineseek::RunOutcome::Completed;
@@ -468,9 +483,9 @@ void TfrmMain::finishSearch(bool report) {
 }
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow,
-                                         chkKeepLines, chkWholeWords, cmdCercaDir, cmdAbout}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords,
+             chkRegex, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
     if (!enabled) {

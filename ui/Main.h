@@ -27,8 +27,8 @@ class BoxHistory;
 class ResultActions;
 class ResultsFeed;
 class THListBox;
-namespace lineseek::ui {
-class RunText;
+namespace lineseek {
+class Query;
 }
 
 // The main window: the search's settings, its progress and its results.
@@ -65,7 +65,7 @@ public:
     qint64 LineToShow = 1;
     // What the run that found the entry shown looked for, so that the viewer shows its hits;
     // null for none.
-    std::shared_ptr<const lineseek::ui::RunText> RunToShow;
+    std::shared_ptr<const lineseek::Query> RunToShow;
     // The entry shown is a match entry: the viewer selects the first hit on its line.
     bool SelectHitToShow = false;
 
@@ -91,6 +91,7 @@ public:
     QCheckBox* chkUpLow;
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
+    QCheckBox* chkRegex;
 
 public slots:
     void txtDirectoryChange();

@@ -18,8 +18,8 @@
 
 class QKeyEvent;
 class QPainter;
-namespace lineseek::ui {
-class RunText;
+namespace lineseek {
+class Query;
 }
 
 // The viewer's text widget: a read-only view of a TextBuffer (one file's bytes, built for
@@ -87,7 +87,7 @@ public:
     // Shows the hits of what `run` looked for in the lines on screen, by its matcher and word
     // rule, on the background of hits (outside the selection); null shows none. Kept until
     // the next call.
-    void setRunText(std::shared_ptr<const lineseek::ui::RunText> run);
+    void setRunQuery(std::shared_ptr<const lineseek::Query> run);
     // The first hit of the run's text on `line`: its offset and its text's length; nothing
     // when there is no run or no hit.
     std::optional<std::pair<std::int64_t, std::int64_t>> firstHitOn(std::int64_t line) const;
@@ -182,6 +182,6 @@ private:
     bool controlPictures_ = true;
     std::int64_t copyLimit_ = kCopyLimit;
 
-    std::shared_ptr<const lineseek::ui::RunText> run_;
+    std::shared_ptr<const lineseek::Query> run_;
     std::vector<LineHits> paintedHits_;
 };

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 #include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
@@ -161,7 +162,7 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
 
 void TfrmVediTesto::FormShow() {
     const std::int64_t line = frmMain ? frmMain->LineToShow : 1;
-    txtTesto->setRunText(frmMain ? frmMain->RunToShow : nullptr);
+    txtTesto->setRunQuery(frmMain ? frmMain->RunToShow : nullptr);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
         txtTesto->scrollToTopLine(line - 1);
@@ -221,8 +222,17 @@ void TfrmVediTesto::repeatFind(bool backward) {
 void TfrmVediTesto::findAgain(bool backward) {
     // Forward from the end of the selection to FindEnd, or backward from its start to the top;
     // neither wraps around.
-    const TextFinder finder(FindDialog1->findText(), FindDialog1->matchCase(),
-                            FindDialog1->wholeWord());
+    std::optional<TextFinder> found;
+    try {
+        found.emplace(FindDialog1->findText(), FindDialog1->matchCase(), FindDialog1->wholeWord(),
+                      FindDialog1->regex());
+    } catch (const lineseek::BadPattern& e) {
+        QMessageBox::warning(
+            FindDialog1, tr("Find"),
+            tr("Bad regular expression: %1.").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    const TextFinder& finder = *found;
     const std::int64_t size = txtTesto->size();
     const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
     const TextFinder::Hit hit =
