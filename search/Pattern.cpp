@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "search/SearchState.h"
@@ -14,9 +15,19 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The separators of the word test as a class: the ASCII bytes that are not letters or digits
-// (every character from 127 up is a word character, as every byte from 127 up is a word byte).
-constexpr std::string_view kSeparatorClass = R"([\x00-\x2f\x3a-\x40\x5b-\x60\x7b-\x7e])";
+// The separators of the word test (IsSeparator) as a class of the pattern language. Every
+// character from 127 up is a word character, as every byte from 127 up is a word byte.
+std::string SeparatorClass() {
+    std::string cls = "[";
+    for (int byte = 0; byte < 127; ++byte) {
+        if (IsSeparator(static_cast<unsigned char>(byte))) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            cls += escaped;
+        }
+    }
+    return cls + "]";
+}
 
 // The 1-based number of the character at byte `at` of a UTF-8 text.
 std::size_t CharacterNumber(std::string_view text, std::size_t at) {
@@ -78,10 +89,10 @@ std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Opti
 // or (unless the line was cut) the line's end. A \Q left open in `P` is closed first.
 std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool lineEndIsEdge,
                                           const re2::RE2::Options& options) {
-    const std::string after =
-        lineEndIsEdge ? "(?:" + std::string(kSeparatorClass) + "|$)" : std::string(kSeparatorClass);
+    const std::string separator = SeparatorClass();
+    const std::string after = lineEndIsEdge ? "(?:" + separator + "|$)" : separator;
     for (const std::string_view close : {"", "\\E"}) {
-        std::string wrapped = "(?:^|" + std::string(kSeparatorClass) + ")(";
+        std::string wrapped = "(?:^|" + separator + ")(";
         wrapped.append(pattern).append(close).append(")").append(after);
         auto re = Compile(wrapped, options);
         if (re->ok()) {
