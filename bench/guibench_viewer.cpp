@@ -146,9 +146,9 @@ bool openAt(const std::string& path, std::int64_t line) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    frmMain->LineToShow = line;
+    const lineseek::ui::FileToShow file(path, line);
     QString error;
-    if (!viewer->LoadFile(path, &error)) {
+    if (!viewer->LoadFile(file, &error)) {
         std::printf("  open failed after %.3f s: %s\n", timer.nsecsElapsed() / 1e9,
                     qPrintable(error));
         return false;
@@ -265,11 +265,10 @@ int main(int argc, char* argv[]) {
         }
         std::fclose(out);
         std::printf("one line of 100 MB:\n");
-        frmMain->LineToShow = 1;
         QString error;
         QElapsedTimer timer;
         timer.start();
-        ok = frmVediTesto->LoadFile(oneLine, &error) && ok;
+        ok = frmVediTesto->LoadFile(lineseek::ui::FileToShow(oneLine), &error) && ok;
         frmVediTesto->show();
         TextView* view = frmVediTesto->findChild<TextView*>("txtTesto");
         view->viewport()->repaint();

@@ -2,10 +2,12 @@
 
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <optional>
 #include <string_view>
 
 namespace lineseek::cli {
@@ -13,7 +15,9 @@ namespace lineseek::cli {
 void PrintUsage(std::FILE* to) {
     std::fputs("Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n"
                "Find TEXT in the files of FOLDER whose names match MASK (default '*';\n"
-               "'*' any run of characters, '?' one character, letters in either case).\n"
+               "'*' any run of characters, '?' one character, letters in either case;\n"
+               "several masks separated by ';', a mask starting with '!' leaves names out:\n"
+               "'*.c;*.h', '*;!*.min.js').\n"
                "Prints each file that holds TEXT, followed by its matching lines as\n"
                "'%6d: line'; then the counters to standard error.\n"
                "\n"
@@ -23,6 +27,15 @@ void PrintUsage(std::FILE* to) {
                "  -E, --regex               TEXT is a regular expression (Perl-like syntax,\n"
                "                            run in linear time; no back-references or\n"
                "                            look-around); a match never spans a line end\n"
+               "      --exclude GLOB        leave out the files and folders GLOB names\n"
+               "                            (repeatable): a GLOB without '/' matches a name\n"
+               "                            ('build', '*.o'), one with '/' the path from\n"
+               "                            FOLDER ('docs/**/*.png'; '**' spans folders)\n"
+               "      --gitignore           leave out what .gitignore, .ignore,\n"
+               "                            .git/info/exclude and git's global excludes file\n"
+               "                            name, and .git\n"
+               "      --skip-binary         do not search binary files (a NUL byte in the\n"
+               "                            first block); they still count as scanned\n"
                "  -j, --threads N           scan with N threads (default: one per core);\n"
                "                            the output is the same for any N\n"
                "  -l, --files-with-matches  print only the file entries\n"
@@ -30,6 +43,12 @@ void PrintUsage(std::FILE* to) {
                "                            status tells, and the run ends at the first hit\n"
                "      --vimgrep             print PATH:LINE:COLUMN:TEXT for each matching line\n"
                "                            (COLUMN: byte of the first occurrence, from 1)\n"
+               "  -A, --after-context N     print N lines after each matching line\n"
+               "  -B, --before-context N    print N lines before each matching line\n"
+               "  -C, --context N           print N lines before and after each matching\n"
+               "                            line; those lines show as '%6d- line', a line\n"
+               "                            '--' parts groups that do not touch; ignored\n"
+               "                            with -l, -q and --vimgrep\n"
                "  -0, --null                end every entry with a NUL byte, not a newline\n"
                "      --color[=WHEN]        highlight file entries and found text; WHEN is\n"
                "                            auto (default: on a terminal, unless NO_COLOR is\n"
@@ -44,7 +63,7 @@ void PrintUsage(std::FILE* to) {
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwEj:lq0";
+constexpr const char* kShortOptions = ":scwEj:lq0A:B:C:";
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -71,10 +90,25 @@ std::string Refusal(char** argv, int refused, int letter) {
     return std::string("unknown option: -") + static_cast<char>(letter);
 }
 
+// The N of -A, -B or -C: a whole number of lines. Larger than any file has lines, it is
+// taken as that.
+bool ContextLength(const char* text, std::size_t& lines) {
+    constexpr unsigned long long kMost = 1ull << 40;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || (errno != 0 && errno != ERANGE) || text[0] == '-' ||
+        text[0] == '+' || text[0] == ' ') {
+        return false;
+    }
+    lines = static_cast<std::size_t>(errno == ERANGE ? kMost : std::min(n, kMost));
+    return true;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-    enum { kHelp = 1000, kVersion, kVimgrep, kColor };
+    enum { kHelp = 1000, kVersion, kVimgrep, kColor, kExclude, kGitignore, kSkipBinary };
     static const option kOptions[] = {
         {"subfolders", no_argument, nullptr, 's'},
         {"match-case", no_argument, nullptr, 'c'},
@@ -85,7 +119,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"quiet", no_argument, nullptr, 'q'},
         {"vimgrep", no_argument, nullptr, kVimgrep},
         {"null", no_argument, nullptr, '0'},
+        {"after-context", required_argument, nullptr, 'A'},
+        {"before-context", required_argument, nullptr, 'B'},
+        {"context", required_argument, nullptr, 'C'},
         {"color", optional_argument, nullptr, kColor},
+        {"exclude", required_argument, nullptr, kExclude},
+        {"gitignore", no_argument, nullptr, kGitignore},
+        {"skip-binary", no_argument, nullptr, kSkipBinary},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -101,6 +141,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     bool filesOnly = false;
     bool quiet = false;
     bool vimgrep = false;
+    std::optional<std::size_t> after;
+    std::optional<std::size_t> before;
+    std::optional<std::size_t> around;
     opterr = 0;
     for (;;) {
         optopt = 0;
@@ -122,10 +165,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.request.regex = true;
             break;
         case 'j': {
+            // Digits only: strtoul would also take leading blanks, a sign or "0x".
             char* end = nullptr;
             errno = 0;
             const unsigned long n = std::strtoul(optarg, &end, 10);
-            if (errno != 0 || end == optarg || *end != '\0' || n < 1 || n > 256) {
+            if (optarg[0] < '0' || optarg[0] > '9' || errno != 0 || *end != '\0' || n < 1 ||
+                n > 256) {
                 return fail("the number of threads must be a whole number from 1 to 256");
             }
             line.threads = static_cast<unsigned>(n);
@@ -143,6 +188,20 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case '0':
             line.nullEnds = true;
             break;
+        case 'A':
+        case 'B':
+        case 'C': {
+            std::size_t lines = 0;
+            if (!ContextLength(optarg, lines)) {
+                return fail(std::string("the number of context lines must be a whole number, "
+                                        "not '")
+                                .append(optarg)
+                                .append("'"));
+            }
+            // As grep: -A and -B hold whatever -C says, before or after them.
+            (c == 'A' ? after : c == 'B' ? before : around) = lines;
+            break;
+        }
         case kColor: {
             const std::string_view when = optarg ? optarg : "auto";
             if (when == "auto") {
@@ -158,6 +217,18 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             }
             break;
         }
+        case kExclude:
+            if (*optarg == '\0') {
+                return fail("the GLOB of --exclude is empty");
+            }
+            line.request.excludes.emplace_back(optarg);
+            break;
+        case kGitignore:
+            line.request.ignoreFiles = true;
+            break;
+        case kSkipBinary:
+            line.request.skipBinary = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -176,6 +247,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                   : filesOnly ? OutputFormat::FilesOnly
                   : vimgrep   ? OutputFormat::Vimgrep
                               : OutputFormat::Entries;
+    if (line.format == OutputFormat::Entries && (after || before || around)) {
+        line.context =
+            ContextSpan{before.value_or(around.value_or(0)), after.value_or(around.value_or(0))};
+    }
 
     const int operands = argc - optind;
     if (operands < 2) {

@@ -3,8 +3,10 @@
 // The command line of lineseek-cli: what a run asks for, or why it cannot run.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "search/ScanOptions.h"
 #include "search/SearchState.h"
 
 namespace lineseek::cli {
@@ -28,6 +30,10 @@ struct CommandLine {
     OutputFormat format = OutputFormat::Entries;
     ColorWhen color = ColorWhen::Auto;
     bool nullEnds = false; // entries end with NUL instead of a newline
+    // Lines around each matching line (-A, -B, -C); none with -l, -q or --vimgrep, which
+    // print no lines around hits (grep ignores context with -l and -q too).
+    // Unset when none of -A, -B, -C was given; set with 0 lines, groups are still parted.
+    std::optional<ContextSpan> context;
     // Set when the command line is bad: the message, without the program's name.
     std::string error;
 };

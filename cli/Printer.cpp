@@ -56,6 +56,7 @@ Printer::~Printer() {
 
 void Printer::fileEntry(std::string_view path) {
     found_ = true;
+    lastLine_ = 0;
     switch (settings_.format) {
     case OutputFormat::Quiet:
         stop_.store(true); // the exit status is known
@@ -83,6 +84,7 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
     case OutputFormat::FilesOnly:
         return;
     case OutputFormat::Entries:
+        separateGroups(lineNumber);
         append(LineNumberField(lineNumber).text());
         break;
     case OutputFormat::Vimgrep: {
@@ -109,6 +111,24 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
         append(line);
     }
     endEntry();
+}
+
+void Printer::contextEntry(std::int64_t lineNumber, std::string_view line, bool) {
+    if (settings_.format != OutputFormat::Entries) {
+        return;
+    }
+    separateGroups(lineNumber);
+    append(LineNumberField(lineNumber, LineMark::Context).text());
+    append(line);
+    endEntry();
+}
+
+void Printer::separateGroups(std::int64_t lineNumber) {
+    if (settings_.context && lastLine_ > 0 && lineNumber > lastLine_ + 1) {
+        append("--");
+        endEntry();
+    }
+    lastLine_ = lineNumber;
 }
 
 void Printer::unreadable(std::string_view path, std::string_view reason) {

@@ -21,6 +21,7 @@ struct PrintSettings {
     bool color = false;        // SGR highlights for the file entry and the found text
     bool nullEnds = false;     // entries end with NUL instead of a newline
     bool lineBuffered = false; // every entry written at once (a terminal is watching)
+    bool context = false;      // context was asked for: "--" between groups
     // The run's query, for the occurrences a highlight or a column needs.
     std::shared_ptr<const Query> query;
 };
@@ -36,6 +37,8 @@ public:
 
     void fileEntry(std::string_view path) override;
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    // A line around a hit, as "%6d- line", never highlighted.
+    void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
     void unreadable(std::string_view path, std::string_view reason) override;
 
     // Writes what is still buffered; false when the output could not be written (already
@@ -48,6 +51,8 @@ public:
 
 private:
     void endEntry();
+    // The "--" line before a line that does not follow the file's last printed one.
+    void separateGroups(std::int64_t lineNumber);
     void append(std::string_view bytes);
     void appendHighlighted(std::string_view line);
     void write(const char* data, std::size_t size);
@@ -55,7 +60,8 @@ private:
     PrintSettings settings_;
     std::atomic<bool>& stop_;
     std::string out_;
-    std::string path_; // the current file, for --vimgrep
+    std::string path_;          // the current file, for --vimgrep
+    std::int64_t lastLine_ = 0; // the current file's last printed line, with context
     bool found_ = false;
     bool unreadableSeen_ = false;
     bool writeFailed_ = false;

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         if (line.action == lineseek::cli::Action::Help) {
             lineseek::cli::PrintUsage(stdout);
         } else {
-            std::printf("%s %s\n", kProgram, LINESEEK_VERSION);
+            std::printf("%s %s\n%s\n%s: free to use, change and share; no warranty.\n", kProgram,
+                        LINESEEK_VERSION, LINESEEK_COPYRIGHT, LINESEEK_LICENSE);
         }
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
@@ -100,11 +101,13 @@ int main(int argc, char** argv) {
     lineseek::ScanOptions options;
     options.threads = line.threads;
     options.stop = &stop;
+    options.context = line.context.value_or(lineseek::ContextSpan{});
     lineseek::cli::PrintSettings settings;
     settings.format = line.format;
     settings.color = useColor(line.color, terminal);
     settings.nullEnds = line.nullEnds;
     settings.lineBuffered = terminal;
+    settings.context = line.context.has_value();
     try {
         settings.query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
                                                                  request.wholeWords, request.regex);

@@ -14,6 +14,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "at that line."
        "The package holds the desktop program, lineseek, and its command-line twin,"
        "lineseek-cli, which prints the same results for scripts and terminals.")
+# Every Debian package carries its copyright file (machine-readable format 1.0): the program's
+# licence and those of the libraries it links.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lineseek)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

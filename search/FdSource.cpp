@@ -93,7 +93,23 @@ FileSystemKind FileSystemKinds::of(int fd, dev_t device) {
 }
 
 FdSource::FdSource(int fd, FileSystemKinds* kinds) : fd_(fd) {
-    if (::fstat(fd, &st_) != 0) {
+    look(kinds);
+}
+
+FdSource::FdSource(int fd, FileSystemKind listedKind) : fd_(fd) {
+    if (listedKind != FileSystemKind::LocalDisk) {
+        look(nullptr);
+        return;
+    }
+    // Taken for a regular file until a full or failed read calls for a look.
+    looked_ = false;
+    regular_ = true;
+    applyKind(listedKind);
+}
+
+void FdSource::look(FileSystemKinds* kinds) {
+    looked_ = true;
+    if (::fstat(fd_, &st_) != 0) {
         statError_ = errno;
         return;
     }
@@ -101,17 +117,35 @@ FdSource::FdSource(int fd, FileSystemKinds* kinds) : fd_(fd) {
     if (!regular_) {
         return;
     }
-    kind_ = kinds != nullptr ? kinds->of(fd, st_.st_dev) : FileSystemKindOf(fd);
     reportedSize_ = st_.st_size > 0 ? static_cast<std::uint64_t>(st_.st_size) : 0;
+    applyKind(kinds != nullptr ? kinds->of(fd_, st_.st_dev) : FileSystemKindOf(fd_));
+}
+
+void FdSource::lookNow() {
+    if (looked_) {
+        return;
+    }
+    // The kind is the listing folder's; only the type and size are new.
+    looked_ = true;
+    if (::fstat(fd_, &st_) != 0) {
+        statError_ = errno;
+        return;
+    }
+    regular_ = S_ISREG(st_.st_mode);
+    if (regular_) {
+        reportedSize_ = st_.st_size > 0 ? static_cast<std::uint64_t>(st_.st_size) : 0;
+        applyKind(kind_); // the cap follows the size
+    }
+}
+
+void FdSource::applyKind(FileSystemKind kind) {
+    kind_ = kind;
     endAtSize_ = kind_ == FileSystemKind::LocalDisk;
     reReadable_ = kind_ != FileSystemKind::Pseudo;
-    // Sizes on pseudo file systems mean nothing; elsewhere off local disks a file may read on
-    // past the size it reports, but not by more than the cap.
-    if (kind_ == FileSystemKind::Pseudo) {
-        cap_ = kUnknownSizeCap;
-    } else if (kind_ == FileSystemKind::Other) {
-        cap_ = reportedSize_ + kUnknownSizeCap;
-    }
+    // Sizes on pseudo file systems mean nothing; elsewhere a file may read on past the size it
+    // had here (off local disks it may not know it; on them it grew), but not by more than the
+    // cap.
+    cap_ = kind_ == FileSystemKind::Pseudo ? kUnknownSizeCap : reportedSize_ + kUnknownSizeCap;
 }
 
 ssize_t FdSource::read(char* data, std::size_t size) {
@@ -131,10 +165,23 @@ ssize_t FdSource::read(char* data, std::size_t size) {
     }
     for (;;) {
         const ssize_t got = ::read(fd_, data, size);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (!looked_ && (got < 0 || static_cast<std::size_t>(got) == size)) {
+            // More than one read's worth, or a failure: now what the file is matters.
+            const int readError = errno;
+            lookNow();
+            if (statError_ != 0) {
+                errno = statError_;
+                return -1;
             }
+            if (!regular_) {
+                return 0; // not the file that was listed: nothing to read
+            }
+            errno = readError;
+        }
+        if (got < 0) {
             return -1;
         }
         if (probe && got > 0) {
@@ -143,7 +190,8 @@ ssize_t FdSource::read(char* data, std::size_t size) {
             return -1;
         }
         done_ += static_cast<std::uint64_t>(got);
-        if (endAtSize_ && static_cast<std::size_t>(got) < size && done_ >= reportedSize_) {
+        if (endAtSize_ && static_cast<std::size_t>(got) < size &&
+            (!looked_ || done_ >= reportedSize_)) {
             exhausted_ = true;
         }
         return got;
@@ -165,6 +213,9 @@ ssize_t FdSource::readAt(std::uint64_t offset, char* data, std::size_t size) {
 
 std::string FdSource::reason(int error) const {
     if (error == EFBIG && capped_) {
+        if (kind_ == FileSystemKind::LocalDisk) {
+            return "file grew while read; read stopped at " + std::to_string(cap_) + " bytes";
+        }
         return "read stopped after " + std::to_string(cap_ >> 20) + " MiB: the file did not end";
     }
     return SystemReason(error);

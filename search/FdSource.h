@@ -40,8 +40,18 @@ private:
 // device put where a listed file was) has nothing to read, so it can never hang or flood a
 // reader. Only on a local disk does a short read that reaches the file's size end it without
 // a further read. A file that does not end is cut off: on a pseudo file system after
-// kUnknownSizeCap bytes, on any other file system but a local disk after kUnknownSizeCap bytes
-// more than its reported size; a read past the cap fails (errno EFBIG) and reason() says so.
+// kUnknownSizeCap bytes, on any other file system after kUnknownSizeCap bytes more than the
+// size it had when looked at; a read past the cap fails (errno EFBIG) and reason() says so.
+// On a local disk that is a file that grows as fast as it is read (a log being written, or the
+// run's own output piped into a file of the searched tree): it is read up to its size when
+// looked at (opened, or for a listed file its first full read) and a bounded part of what was
+// added, never without end.
+//
+// A file the walk listed as a regular file in a folder on a local disk is looked at only when
+// its first read fills the buffer or fails: most files are read whole by their first read, and
+// a short read of a regular file on a local disk is its end, so the fstat would tell nothing.
+// A device or FIFO put in its place since the listing gives at most one short read (it is
+// opened non-blocking) or is caught by the look at its first full read.
 //
 // A reader calls read() until it returns 0 (the end) or -1 (the file's error: reason(errno)
 // is the text to show), and may stop at any point; exhausted() saves the last read when true.
@@ -51,6 +61,8 @@ public:
 
     // Does not take over `fd`. `kinds`, when given, caches the file system kinds.
     explicit FdSource(int fd, FileSystemKinds* kinds = nullptr);
+    // A file listed by the walk as a regular file, in a folder on a file system of `kind`.
+    FdSource(int fd, FileSystemKind listedKind);
 
     ssize_t read(char* data, std::size_t size) override;
     bool exhausted() const override { return exhausted_; }
@@ -58,17 +70,26 @@ public:
     ssize_t readAt(std::uint64_t offset, char* data, std::size_t size) override;
     std::string reason(int error) const override;
 
-    // The file's status as opened; valid when statError() is 0.
+    // Looks at the file now if it was not yet (a listed file); status() is valid after it.
+    void lookNow();
+    // The file's status as opened; valid when statError() is 0 and the file was looked at.
     const struct stat& status() const { return st_; }
     int statError() const { return statError_; }
     // The size the system reports, which the reads may pass or not reach (0 when unknown).
     std::uint64_t reportedSize() const { return reportedSize_; }
     // The most that is read before a read fails with EFBIG; UINT64_MAX when unbounded.
     std::uint64_t cap() const { return cap_; }
+    // The kind of file system the file lies on (Other for what is not a regular file).
+    FileSystemKind kind() const { return kind_; }
     std::uint64_t bytesRead() const { return done_; }
 
 private:
+    // fstat, and the rule that follows from the file's type, size and file system.
+    void look(FileSystemKinds* kinds);
+    void applyKind(FileSystemKind kind);
+
     int fd_;
+    bool looked_ = true;
     int statError_ = 0;
     struct stat st_ {};
     bool regular_ = false;

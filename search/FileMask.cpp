@@ -1,14 +1,10 @@
 #include "search/FileMask.h"
 
+#include <algorithm>
+
+#include "search/AsciiCase.h"
+
 namespace lineseek {
-
-namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
 
 bool MatchesMask(std::string_view mask, std::string_view name) {
     if (mask.find('/') != std::string_view::npos) {
@@ -27,7 +23,7 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
             star = m++;
             mark = n;
         } else if (m < mask.size() &&
-                   (mask[m] == '?' || lowerAscii(mask[m]) == lowerAscii(name[n]))) {
+                   (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
             ++m;
             ++n;
         } else if (star != std::string_view::npos) {
@@ -41,6 +37,56 @@ bool MatchesMask(std::string_view mask, std::string_view name) {
         ++m;
     }
     return m == mask.size();
+}
+
+std::vector<std::string> SplitMaskList(std::string_view list) {
+    std::vector<std::string> parts;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        const std::size_t end = std::min(list.find(';'), list.size());
+        std::string_view part = list.substr(0, end);
+        while (!part.empty() && blank(part.front())) {
+            part.remove_prefix(1);
+        }
+        while (!part.empty() && blank(part.back())) {
+            part.remove_suffix(1);
+        }
+        if (!part.empty()) {
+            parts.emplace_back(part);
+        }
+        if (end == list.size()) {
+            return parts;
+        }
+        list.remove_prefix(end + 1);
+    }
+}
+
+MaskList::MaskList(std::string_view box) : whole_(box) {
+    for (std::string& part : SplitMaskList(box)) {
+        if (part.front() == '!') {
+            if (part.size() > 1) {
+                leave_.push_back(part.substr(1));
+            }
+        } else {
+            take_.push_back(std::move(part));
+        }
+    }
+    if (take_.empty() && !leave_.empty()) {
+        take_.emplace_back("*");
+    }
+    takesAll_ = whole_ == "*" || whole_ == "*.*" ||
+                (leave_.empty() && std::any_of(take_.begin(), take_.end(), [](const auto& m) {
+                     return m == "*" || m == "*.*";
+                 }));
+}
+
+bool MaskList::matches(std::string_view name) const {
+    if (takesAll_ || MatchesMask(whole_, name)) {
+        return true;
+    }
+    const auto matching = [name](const std::string& mask) { return MatchesMask(mask, name); };
+    return std::any_of(take_.begin(), take_.end(), matching) &&
+           std::none_of(leave_.begin(), leave_.end(), matching);
 }
 
 } // namespace lineseek

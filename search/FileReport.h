@@ -5,13 +5,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 
 #include "search/FdSource.h"
 #include "search/FileScanner.h"
-#include "search/Search.h"
+#include "search/ScanOptions.h"
 #include "search/SearchSink.h"
 #include "search/SearchState.h"
 
@@ -28,12 +29,16 @@ public:
     // `counted` false: the caller keeps FilesScanned itself.
     void start(std::string_view path, bool counted = true);
     void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
     // `failure` is empty when the file was read to its end (or the run was stopped).
     void finish(std::string_view failure);
 
     bool found() const { return found_; }
 
 private:
+    // The file entry and the found counter, before the file's first line of any kind.
+    void announceFound();
+
     SearchState& state_;
     SearchSink& sink_;
     std::string path_;
@@ -43,12 +48,16 @@ private:
 enum class ListedFileOutcome { Scanned, Failed, Stopped };
 
 // Opens the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path), reads it by
-// the reading rule and passes its matching lines to `lines`. Failed: `failure` holds what the
+// the reading rule (search/FdSource) and the byte-order rule (search/TextSource) and passes its
+// matching lines to `lines`. Failed: `failure` holds what the
 // user is told (a file that cannot be opened or read to its end, or the run's own output).
-// `readAhead`, when given, hears of the opened file as the walk's entry `number`.
+// `readAhead`, when given, hears of the opened file as the walk's entry `number`. `listedKind`
+// is the file system of a file the walk listed as a regular file (FolderListing::fileKind);
+// without it the file is looked at once opened, its file system found through `kinds`.
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
                                  std::string& failure, ReadAhead* readAhead = nullptr,
-                                 std::uint64_t number = 0);
+                                 std::uint64_t number = 0,
+                                 std::optional<FileSystemKind> listedKind = std::nullopt);
 
 } // namespace lineseek

@@ -21,17 +21,7 @@ constexpr std::size_t kKeptHeadCapacity = 1 << 20;
 
 // The first CR or LF in data[from, to), or npos.
 std::size_t findLineEnd(const char* data, std::size_t from, std::size_t to) {
-    if (from >= to) {
-        return npos;
-    }
-    const void* lf = std::memchr(data + from, '\n', to - from);
-    const std::size_t limit =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : to;
-    const void* cr = std::memchr(data + from, '\r', limit - from);
-    if (cr) {
-        return static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-    }
-    return lf ? limit : npos;
+    return from < to ? FindLineBreak(data, to, from) : npos;
 }
 
 // The start of the line that holds data[to] (or that data[to, ...) would continue): the byte
@@ -40,14 +30,10 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t to)
     if (to <= floor) {
         return floor;
     }
-    const void* lf = ::memrchr(data + floor, '\n', to - floor);
-    const std::size_t low =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : floor;
-    const void* cr = low < to ? ::memrchr(data + low, '\r', to - low) : nullptr;
-    if (cr) {
-        return static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-    }
-    return low;
+    // data[floor - 1], when there is one, ends a line or lies in a line already done: the
+    // search may look back past the floor (whole vectors are faster than a short range).
+    const std::size_t last = FindLastLineBreak(data, to);
+    return last == npos || last < floor ? floor : last + 1;
 }
 
 // Where the next line starts after the line end at data[end]. A CR that is the last byte of
@@ -55,14 +41,10 @@ std::size_t lineStartBefore(const char* data, std::size_t floor, std::size_t to)
 // an LF at the start of the next block.
 std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bool eof,
                          bool& skipLF) {
-    if (data[end] == '\r') {
-        if (end + 1 < size) {
-            return data[end + 1] == '\n' ? end + 2 : end + 1;
-        }
+    if (data[end] == '\r' && end + 1 == size) {
         skipLF = !eof;
-        return size;
     }
-    return end + 1;
+    return AfterLineBreak(data, end, size);
 }
 
 } // namespace
@@ -76,12 +58,13 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), textBytes_(query_->filterLength()),
-      pattern_(query_->regex()), wholeWords_(query_->wholeWords()), never_(query_->never()),
-      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
-      heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
+      pattern_(query_->regex()), wholeWords_(query_->wholeWords()),
+      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
+      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
+      block_(blockBytes_) {}
 
 std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
-    if (never_) {
+    if (matchesNoLine_) {
         return npos;
     }
     if (textBytes_ == 0) {
@@ -149,6 +132,10 @@ bool FileScanner::wordHit(const char* data, std::size_t lineStart, std::size_t l
     return false;
 }
 
+bool IsBinaryBlock(const char* data, std::size_t size) {
+    return std::memchr(data, 0, size) != nullptr;
+}
+
 FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                                       const std::atomic<bool>* stop) {
     char* const buf = block_.data();
@@ -172,10 +159,11 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     std::uint64_t longStart = 0; // the long line's offset in the file
     std::uint64_t consumed = 0;  // the offset in the file of the block's first byte
     // With whole lines asked for, a long line without a hit yet is let go past this size when
-    // it can be read again.
-    const bool mayDrop = (maxLineBytes_ == 0 || pattern_) && source.canReadAgain();
+    // it can be read again (asked then: a source may know it only once read). A pattern needs
+    // the whole line too.
+    const bool mayDrop = maxLineBytes_ == 0 || pattern_;
     auto dropWhenTooLong = [&] {
-        if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_) {
+        if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_ && source.canReadAgain()) {
             headDropped_ = true;
             std::string().swap(head_);
         }
@@ -209,6 +197,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     // A read that fails ends the file after its complete lines before the failure are judged;
     // the unfinished line at the failure is not a line.
     bool readFailed = false;
+    bool firstBlock = true;
     Status status = Status::Completed;
     for (;;) {
         if (readFailed) {
@@ -237,6 +226,12 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         if (stop && stop->load(std::memory_order_relaxed)) {
             status = Status::Stopped;
             break;
+        }
+        if (firstBlock) {
+            firstBlock = false;
+            if (skipBinary_ && IsBinaryBlock(buf, len)) {
+                break; // a binary file: counted, nothing reported
+            }
         }
 
         std::size_t pos = 0;

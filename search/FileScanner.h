@@ -21,7 +21,16 @@ public:
     virtual ~LineSink() = default;
     // `line` is valid only during the call; `cut` tells that the line went on beyond it.
     virtual void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
+    // A line around a matching one, when the run asks for context (ContextLines).
+    virtual void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+    }
 };
+
+// Whether a file whose first block read is `data` is binary: it holds a NUL byte.
+bool IsBinaryBlock(const char* data, std::size_t size);
 
 // Scans files for one query (a text or a pattern). Lines end at CR LF, a lone CR or a lone LF; the
 // end of the file ends the last line; every other byte (NUL, Ctrl+Z) is part of a line. The file
@@ -61,6 +70,10 @@ public:
     // reads. Only `out` may throw (the scanner then stays usable for the next file).
     Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
 
+    // When on, a file whose first block (as much as the block holds, or the whole file when
+    // smaller) is binary (IsBinaryBlock) is read no further and reports no line.
+    void setSkipBinary(bool skip) { skipBinary_ = skip; }
+
     // The errno value of the last ReadError (ENOMEM for a line too long to hold).
     int error() const { return error_; }
     // The last ReadError as the user is told it.
@@ -82,7 +95,8 @@ private:
     std::size_t textBytes_;  // the filter's length
     bool pattern_;           // lines are judged whole by the query's pattern
     bool wholeWords_;
-    bool never_; // no line can hit (an empty text, or one that holds CR or LF)
+    bool skipBinary_ = false;
+    bool matchesNoLine_; // no line can hit (an empty text, or one that holds CR or LF)
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
     std::size_t heldLineBytes_;

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/FileMask.h"
-
 namespace lineseek {
 
 namespace {
@@ -33,6 +31,11 @@ void addName(std::string& names, std::vector<std::uint32_t>& offsets, const char
     names.append(name, std::strlen(name) + 1);
 }
 
+void addFile(FolderListing& out, const char* name, char mark) {
+    out.names.push_back(mark);
+    addName(out.names, out.files, name);
+}
+
 } // namespace
 
 FolderHandle::~FolderHandle() {
@@ -41,16 +44,21 @@ FolderHandle::~FolderHandle() {
     }
 }
 
-FolderWalk::FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+FolderWalk::FolderWalk(std::string root, int rootFd, const FileSelection& selection, bool subDirs,
                        std::size_t heldDepth)
-    : path_(std::move(root)), mask_(mask), subDirs_(subDirs),
-      anyName_(mask == "*" || mask == "*.*"), heldDepth_(std::max<std::size_t>(heldDepth, 2)),
+    : path_(std::move(root)), rootLength_(path_.size()), chooser_(selection, path_),
+      subDirs_(subDirs), anyName_(!chooser_.choosesFiles()), anyFolder_(!chooser_.choosesFolders()),
+      heldDepth_(std::max<std::size_t>(heldDepth, 2)),
       root_(std::make_shared<FolderHandle>(rootFd)), entries_(64 * 1024) {}
 
 FolderWalk::~FolderWalk() = default;
 
-bool FolderWalk::wanted(const char* name) const {
-    return anyName_ || MatchesMask(mask_, name);
+bool FolderWalk::wanted(const char* name) {
+    return anyName_ || chooser_.wantFile(name);
+}
+
+bool FolderWalk::wantedFolder(const char* name) {
+    return subDirs_ && (anyFolder_ || chooser_.wantFolder(name));
 }
 
 void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
@@ -58,6 +66,7 @@ void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
     out.path = path_;
     out.names.clear();
     out.files.clear();
+    out.kind = FileSystemKind::Other;
     out.error = error;
 }
 
@@ -67,10 +76,14 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     out.names.clear();
     out.files.clear();
     out.error = 0;
+    out.kind = FileSystemKindOf(frame.folder->fd());
     frame.subNames.clear();
     frame.subs.clear();
     frame.nextSub = 0;
     const int fd = frame.folder->fd();
+    if (!anyFolder_) {
+        chooser_.enterFolder(stack_.size(), fd, std::string_view(path_).substr(rootLength_));
+    }
     for (;;) {
         const ssize_t got = ::getdents64(fd, entries_.data(), entries_.size());
         if (got < 0) {
@@ -91,11 +104,11 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
             switch (entry->d_type) {
             case DT_REG:
                 if (wanted(name)) {
-                    addName(out.names, out.files, name);
+                    addFile(out, name, FolderListing::kFileMark);
                 }
                 break;
             case DT_DIR:
-                if (subDirs_) {
+                if (wantedFolder(name)) {
                     addName(frame.subNames, frame.subs, name);
                 }
                 break;
@@ -103,7 +116,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                 // A link counts as a file when it leads to one; a link to a folder is not
                 // entered and a broken link is nothing at all.
                 if (wanted(name) && ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-                    addName(out.names, out.files, name);
+                    addFile(out, name, FolderListing::kLinkMark);
                 }
                 break;
             case DT_UNKNOWN:
@@ -112,15 +125,17 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                     break;
                 }
                 if (S_ISDIR(st.st_mode)) {
-                    if (subDirs_) {
+                    if (wantedFolder(name)) {
                         addName(frame.subNames, frame.subs, name);
                     }
                 } else if (wanted(name)) {
-                    if (S_ISLNK(st.st_mode) && ::fstatat(fd, name, &st, 0) != 0) {
+                    const bool link = S_ISLNK(st.st_mode);
+                    if (link && ::fstatat(fd, name, &st, 0) != 0) {
                         break;
                     }
                     if (S_ISREG(st.st_mode)) {
-                        addName(out.names, out.files, name);
+                        addFile(out, name,
+                                link ? FolderListing::kLinkMark : FolderListing::kFileMark);
                     }
                 }
                 break;

@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
+
+#include "search/FdSource.h"
+#include "search/FileSelection.h"
 
 namespace lineseek {
 
@@ -26,21 +30,35 @@ private:
 
 // One folder of the walk: the files to scan in it, in order, and whether listing it failed.
 struct FolderListing {
+    // Marks a name in `names` (the byte before it) as a link's or a regular file's.
+    static constexpr char kLinkMark = 'L';
+    static constexpr char kFileMark = 'F';
+
     std::shared_ptr<FolderHandle> folder; // null when the folder could not be opened
     std::string path;                     // the folder's path, ending in '/'
-    std::string names;                    // the file names, each followed by a NUL
-    std::vector<std::uint32_t> files;     // offsets into names, in bytewise name order
+    std::string names;                // the file names, each after its mark and followed by a NUL
+    std::vector<std::uint32_t> files; // offsets of the names in names, in bytewise name order
+    FileSystemKind kind = FileSystemKind::Other; // the folder's file system
     int error = 0; // errno when the folder could not be opened or listed to its end
 
     const char* name(std::size_t index) const { return names.data() + files[index]; }
+    // The file system a file lies on, as far as the listing tells: its folder's for a regular
+    // file, unknown (nullopt) for a link, which may lead anywhere.
+    std::optional<FileSystemKind> fileKind(std::size_t index) const {
+        if (names[files[index] - 1] == kLinkMark) {
+            return std::nullopt;
+        }
+        return kind;
+    }
 };
 
-// The walk's order, one folder at a time: a folder's files (those that match the mask, in
+// The walk's order, one folder at a time: a folder's files (those the selection takes, in
 // bytewise name order), then, when asked, each of its subfolders in the same order, depth
-// first. Files are regular files and links to regular files; folders are real folders (a link
-// to a folder is not entered); FIFOs, sockets and devices are left out. The walk keeps its
-// own stack, so the depth of a tree is limited by nothing but memory, and it holds open only a
-// bounded number of folders: deeper ones are found again through "..".
+// first; a folder the selection leaves out is not entered. Files are regular files and links to
+// regular files; folders are real folders (a link to a folder is not entered); FIFOs, sockets and
+// devices are left out. The walk keeps its own stack, so the depth of a tree is limited by nothing
+// but memory, and it holds open only a bounded number of folders: deeper ones are found again
+// through "..".
 class FolderWalk {
 public:
     static constexpr std::size_t kDefaultHeldDepth = 64;
@@ -49,7 +67,7 @@ public:
     // near the root (`heldDepth`, at least 2) stay open while the walk is below them; deeper
     // ones are let go and found again through "..", so a tree thousands of folders deep needs
     // few descriptors.
-    FolderWalk(std::string root, int rootFd, std::string_view mask, bool subDirs,
+    FolderWalk(std::string root, int rootFd, const FileSelection& selection, bool subDirs,
                std::size_t heldDepth = kDefaultHeldDepth);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
@@ -79,12 +97,15 @@ private:
     // stack index of the first folder on the way that is no longer there (moved away or
     // removed), with the reason in `error`.
     std::size_t reopenTop(const Frame* left, int& error);
-    bool wanted(const char* name) const;
+    bool wanted(const char* name);
+    bool wantedFolder(const char* name);
 
     std::string path_;
-    std::string mask_;
+    std::size_t rootLength_;
+    FileChooser chooser_;
     bool subDirs_;
     bool anyName_;
+    bool anyFolder_;
     std::size_t heldDepth_;
     bool started_ = false;
     std::shared_ptr<FolderHandle> root_;

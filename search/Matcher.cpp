@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "search/AsciiCase.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LINESEEK_X86_KERNELS 1
 #include <immintrin.h>
@@ -38,10 +40,6 @@ constexpr std::array<std::uint8_t, 256> kByteRank = {
     62,  29,  97,  150, 156, 161, 157, 155, 153, 148, 79,  108, 122, 81,  27,  133, //
     54,  45,  12,  37,  44,  25,  1,   13,  52,  22,  34,  14,  40,  2,   57,  73,  //
 };
-
-bool isAsciiLetter(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // What the kernels need to know of a Matcher's text.
 struct PairPlan {
@@ -292,9 +290,9 @@ Matcher::Matcher(std::string_view text, bool matchCase, Simd simd)
     if (!matchCase) {
         for (std::size_t k = 0; k < text_.size(); ++k) {
             const auto c = static_cast<unsigned char>(text_[k]);
-            if (isAsciiLetter(c)) {
-                text_[k] = static_cast<char>(c | 0x20);
-                foldMask_[k] = 0x20;
+            if (IsAsciiLetter(c)) {
+                text_[k] = LowerAscii(text_[k]);
+                foldMask_[k] = static_cast<char>(kAsciiCaseBit);
                 folds_ = true;
             }
         }
@@ -304,7 +302,9 @@ Matcher::Matcher(std::string_view text, bool matchCase, Simd simd)
     auto rank = [this](std::size_t k) {
         const auto c = static_cast<unsigned char>(text_[k]);
         if (foldMask_[k] != 0) {
-            return std::max(kByteRank[c], kByteRank[c & ~0x20u]);
+            return std::max(
+                kByteRank[c],
+                kByteRank[static_cast<unsigned char>(UpperAscii(static_cast<char>(c)))]);
         }
         return kByteRank[c];
     };

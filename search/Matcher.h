@@ -49,7 +49,8 @@ private:
     std::size_t rare2_ = 0;
 };
 
-// Line ends are CR LF, a lone CR and a lone LF. Counts the line ends that *end* inside
+// The line-end rule, for the scanner and the viewer's line index alike: line ends
+// are CR LF, a lone CR and a lone LF. Counts the line ends that *end* inside
 // data[0, size): every LF, and every CR not directly followed by LF. A CR that is the last
 // byte of the range is counted (the caller, who knows the next byte, corrects for a CR LF
 // split across two ranges).
@@ -63,5 +64,12 @@ std::size_t FindLineBreak(const char* data, std::size_t size, std::size_t from =
 // Offset of the last CR or LF in data[0, before), or Matcher::npos. Finds where the line
 // holding a hit starts (one past the offset returned, or 0).
 std::size_t FindLastLineBreak(const char* data, std::size_t before, Simd simd = Simd::Auto);
+
+// Where the line after the line break at data[at] (a CR or an LF) starts: past the CR LF, the
+// lone CR or the LF. A CR that is the last byte of data[0, size) gives `size`: only the bytes
+// after it tell whether it is the first half of a CR LF, which the caller must then skip.
+constexpr std::size_t AfterLineBreak(const char* data, std::size_t at, std::size_t size) {
+    return data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
+}
 
 } // namespace lineseek

@@ -1,3 +1,5 @@
+#include "search/ParallelScan.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -5,14 +7,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
-#include "search/ScanSupport.h"
+#include "search/Threads.h"
 
 // How the threads share a run. Every file gets a number in walk order. Whichever thread runs
 // out of numbered files takes the lister's part and numbers the next folder's files; the
@@ -25,9 +26,9 @@
 // waits until that file is the oldest, then sends its entries straight to the sink. A file's
 // buffers go back to a small size when it has gone out.
 //
-// Any thread may be refused by the system: one that cannot be created, or cannot get its
-// scanner, leaves the work to the others; an exception in a thread stops the run and is thrown
-// again, once every thread has ended, to the caller.
+// Any thread may be refused by the system: one that cannot be started (search/Threads), or
+// cannot get its scanner, leaves the work to the others; an exception in a thread stops the run and
+// is thrown again, once every thread has ended, to the caller.
 
 namespace lineseek {
 
@@ -54,6 +55,7 @@ struct KeptMatch {
     std::size_t offset;
     std::size_t length;
     bool cut;
+    bool context; // a line around a hit, not a hit
 };
 
 struct Slot {
@@ -71,6 +73,8 @@ struct Slot {
     std::vector<KeptMatch> matches;
 };
 
+static_assert(kKeptCap + kSpareCap + kWindow * sizeof(Slot) <= kParallelRunMemory);
+
 class ParallelRun {
 public:
     ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
@@ -79,14 +83,18 @@ public:
           foldersCap_(foldersInFlight), slots_(kWindow), report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
+        // Threads the system refuses (or no memory to hold them) are left out: the run needs
+        // none but this one.
         std::vector<std::thread> helpers;
-        for (unsigned i = 1; i < threads; ++i) {
-            try {
-                helpers.emplace_back([this] { guarded(); });
-            } catch (const std::system_error&) {
-                break; // the system has no more threads for us: the run needs none
-            }
+        try {
+            helpers.resize(threads - 1);
+        } catch (const std::bad_alloc&) {
         }
+        std::size_t started = 0;
+        while (started < helpers.size() && StartThread(helpers[started], [this] { guarded(); })) {
+            ++started;
+        }
+        helpers.resize(started);
         guarded();
         for (std::thread& t : helpers) {
             t.join();
@@ -107,6 +115,14 @@ private:
             : run_(run), slot_(slot), number_(number) {}
 
         void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            keep(lineNumber, line, cut, false);
+        }
+        void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+            keep(lineNumber, line, cut, true);
+        }
+
+    private:
+        void keep(std::int64_t lineNumber, std::string_view line, bool cut, bool context) {
             // A line past a file's share (a whole line of a huge one-line file) is not copied:
             // the file waits for its turn and the line goes straight to the sink.
             if (!slot_.streamed && line.size() > kStreamAfter) {
@@ -116,12 +132,17 @@ private:
                 }
             }
             if (slot_.streamed) {
-                run_.report_.matchingLine(lineNumber, line, cut);
+                if (context) {
+                    run_.report_.contextLine(lineNumber, line, cut);
+                } else {
+                    run_.report_.matchingLine(lineNumber, line, cut);
+                }
                 return;
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
-            slot_.matches.push_back(KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut});
+            slot_.matches.push_back(
+                KeptMatch{lineNumber, slot_.bytes.size(), line.size(), cut, context});
             slot_.bytes.append(line);
             run_.recount(slot_);
             if (slot_.kept > kStreamAfter ||
@@ -130,7 +151,6 @@ private:
             }
         }
 
-    private:
         ParallelRun& run_;
         Slot& slot_;
         std::uint64_t number_;
@@ -161,6 +181,7 @@ private:
         std::unique_ptr<FileScanner> scanner;
         try {
             scanner = std::make_unique<FileScanner>(QueryOf(state_), options_.maxLineBytes);
+            scanner->setSkipBinary(state_.SearchSkipBinary);
         } catch (const std::bad_alloc&) {
             return; // the others scan without this thread
         }
@@ -339,7 +360,8 @@ private:
             Collector collector(*this, slot, k);
             if (ScanListedFile(scanner, kinds, slot.folder->folder->fd(),
                                slot.folder->name(slot.file), collector, options_, slot.failure,
-                               &readAhead_, k) == ListedFileOutcome::Stopped) {
+                               &readAhead_, k,
+                               slot.folder->fileKind(slot.file)) == ListedFileOutcome::Stopped) {
                 stopped_.store(true);
             }
         }
@@ -393,8 +415,12 @@ private:
         path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
         report_.start(path_);
         for (const KeptMatch& m : slot.matches) {
-            report_.matchingLine(m.line, std::string_view(slot.bytes).substr(m.offset, m.length),
-                                 m.cut);
+            const std::string_view line = std::string_view(slot.bytes).substr(m.offset, m.length);
+            if (m.context) {
+                report_.contextLine(m.line, line, m.cut);
+            } else {
+                report_.matchingLine(m.line, line, m.cut);
+            }
         }
     }
 

@@ -21,10 +21,11 @@ Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
       pattern_(MakePattern(text_, matchCase, regex)),
       filter_(pattern_ ? std::string_view(pattern_->literal()) : std::string_view(text_),
               pattern_ ? !pattern_->literalFolds() : matchCase),
-      never_(text_.empty() || (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
+      matchesNoLine_(text_.empty() ||
+                     (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
 
 std::vector<ByteRange> Query::find(std::string_view line, const OccurrenceScope& scope) const {
-    if (never_) {
+    if (matchesNoLine_) {
         return {};
     }
     return pattern_ ? FindOccurrences(*pattern_, line, wholeWords_, scope)

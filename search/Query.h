@@ -48,7 +48,7 @@ public:
     bool lineHits(std::string_view line) const { return pattern_->matches(line, wholeWords_); }
 
     // True when no line can hit: an empty text, or a literal that holds a line end.
-    bool never() const { return never_; }
+    bool matchesNoLine() const { return matchesNoLine_; }
 
 private:
     std::string text_;
@@ -56,7 +56,7 @@ private:
     bool wholeWords_;
     std::unique_ptr<const Pattern> pattern_;
     Matcher filter_;
-    bool never_;
+    bool matchesNoLine_;
 };
 
 // The query of a run, from its state (the text as the user gave it when it is a pattern).

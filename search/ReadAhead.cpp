@@ -10,14 +10,14 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <sys/resource.h>
+#include <new>
 #include <sys/uio.h>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
+#include "search/Descriptors.h"
 #include "search/FolderWalk.h"
-#include "search/ScanSupport.h"
+#include "search/Threads.h"
 
 #ifdef LINESEEK_HAVE_URING
 #include <liburing.h>
@@ -67,27 +67,9 @@ bool inCache(int folderFd, const char* name) {
 // walk's folders, the scouts' folders), with room to spare.
 constexpr std::size_t kDescriptorsKept = 512;
 
-// Whether the open-file limit leaves the helper its share: a low limit costs the read-ahead,
-// never a file of the scan.
-bool descriptorsToSpare() {
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
-        return false;
-    }
-    if (limit.rlim_cur == RLIM_INFINITY) {
-        return true;
-    }
-    DIR* open = ::opendir("/proc/self/fd");
-    if (open == nullptr) {
-        return false;
-    }
-    std::size_t held = 0;
-    while (const dirent* entry = ::readdir(open)) {
-        held += entry->d_name[0] != '.';
-    }
-    ::closedir(open);
-    return limit.rlim_cur > held + kDescriptorsKept;
-}
+// Address space that must stay free beside the helper and its scouts (under a limit): what the
+// scan may still take, with room to spare.
+constexpr std::size_t kMemoryKept = 64u << 20;
 
 } // namespace
 
@@ -280,14 +262,18 @@ public:
         if (rootFd_ < 0) {
             return;
         }
-        stack_.emplace_back(".");
-        for (unsigned i = 0; i < threads; ++i) {
-            try {
-                threads_.emplace_back([this] { scout(); });
-            } catch (const std::system_error&) {
-                break; // fewer scouts
-            }
+        // Fewer scouts where the system refuses threads or the address space has no room.
+        try {
+            threads_.resize(ThreadsWithinAddressSpace(threads, kMemoryKept));
+            stack_.emplace_back(".");
+        } catch (const std::bad_alloc&) {
+            threads_.clear();
         }
+        std::size_t started = 0;
+        while (started < threads_.size() && StartThread(threads_[started], [this] { scout(); })) {
+            ++started;
+        }
+        threads_.resize(started);
     }
 
     ~FolderScouts() {
@@ -316,9 +302,16 @@ public:
 private:
     bool roomAhead() const { return listed_ < walked_ + ahead_; }
 
+    // A scout that cannot get memory stops listing; the others, or the helper's own walk, go
+    // on without it.
     void scout() {
-        std::vector<char> entries(32 * 1024);
+        std::vector<char> entries;
         std::vector<std::string> subs;
+        try {
+            entries.resize(32 * 1024);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         std::unique_lock lock(mutex_);
         for (;;) {
             if (done_ || quit_.load(std::memory_order_relaxed)) {
@@ -339,15 +332,29 @@ private:
             ++busy_;
             lock.unlock();
             subs.clear();
-            list(path, entries, subs);
+            bool listed = true;
+            try {
+                list(path, entries, subs);
+            } catch (const std::bad_alloc&) {
+                listed = false;
+            }
             lock.lock();
             --busy_;
-            // Pushed last-first, so that the first subfolder in name order is taken next.
+            // Pushed last-first, so that the first subfolder in name order is taken next. What
+            // finds no room is not listed ahead: the walk lists it when it gets there.
             std::sort(subs.begin(), subs.end(), std::greater<>());
             for (std::string& sub : subs) {
-                stack_.push_back(std::move(sub));
+                try {
+                    stack_.push_back(std::move(sub));
+                } catch (const std::bad_alloc&) {
+                    listed = false;
+                    break;
+                }
             }
             wake_.notify_all();
+            if (!listed) {
+                return;
+            }
         }
     }
 
@@ -358,6 +365,10 @@ private:
         if (fd < 0) {
             return;
         }
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         for (;;) {
             const ssize_t got = ::getdents64(fd, entries.data(), entries.size());
             if (got <= 0) {
@@ -374,7 +385,6 @@ private:
                 subs.push_back(path + "/" + name);
             }
         }
-        ::close(fd);
     }
 
     const std::atomic<bool>& quit_;
@@ -393,7 +403,7 @@ private:
 
 struct ReadAhead::Shared {
     std::string root;
-    std::string mask;
+    FileSelection selection;
     bool subDirs = false;
     ReadAheadSettings settings;
 
@@ -409,11 +419,11 @@ struct ReadAhead::Shared {
     bool exited = false; // guarded by mutex
 };
 
-ReadAhead::ReadAhead(std::string root, std::string_view mask, bool subDirs,
+ReadAhead::ReadAhead(std::string root, const FileSelection& selection, bool subDirs,
                      const ReadAheadSettings& settings)
     : shared_(std::make_shared<Shared>()) {
     shared_->root = std::move(root);
-    shared_->mask = mask;
+    shared_->selection = selection;
     shared_->subDirs = subDirs;
     shared_->settings = settings;
     if (settings.mode != ReadAheadMode::Off && settings.startAtOnce) {
@@ -475,7 +485,8 @@ void ReadAhead::start() {
     }
     if (helper_.joinable()) {
         helper_.join(); // a helper that went quiet, ended or ending
-    } else if (!descriptorsToSpare()) {
+    } else if (!DescriptorsToSpare(kDescriptorsKept) ||
+               ThreadsWithinAddressSpace(1, kMemoryKept) == 0) {
         return;
     }
     {
@@ -485,19 +496,26 @@ void ReadAhead::start() {
         }
         shared_->exited = false;
     }
-    try {
-        helper_ = std::thread([shared = shared_] {
-            const bool quiet = run(*shared);
-            std::lock_guard done(shared->mutex);
-            shared->exited = true;
-            if (quiet) {
-                shared->started.store(false); // the scan may start another
-            }
-            shared->wake.notify_all();
-        });
-        shared_->started.store(true);
-    } catch (const std::system_error&) {
+    // Marked started before the thread runs: a helper that goes quiet at once marks it
+    // stopped again after this, so that the scan can start it again.
+    shared_->started.store(true);
+    const bool running = StartThread(helper_, [shared = shared_] {
+        // A helper that cannot get memory stops helping; the scan never needed it.
+        bool quiet = false;
+        try {
+            quiet = run(*shared);
+        } catch (...) {
+        }
+        std::lock_guard done(shared->mutex);
+        shared->exited = true;
+        if (quiet) {
+            shared->started.store(false); // the scan may start another
+        }
+        shared->wake.notify_all();
+    });
+    if (!running) {
         // No thread to spare: the scan goes on without reading ahead.
+        shared_->started.store(false);
     }
 }
 
@@ -536,7 +554,7 @@ bool ReadAhead::run(Shared& shared) {
     if (rootFd < 0) {
         return false;
     }
-    FolderWalk walk(shared.root, rootFd, shared.mask, shared.subDirs);
+    FolderWalk walk(shared.root, rootFd, shared.selection, shared.subDirs);
     std::unique_ptr<FolderScouts> scouts;
     if (shared.subDirs && shared.settings.scouts > 0) {
         scouts = std::make_unique<FolderScouts>(shared.root, shared.quit, shared.settings.scouts,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+#include "search/FileSelection.h"
+
 namespace lineseek {
 
 // How the read-ahead asks for files: through io_uring, many files at once (when the system
@@ -53,7 +55,7 @@ public:
 
     // `root` ends in '/'. Nothing starts before the scan reports a missing file (or at once
     // with startAtOnce).
-    ReadAhead(std::string root, std::string_view mask, bool subDirs,
+    ReadAhead(std::string root, const FileSelection& selection, bool subDirs,
               const ReadAheadSettings& settings);
     // Ends the helper. One that does not end at once (an open waiting on a file system that
     // does not answer) is left to end by itself, holding nothing of the scan's.

@@ -15,7 +15,7 @@ constexpr std::uint32_t kLengthMask = kCutFlag - 1;
 
 } // namespace
 
-LineNumberField::LineNumberField(std::int64_t lineNumber) {
+LineNumberField::LineNumberField(std::int64_t lineNumber, LineMark mark) {
     // Digits from the right; the magnitude as unsigned so that the smallest number has one.
     char digits[24];
     std::size_t count = 0;
@@ -34,7 +34,7 @@ LineNumberField::LineNumberField(std::int64_t lineNumber) {
     while (count > 0) {
         text_[size_++] = digits[--count];
     }
-    text_[size_++] = ':';
+    text_[size_++] = static_cast<char>(mark);
     text_[size_++] = ' ';
 }
 

@@ -15,12 +15,17 @@ namespace lineseek {
 
 enum class EntryKind : std::uint8_t { File, Match };
 
+// What follows the number in a line-number field: ": " for a matching line, "- " for a line
+// printed around one (lineseek-cli's context lines), as grep marks them.
+enum class LineMark : char { Match = ':', Context = '-' };
+
 // The line-number field that starts a match entry: the number right-aligned in six
-// characters ("%6d", wider numbers take the room they need), then ": ". Made without
-// allocating: the CLI prints it and the window measures and shows it for millions of entries.
+// characters ("%6d", wider numbers take the room they need), then ": " ("- " for a context
+// line). Made without allocating: the CLI prints it and the window measures and shows it for
+// millions of entries.
 class LineNumberField {
 public:
-    explicit LineNumberField(std::int64_t lineNumber);
+    explicit LineNumberField(std::int64_t lineNumber, LineMark mark = LineMark::Match);
     // Valid while the field lives.
     std::string_view text() const { return std::string_view(text_, size_); }
     // The field's length for `lineNumber`, without making it: for measuring millions.

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <new>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
+#include "search/Descriptors.h"
 #include "search/FileReport.h"
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
+#include "search/ParallelScan.h"
 #include "search/Query.h"
-#include "search/ScanSupport.h"
+#include "search/Threads.h"
 
 namespace lineseek {
 
@@ -22,25 +22,10 @@ bool stopRequested(const ScanOptions& options) {
     return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
 }
 
-// Descriptors the process holds now; a guess when /proc cannot tell.
-std::size_t openDescriptors() {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (dir == nullptr) {
-        return 32;
-    }
-    std::size_t count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.') {
-            ++count;
-        }
-    }
-    ::closedir(dir);
-    return count; // counts the listing's own descriptor: one to spare
-}
-
 RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
                              const ScanOptions& options, ReadAhead& readAhead) {
     FileScanner scanner(QueryOf(state), options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     FolderListing listing;
@@ -62,7 +47,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
             failure.clear();
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
-                               options, failure, &readAhead, number++);
+                               options, failure, &readAhead, number++, listing.fileKind(i));
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {
                 return RunOutcome::Stopped;
@@ -74,30 +59,10 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
 
 } // namespace
 
-DescriptorBudget BudgetDescriptors(unsigned threads) {
-    std::size_t limit = 1024;
-    struct rlimit rl;
-    if (::getrlimit(RLIMIT_NOFILE, &rl) == 0) {
-        limit = rl.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20
-                                             : static_cast<std::size_t>(rl.rlim_cur);
-    }
-    // A few to spare for the caller (a window's own files, a pipe, a log).
-    const std::size_t used = openDescriptors() + 8;
-    const std::size_t free = limit > used ? limit - used : 0;
-    DescriptorBudget budget{};
-    // Each thread holds one file, and finding a folder again takes one more than those held.
-    budget.threads = static_cast<unsigned>(std::clamp<std::size_t>(free / 4, 1, threads));
-    budget.heldDepth = std::clamp<std::size_t>(free / 4, 2, FolderWalk::kDefaultHeldDepth);
-    const std::size_t rest = free > budget.heldDepth + budget.threads + 1
-                                 ? free - budget.heldDepth - budget.threads - 1
-                                 : 1;
-    budget.foldersInFlight = static_cast<int>(std::clamp<std::size_t>(rest, 1, 128));
-    return budget;
-}
-
 bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
     FileScanner scanner(QueryOf(state), options.maxLineBytes);
+    scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
     // As a listed file, but counted by the caller.
@@ -128,13 +93,18 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
     if (threads == 0) {
         threads = std::max(1u, std::thread::hardware_concurrency());
     }
+    // Under an address-space limit, threads beyond the caller's own may take the memory the
+    // run needs: fewer of them, as many as fit beside what a parallel run holds.
+    threads = 1 + ThreadsWithinAddressSpace(threads - 1, kParallelRunMemory);
     const DescriptorBudget budget = BudgetDescriptors(threads);
     // The system's refusals of memory that the run cannot do without (a folder's listing, the
     // scanner's block) end the run here, reported; a line too long to hold is the file's
     // report and the run goes on.
     try {
-        FolderWalk walk(folder, rootFd, state.SearchMask, state.SearchSubDirs, budget.heldDepth);
-        ReadAhead readAhead(folder, state.SearchMask, state.SearchSubDirs,
+        const FileSelection selection(state.SearchMask, state.SearchExcludes,
+                                      state.SearchIgnoreFiles);
+        FolderWalk walk(folder, rootFd, selection, state.SearchSubDirs, budget.heldDepth);
+        ReadAhead readAhead(folder, selection, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
             return ScanInParallel(state, walk, sink, options, budget.threads,
@@ -142,7 +112,7 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
         }
         return scanWithOneThread(state, walk, sink, options, readAhead);
     } catch (const std::bad_alloc&) {
-        sink.unreadable(folder, "search ended: " + SystemReason(ENOMEM));
+        sink.runFailed(folder, SystemReason(ENOMEM));
         return RunOutcome::Failed;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace lineseek {
@@ -21,6 +22,14 @@ public:
     // bytes and `cut` tells that the line went on.
     virtual void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) = 0;
 
+    // A line around a matching one, in line order among the file's match entries, each line
+    // once; only when the run asks for context (ScanOptions::context). As matchEntry otherwise.
+    virtual void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+    }
+
     // Progress: the file whose results come next (called in output order, like the rest).
     virtual void fileScanning(std::string_view path) { (void)path; }
 
@@ -39,6 +48,13 @@ public:
     // A file or folder that could not be listed or read, with the system's reason
     // (strerror text). The walk goes on; every other result is still delivered.
     virtual void unreadable(std::string_view path, std::string_view reason) = 0;
+
+    // The run could not go on (the system refused what even one thread needs) and ends early
+    // after what it delivered so far; `reason` is the system's (strerror text). By default it
+    // is told as the folder's unreadable report "search ended: REASON".
+    virtual void runFailed(std::string_view folder, std::string_view reason) {
+        unreadable(folder, "search ended: " + std::string(reason));
+    }
 };
 
 } // namespace lineseek

@@ -2,16 +2,6 @@
 
 namespace lineseek {
 
-std::string FoldAscii(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return folded;
-}
-
 std::string FolderWithSeparator(std::string_view folder) {
     std::string result(folder);
     if (result.empty() || result.back() != '/') {
@@ -22,6 +12,9 @@ std::string FolderWithSeparator(std::string_view folder) {
 
 std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchMask = request.mask;
+    state.SearchExcludes = request.excludes;
+    state.SearchIgnoreFiles = request.ignoreFiles;
+    state.SearchSkipBinary = request.skipBinary;
     state.SearchText = request.text;
     state.SearchMatchCase = request.matchCase;
     state.SearchWholeWords = request.wholeWords;

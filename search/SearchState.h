@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "search/AsciiCase.h"
 
 namespace lineseek {
 
-// A search as the user stated it: the three boxes and the four options, as typed.
+// A search as the user stated it: the boxes and the options, as typed.
 struct SearchRequest {
     std::string folder; // "Search in:"
     std::string text;   // "Text to find:"
@@ -15,13 +18,19 @@ struct SearchRequest {
     bool matchCase = false;
     bool keepLines = false;
     bool wholeWords = false;
-    bool regex = false; // "Text to find:" is a regular expression
+    std::vector<std::string> excludes{}; // "Exclude:", one glob each (SplitMaskList splits the box)
+    bool ignoreFiles = false;            // "Skip ignored files"
+    bool skipBinary = false;             // "Skip binary files"
+    bool regex = false;                  // "Text to find:" is a regular expression
 };
 
 // The settings of the current search, copied once at the start of a run (the walk never
 // reads the controls), and the two counters, which live across runs until a run resets them.
 struct SearchState {
     std::string SearchMask;
+    std::vector<std::string> SearchExcludes;
+    bool SearchIgnoreFiles = false;
+    bool SearchSkipBinary = false;
     // Upper-cased (ASCII a-z only) when SearchMatchCase is false, unless it is a pattern.
     std::string SearchText;
     bool SearchSubDirs = false;
@@ -35,20 +44,15 @@ struct SearchState {
 // True when the byte is not a word byte. Word bytes are A-Z, a-z, 0-9 and every byte of
 // 127 and above; everything else (blank, tab, control bytes, punctuation, '_') separates.
 constexpr bool IsSeparator(unsigned char ch) {
-    return !((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
-             ch >= 127);
+    return !((ch >= '0' && ch <= '9') || IsAsciiLetter(ch) || ch >= 127);
 }
-
-// Upper-cases the ASCII letters a-z and leaves every other byte alone (accented letters and
-// UTF-8 sequences are not folded).
-std::string FoldAscii(std::string_view text);
 
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
-// Copies the request into the state: mask, text (a literal folded when Match case is off), the
-// options, and resets both counters unless Keep found lines is ticked. Returns the folder to
-// walk, ending in '/'. Clearing the results list is the caller's part of the same step.
+// Copies the request into the state: mask, excludes, text (a literal folded when Match case is
+// off), the options, and resets both counters unless Keep found lines is ticked. Returns the folder
+// to walk, ending in '/'. Clearing the results list is the caller's part of the same step.
 std::string PrepareRun(SearchState& state, const SearchRequest& request);
 
 } // namespace lineseek

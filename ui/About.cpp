@@ -35,6 +35,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Label1 = NewLabel(this, "Label1", tr("Lineseek32 Version 1.00"));
     Label2 = NewLabel(this, "Label2", tr("Written by the Lineseek developers"));
     Label3 = NewLabel(this, "Label3", tr("(see the project's README)"));
+    lbLicense =
+        NewLabel(this, "lbLicense", QStringLiteral(LINESEEK_COPYRIGHT ". " LINESEEK_LICENSE "."));
     Button1 = new QPushButton(tr("OK"), this);
     Button1->setObjectName("Button1");
     Button1->setDefault(true);
@@ -55,6 +57,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     titles->addWidget(Label1);
     titles->addWidget(Label2);
     titles->addWidget(Label3);
+    titles->addWidget(lbLicense);
     auto* header = new QHBoxLayout;
     header->setSpacing(24);
     header->addWidget(Image1, 0, Qt::AlignTop);

@@ -26,6 +26,7 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
+    QLabel* lbLicense; // the copyright and the licence
     QPushButton* Button1;
     QLabel* Label4;
     QLabel* Label5;

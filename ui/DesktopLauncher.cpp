@@ -60,6 +60,10 @@ void ReportErrno(int fd, int error) {
     }
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
 } // namespace
 
 bool DesktopLauncher::openUrl(const QUrl& url) {
@@ -187,4 +191,105 @@ QByteArray ParentFolder(const QByteArray& path) {
         return QByteArrayLiteral(".");
     }
     return slash == 0 ? QByteArrayLiteral("/") : trimmed.left(slash);
+}
+
+bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& error) {
+    words.clear();
+    QByteArray word;
+    bool inWord = false;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (IsBlank(c)) {
+            if (inWord) {
+                words.append(word);
+                word.clear();
+                inWord = false;
+            }
+            continue;
+        }
+        inWord = true;
+        if (c == '\\') {
+            if (i + 1 < n) {
+                word.append(line[++i]);
+            }
+        } else if (c == '\'') {
+            const qsizetype close = line.indexOf('\'', i + 1);
+            if (close < 0) {
+                error = QCoreApplication::translate("DesktopLauncher", "a ' is not closed");
+                return false;
+            }
+            word.append(line.mid(i + 1, close - i - 1));
+            i = close;
+        } else if (c == '"') {
+            for (++i;; ++i) {
+                if (i >= n) {
+                    error = QCoreApplication::translate("DesktopLauncher", "a \" is not closed");
+                    return false;
+                }
+                const char q = line[i];
+                if (q == '"') {
+                    break;
+                }
+                if (q == '\\' && i + 1 < n && QByteArrayView("\"\\$`").contains(line[i + 1])) {
+                    word.append(line[++i]);
+                } else {
+                    word.append(q);
+                }
+            }
+        } else {
+            word.append(c);
+        }
+    }
+    if (inWord) {
+        words.append(word);
+    }
+    return true;
+}
+
+bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
+                     QList<QByteArray>& argv, QString& error) {
+    QList<QByteArray> words;
+    if (!SplitCommand(command, words, error)) {
+        return false;
+    }
+    if (words.isEmpty()) {
+        error = QCoreApplication::translate("DesktopLauncher", "it names no program");
+        return false;
+    }
+    const QByteArray lineText = QByteArray::number(static_cast<qlonglong>(line));
+    bool hasFile = false;
+    argv.clear();
+    for (const QByteArray& word : words) {
+        // One pass over the template's own characters: what is put in is never read again,
+        // so a path holding "%l" stays as it is.
+        QByteArray arg;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] == '%' && i + 1 < word.size()) {
+                const char what = word[i + 1];
+                if (what == 'f') {
+                    arg.append(path);
+                    hasFile = true;
+                    ++i;
+                    continue;
+                }
+                if (what == 'l') {
+                    arg.append(lineText);
+                    ++i;
+                    continue;
+                }
+                if (what == '%') {
+                    arg.append('%');
+                    ++i;
+                    continue;
+                }
+            }
+            arg.append(word[i]);
+        }
+        argv.append(arg);
+    }
+    if (!hasFile) {
+        argv.append(path);
+    }
+    return true;
 }

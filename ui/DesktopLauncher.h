@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -46,3 +47,16 @@ QByteArray LocalPath(const QUrl& url);
 
 // The folder part of a path ("/a/b" for "/a/b/c"; "/" for "/c").
 QByteArray ParentFolder(const QByteArray& path);
+
+// Splits a command line into words the way a POSIX shell does, and does nothing else: blanks
+// separate words, '...' keeps everything, "..." keeps everything but \" \\ \$ \`, a
+// backslash outside quotes keeps the next character. No expansion, no redirection, no ';':
+// those are just characters. False, with `error` set, when a quote is left open.
+bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& error);
+
+// The arguments that open `path` at `line` with the editor command `command`: the template
+// is split into words first, then %f and %l are put in (and %% becomes %), so the path is
+// always inside one argument whatever characters it holds. A template without %f gets the
+// path as its last argument. False, with `error` set, when the template is unusable.
+bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
+                     QList<QByteArray>& argv, QString& error);

@@ -156,6 +156,73 @@ void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut) {
     }
 }
 
+void AppendPathPlainText(QByteArray& out, std::string_view path) {
+    const auto* p = reinterpret_cast<const Byte*>(path.data());
+    const Byte* const end = p + path.size();
+    bool valid = true;
+    for (const Byte* q = p; q < end && valid;) {
+        const int length = *q < 0x80 ? 1 : Utf8SequenceAt(q, end);
+        valid = length > 0;
+        q += length;
+    }
+    if (valid) {
+        out.append(path.data(), static_cast<qsizetype>(path.size()));
+        return;
+    }
+    // Inside '...' every byte is itself but the quote, which goes as \'; the others go in
+    // $'...' segments, as octal escapes or the usual names (\t, \n and the like).
+    static constexpr char kNamed[] = "abtnvfr"; // \a (7) to \r (13)
+    enum class In { Bare, Quotes, Escapes } in = In::Quotes;
+    out.append('\'');
+    while (p < end) {
+        const Byte b = *p;
+        const int length = b >= 0x20 && b < 0x7F ? 1 : b >= 0x80 ? Utf8SequenceAt(p, end) : 0;
+        if (b == '\'') {
+            if (in != In::Bare) {
+                out.append('\'');
+            }
+            out.append("\\'");
+            in = In::Bare;
+        } else if (length > 0) {
+            if (in != In::Quotes) {
+                out.append(in == In::Escapes ? "''" : "'");
+                in = In::Quotes;
+            }
+            out.append(reinterpret_cast<const char*>(p), length);
+            p += length;
+            continue;
+        } else {
+            if (in != In::Escapes) {
+                out.append(in == In::Quotes ? "'$'" : "$'");
+                in = In::Escapes;
+            }
+            if (b >= 7 && b <= 13) {
+                out.append('\\').append(kNamed[b - 7]);
+            } else {
+                out.append('\\')
+                    .append(static_cast<char>('0' + (b >> 6)))
+                    .append(static_cast<char>('0' + ((b >> 3) & 7)))
+                    .append(static_cast<char>('0' + (b & 7)));
+            }
+        }
+        ++p;
+    }
+    if (in != In::Bare) {
+        out.append('\'');
+    }
+}
+
+void AppendEntryPlainText(QByteArray& out, const lineseek::ResultEntries& entries,
+                          std::size_t index) {
+    if (entries.kind(index) == lineseek::EntryKind::File) {
+        AppendPathPlainText(out, entries.bytes(index));
+        return;
+    }
+    const lineseek::LineNumberField field(entries.lineNumber(index));
+    out.append(field.text().data(), static_cast<qsizetype>(field.text().size()));
+    AppendPlainText(out, entries.bytes(index), entries.cut(index));
+}
+
 int Utf8SequenceAt(const unsigned char* p, const unsigned char* end) {
     int length = 0;
     char32_t codePoint = 0;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/ResultEntries.h"
+
 namespace lineseek::ui {
 
 inline constexpr int kTabWidth = 8;
@@ -61,11 +63,28 @@ void AppendDisplayText(QString& out, std::string_view bytes, bool cut, int& colu
 // `bytes` as shown, from column 0.
 QString DisplayText(std::string_view bytes, bool cut = false);
 
-// `bytes` as plain UTF-8 text, for text that leaves the program (the clipboard): decoded as
-// above (valid UTF-8 as it is, any other byte as its Latin-1 character, a character the cut
-// went through left out, the cut mark ending a cut text), but tabs and control bytes stay
-// what they are, as lineseek-cli prints them.
+// Text that leaves the program (the clipboard): one rule for Copy, Copy path and Copy all
+// results, so the three never disagree. It is UTF-8 text, as a clipboard's text must be:
+//
+// - A line: valid UTF-8 as it is, tabs and control bytes (a newline included) as they are, a
+//   byte that is not UTF-8 as its Latin-1 character (as the list shows it); a line the list
+//   keeps cut ends in the cut mark, and a character the cut went through is left out.
+// - A path: its bytes as they are when they are valid UTF-8; otherwise quoted so that a POSIX
+//   shell with $'...' (bash, zsh, ksh) reads it back to the same bytes, as `ls
+//   --quoting-style=shell-escape` writes it: '/t/caf'$'\351''.txt'. (The clipboard also
+//   gets the path as a "file:" URL holding its exact bytes; see ResultActions.)
+// - An entry: a file entry is its path; a match entry is the line-number field and its line.
+//   Entries of Copy all results end in a newline each.
+
+// Appends `bytes` as a line of plain text (the rule above).
 void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut = false);
+
+// Appends `path` as plain text (the rule above).
+void AppendPathPlainText(QByteArray& out, std::string_view path);
+
+// Appends entry `index` of `entries` as plain text (the rule above), without a newline.
+void AppendEntryPlainText(QByteArray& out, const lineseek::ResultEntries& entries,
+                          std::size_t index);
 
 // A path or a file name as shown: the same rule, for captions, boxes and the chooser.
 inline QString PathText(std::string_view path) {

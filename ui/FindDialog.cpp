@@ -78,3 +78,8 @@ void FindDialog::reset() {
     chkRegex->setChecked(false);
     txtFindWhat->setFocus();
 }
+
+void FindDialog::selectText() {
+    txtFindWhat->selectAll();
+    txtFindWhat->setFocus();
+}

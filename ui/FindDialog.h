@@ -9,7 +9,8 @@ class QLineEdit;
 class QPushButton;
 
 // The viewer's find box: a modeless dialog with the find text, the three options (Whole word,
-// Match case, Regular expression) and Find Next.
+// Match case, Regular expression) and Find Next, a window of the viewer's own that stays above
+// it (transient for it).
 // It only collects what to find; each press of Find Next emits find() and the owner searches.
 // Searches always go forward, so there is no direction choice.
 class FindDialog : public QDialog {
@@ -23,6 +24,9 @@ public:
     bool regex() const;
     // Empty find text, the options off, the focus in the text.
     void reset();
+    // The find text and options as they were, the text selected (typing replaces it) and the
+    // focus in it.
+    void selectText();
 
     QLineEdit* txtFindWhat;
     QCheckBox* chkMatchCase;

@@ -1,4 +1,4 @@
-// The main window (see Main.h): its form, its handlers, and one search's run.
+// The main window (see Main.h): its form and its handlers; it drives the search session.
 
 #include "ui/Main.h"
 
@@ -17,16 +17,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <exception>
-#include <new>
 #include <sys/stat.h>
 
-#include "search/ByteSource.h"
+#include "search/FileMask.h"
+#include "search/Search.h"
+#include "search/SearchState.h"
 #include "ui/About.h"
 #include "ui/BoxHistory.h"
 #include "ui/CercaCartella.h"
@@ -37,12 +34,10 @@
 #include "ui/ResultActions.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
+#include "ui/SearchSession.h"
 #include "ui/VediTesto.h"
 
 namespace {
-
-// How often the progress labels show the search's state.
-constexpr int kProgressIntervalMs = 75;
 
 QFrame* MakePanel(const char* name, int border, QWidget* parent) {
     auto* panel = new QFrame(parent);
@@ -66,12 +61,12 @@ bool IsFolder(const std::string& path) {
 
 } // namespace
 
-TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
-    : QMainWindow(parent), feed_(new ResultsFeed(std::chrono::milliseconds(50), this)),
-      progressTimer_(new QTimer(this)) {
+TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Lineseek"));
     buildForm();
+    session_ = new lineseek::ui::SearchSession(lbRighe->resultsModel(), this);
+    session_->setObjectName(QStringLiteral("searchSession"));
 
     connect(txtDirectory, &QLineEdit::textChanged, this, &TfrmMain::txtDirectoryChange);
     connect(txtTesto, &QLineEdit::textChanged, this, &TfrmMain::txtTestoChange);
@@ -92,25 +87,24 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
     historyDirectory_ = new BoxHistory(txtDirectory);
     historyTesto_ = new BoxHistory(txtTesto);
     historyFiles_ = new BoxHistory(txtFiles);
+    historyExclude_ = new BoxHistory(txtExclude);
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
         box->installEventFilter(this);
     }
 
-    // Entries reach the list in batches as the feed announces them; the progress timer also
-    // takes whatever waits, so a few entries found just before a long quiet stretch (one big
-    // file without further matches) do not wait for its end.
-    lbRighe->resultsModel()->follow(*feed_);
-    progressTimer_->setInterval(kProgressIntervalMs);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        lbRighe->resultsModel()->drain(*feed_);
-        refreshProgress();
-    });
+    connect(session_, &lineseek::ui::SearchSession::progressed, this,
+            [this](const ResultsFeed::Progress& progress) {
+                lblCurFile->setText(tr("Scanning file: ") +
+                                    lineseek::ui::PathText(progress.currentFile));
+                lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
+                lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
+            });
+    connect(session_, &lineseek::ui::SearchSession::finished, this,
+            [this](const lineseek::ui::SearchEnd& end) { finishSearch(end, true); });
 
-    state_.FilesScanned = 0;
-    state_.FilesFound = 0;
     if (!folderArgument.isEmpty()) {
         setSearchFolder(folderArgument);
     }
@@ -119,10 +113,16 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    if (searching_) {
-        stopSearch();
-        joinWorker();
-        finishSearch(false);
+    abandonSearch();
+}
+
+bool TfrmMain::isSearching() const {
+    return session_->running();
+}
+
+void TfrmMain::abandonSearch() {
+    if (isSearching()) {
+        finishSearch(session_->abandon(), false);
     }
 }
 
@@ -133,7 +133,7 @@ void TfrmMain::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Settings: the three boxes, the options and the command buttons.
+    // Settings: the four boxes, the options and the command buttons.
     Panel1 = MakePanel("Panel1", 2, central);
     Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
     txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
@@ -144,7 +144,10 @@ void TfrmMain::buildForm() {
     txtFiles = Make<QLineEdit>("txtFiles", Panel1);
     Label1->setBuddy(txtDirectory);
     Label2->setBuddy(txtTesto);
+    Label4 = Make<QLabel>("Label4", tr("Exclude:"), Panel1);
+    txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
+    Label4->setBuddy(txtExclude);
 
     GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
     chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
@@ -152,8 +155,10 @@ void TfrmMain::buildForm() {
     chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
     chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
     chkRegex = Make<QCheckBox>("chkRegex", tr("&Regular expression"), GroupBox1);
+    chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
+    chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
     auto* options = new QVBoxLayout(GroupBox1);
-    // Five boxes close together, so that the settings leave the list most of the window.
+    // The boxes close together, so that the settings leave the list most of the window.
     options->setSpacing(0);
     options->setContentsMargins(9, 4, 9, 4);
     options->addWidget(chkSubDirs);
@@ -161,6 +166,8 @@ void TfrmMain::buildForm() {
     options->addWidget(chkKeepLines);
     options->addWidget(chkWholeWords);
     options->addWidget(chkRegex);
+    options->addWidget(chkIgnoreFiles);
+    options->addWidget(chkSkipBinary);
 
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
@@ -186,6 +193,11 @@ void TfrmMain::buildForm() {
     filesRow->addStretch(3);
     boxes->addWidget(Label3, 2, 0);
     boxes->addLayout(filesRow, 2, 1);
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(txtExclude, 4);
+    excludeRow->addStretch(3);
+    boxes->addWidget(Label4, 3, 0);
+    boxes->addLayout(excludeRow, 3, 1);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
@@ -236,14 +248,16 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,      txtFiles,     chkSubDirs, chkUpLow,    chkKeepLines,
-                        chkWholeWords, chkRegex,     cmdCerca,   cmdVediFile, cmdAbout,
-                        cmdCercaDir,   txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,       txtFiles,      txtExclude,    chkSubDirs,
+                        chkUpLow,       chkKeepLines,  chkWholeWords, chkRegex,
+                        chkIgnoreFiles, chkSkipBinary, cmdCerca,      cmdVediFile,
+                        cmdAbout,       cmdCercaDir,   txtDirectory,  lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
 
-    resize(612, 418);
+    // Tall enough that the list starts out taller than the settings above it.
+    resize(612, 520);
 }
 
 void TfrmMain::UpdateSearchButton() {
@@ -311,11 +325,14 @@ void TfrmMain::ViewSelectedFile() {
     }
     LineToShow = location->line;
     const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
-    RunToShow = lbRighe->resultsModel()->runOf(index);
-    SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    lineseek::ui::FileToShow file;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    file.path = location->path;
+    file.LineToShow = LineToShow;
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
     QString error;
-    if (!frmVediTesto->LoadFile(location->path, &error)) {
+    if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
         if (!error.isEmpty()) {
             QMessageBox::critical(this, tr("Lineseek"), error);
@@ -329,7 +346,7 @@ void TfrmMain::startSearch() {
     // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
     lineseek::SearchRequest request;
     runFolderText_ = txtDirectory->text();
-    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_}) {
+    for (BoxHistory* history : {historyDirectory_, historyTesto_, historyFiles_, historyExclude_}) {
         history->remember();
     }
     request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
@@ -342,6 +359,9 @@ void TfrmMain::startSearch() {
     request.keepLines = chkKeepLines->isChecked();
     request.wholeWords = chkWholeWords->isChecked();
     request.regex = chkRegex->isChecked();
+    request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
+    request.ignoreFiles = chkIgnoreFiles->isChecked();
+    request.skipBinary = chkSkipBinary->isChecked();
 
     // The run's query, before anything is reset: a pattern that cannot be run starts no run.
     std::shared_ptr<const lineseek::Query> query;
@@ -358,93 +378,37 @@ void TfrmMain::startSearch() {
         showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
         return;
     }
-    runFolder_ = lineseek::PrepareRun(state_, request);
     if (!request.keepLines) {
         lbRighe->Clear();
     }
     lbRighe->resultsModel()->beginRun(std::move(query));
-
-    feed_->reset();
-    outcome_ = lineseek::RunOutcome::Completed;
-    worker_ = QThread::create([this] {
-        lineseek::ScanOptions options;
-        options.maxLineBytes = kMaxEntryBytes;
-        options.threads = 0;
-        options.stop = feed_->stopFlag();
-        // Nothing may leave the thread: what the engine could not go on without (memory for
-        // the results included) ends the run and goes to the error box like a file's error.
-        std::string failure;
-        try {
-            outcome_ = lineseek::ScanFolder(state_, runFolder_, *feed_, options);
-        } catch (const std::bad_alloc&) {
-            failure = lineseek::SystemReason(ENOMEM);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (!failure.empty()) {
-            outcome_ = lineseek::RunOutcome::Failed;
-            try {
-                feed_->unreadable(runFolder_, "search ended: " + failure);
-            } catch (...) {
-            }
-        }
-    });
-    worker_->setObjectName(QStringLiteral("search"));
-    connect(worker_, &QThread::finished, this, &TfrmMain::searchEnded);
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
     focusBeforeSearch_ = QApplication::focusWidget();
     setSettingsEnabled(false);
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
-    progressTimer_->start();
-    searching_ = true;
-    worker_->start();
+    session_->start(request);
 }
 
 void TfrmMain::stopSearch() {
-    // The engine's walk and a search thread held by a full backlog both see the feed's stop;
-    // past a full backlog, what the run still delivers is dropped.
-    feed_->stop();
+    session_->stop();
 }
 
-void TfrmMain::searchEnded() {
-    joinWorker();
-    listRemaining();
-}
-
-void TfrmMain::joinWorker() {
-    if (worker_ != nullptr) {
-        worker_->wait();
-        delete worker_;
-        worker_ = nullptr;
-    }
-}
-
-void TfrmMain::listRemaining() {
-    if (!searching_) {
-        return;
-    }
-    if (!lbRighe->resultsModel()->takeFrom(*feed_)) {
-        QTimer::singleShot(0, this, &TfrmMain::listRemaining);
-        return;
-    }
-    finishSearch(true);
-}
-
-void TfrmMain::finishSearch(bool report) {
-    searching_ = false;
-    progressTimer_->stop();
-
-    // The engine's final counters; the folder is done, so no file is being scanned. A stopped
-    // run says so until the next one, so its list is not taken for all there is.
-    if (outcome_ == lineseek::RunOutcome::Stopped) {
+void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
+    // The engine's final counters; the folder is done, so no file is being scanned. A run that
+    // was stopped or ended early says so until the next one, so its list is not taken for all
+    // there is.
+    const QString failure = QString::fromStdString(end.failure);
+    if (end.outcome == lineseek::RunOutcome::Stopped) {
         lblCurFile->setText(tr("Stopped: the results are partial."));
+    } else if (end.outcome == lineseek::RunOutcome::Failed) {
+        lblCurFile->setText(tr("Ended early (%1): the results are partial.").arg(failure));
     } else {
         lblCurFile->clear();
     }
-    lblControllati->setText(tr("Files scanned: %1").arg(state_.FilesScanned));
-    lblTrovati->setText(tr("Files found: %1").arg(state_.FilesFound));
+    lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
+    lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
 
     cmdCerca->setText(tr("Search"));
     setSettingsEnabled(true);
@@ -462,17 +426,21 @@ void TfrmMain::finishSearch(bool report) {
     }
     focusBeforeSearch_ = nullptr;
 
-    const std::vector<ResultsFeed::Unreadable> unreadable = feed_->takeUnreadable();
+    const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
     if (report) {
-        if (outcome_ == lineseek::RunOutcome::FolderNotFound) {
+        QStringList details;
+        for (const ResultsFeed::Unreadable& item : unreadable) {
+            details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
+                           QString::fromUtf8(item.reason.data(),
+                                             static_cast<qsizetype>(item.reason.size()));
+        }
+        if (end.outcome == lineseek::RunOutcome::FolderNotFound) {
             showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        } else if (end.outcome == lineseek::RunOutcome::Failed) {
+            // What was listed stays; the files that could not be read before are the details.
+            showError(tr("The search ended early: %1").arg(failure),
+                      details.join(QLatin1Char('\n')));
         } else if (!unreadable.empty()) {
-            QStringList details;
-            for (const ResultsFeed::Unreadable& item : unreadable) {
-                details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
-                               QString::fromUtf8(item.reason.data(),
-                                                 static_cast<qsizetype>(item.reason.size()));
-            }
             const QString text = unreadable.size() == 1
                                      ? tr("1 file could not be read")
                                      : tr("%1 files could not be read").arg(unreadable.size());
@@ -484,23 +452,13 @@ void TfrmMain::finishSearch(bool report) {
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             txtDirectory, txtTesto, txtFiles, chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords,
-             chkRegex, cmdCercaDir, cmdAbout}) {
+             txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
+             chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
     if (!enabled) {
         cmdVediFile->setEnabled(false);
     }
-}
-
-void TfrmMain::refreshProgress() {
-    const ResultsFeed::Progress progress = feed_->progress();
-    if (!progress.started) {
-        return;
-    }
-    lblCurFile->setText(tr("Scanning file: ") + lineseek::ui::PathText(progress.currentFile));
-    lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
-    lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
 }
 
 void TfrmMain::showError(const QString& text, const QString& details) {
@@ -539,13 +497,29 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
-    if (searching_) {
-        stopSearch();
-        joinWorker();
-        finishSearch(false);
-    }
+    abandonSearch();
     QMainWindow::closeEvent(event);
 }
+
+namespace {
+
+// What a drop names is only read, never moved: the drop is taken as a copy, or as a link when
+// the source offers only that, so a source that proposed a move does not take the folder away.
+// False, leaving the event refused, when the source offers neither.
+bool AcceptAsCopyOrLink(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace
 
 QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
@@ -564,23 +538,22 @@ QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
     if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
+        AcceptAsCopyOrLink(event);
     }
 }
 
 void TfrmMain::dropEvent(QDropEvent* event) {
     const QByteArray folder = isSearching() ? QByteArray() : droppedFolder(event->mimeData());
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !AcceptAsCopyOrLink(event)) {
         return;
     }
     setSearchFolder(folder);
-    event->acceptProposedAction();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

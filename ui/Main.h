@@ -9,10 +9,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <string>
-
-#include "search/Search.h"
-#include "search/SearchState.h"
 
 class QCheckBox;
 class QFrame;
@@ -21,21 +17,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QMimeData;
-class QThread;
-class QTimer;
 class BoxHistory;
 class ResultActions;
-class ResultsFeed;
 class THListBox;
 namespace lineseek {
 class Query;
 }
+namespace lineseek::ui {
+class SearchSession;
+struct SearchEnd;
+} // namespace lineseek::ui
 
 // The main window: the search's settings, its progress and its results.
 //
-// A search runs on a worker thread. While it runs the window stays live: the results list
-// fills in batches, the progress labels refresh on a timer, the settings and the other
-// commands are disabled, and the Search button reads "Stop" (Esc does the same).
+// A search runs on a worker thread (lineseek::ui::SearchSession). While it runs the window stays
+// live: the results list fills in batches, the progress labels refresh on a timer, the settings and
+// the other commands are disabled, and the Search button reads "Stop" (Esc does the same).
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -57,7 +54,7 @@ public:
     void ViewSelectedFile();
 
     // True from the start of a search until its end has been handled.
-    bool isSearching() const { return searching_; }
+    bool isSearching() const;
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
 
@@ -78,6 +75,8 @@ public:
     QLineEdit* txtTesto;
     QLabel* Label3;
     QLineEdit* txtFiles;
+    QLabel* Label4;
+    QLineEdit* txtExclude;
     QFrame* Panel2;
     QLabel* lblControllati;
     QLabel* lblCurFile;
@@ -92,6 +91,8 @@ public:
     QCheckBox* chkKeepLines;
     QCheckBox* chkWholeWords;
     QCheckBox* chkRegex;
+    QCheckBox* chkIgnoreFiles;
+    QCheckBox* chkSkipBinary;
 
 public slots:
     void txtDirectoryChange();
@@ -120,14 +121,12 @@ protected:
 private:
     void buildForm();
     void startSearch();
-    // The worker is done: list what it left in the feed, a slice per turn, then finish.
-    void searchEnded();
-    void listRemaining();
-    void joinWorker();
-    // Puts the window back at rest; with `report`, shows what went wrong in the run.
-    void finishSearch(bool report);
+    // Puts the window back at rest after the run `end`; with `report`, shows what went wrong
+    // in it.
+    void finishSearch(const lineseek::ui::SearchEnd& end, bool report);
+    // Ends a running search at once, for a window that goes away.
+    void abandonSearch();
     void setSettingsEnabled(bool enabled);
-    void refreshProgress();
     void showError(const QString& text, const QString& details = QString());
     // The folder a drop of `data` names, in the file system's bytes; empty when it names
     // none that exists.
@@ -137,16 +136,11 @@ private:
     BoxHistory* historyDirectory_;
     BoxHistory* historyTesto_;
     BoxHistory* historyFiles_;
+    BoxHistory* historyExclude_;
     // Where the focus was when the search started; a search that lists nothing leaves it there.
     QPointer<QWidget> focusBeforeSearch_;
 
-    lineseek::SearchState state_;
-    ResultsFeed* feed_;
-    QTimer* progressTimer_;
-    QThread* worker_ = nullptr;
-    bool searching_ = false;
-    lineseek::RunOutcome outcome_ = lineseek::RunOutcome::Completed;
-    std::string runFolder_;
+    lineseek::ui::SearchSession* session_;
     QString runFolderText_;
     QByteArray folderBytes_;
     QString folderBytesText_;

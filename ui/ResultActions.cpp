@@ -24,16 +24,25 @@ constexpr int kCopySliceMs = 8;
 // Entries between two looks at the clock.
 constexpr std::size_t kCopyStride = 4096;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-void SetClipboardText(const QByteArray& utf8) {
+// Puts `utf8` on the clipboard as its text and, when `path` is given, the file as a "file:"
+// URL holding its exact bytes, so a file manager pastes the file itself.
+void SetClipboard(const QByteArray& utf8, const QByteArray& path = {}) {
     // The UTF-8 bytes go on the clipboard as they are: a text of hundreds of megabytes is not
     // also held as UTF-16.
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain"), utf8);
+    if (!path.isEmpty()) {
+        mime->setData(QStringLiteral("text/uri-list"),
+                      FileUrl(AbsolutePath(std::string_view(path.constData(),
+                                                            static_cast<std::size_t>(path.size()))))
+                              .toEncoded() +
+                          QByteArrayLiteral("\r\n"));
+    }
     QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+QByteArray Bytes(std::string_view text) {
+    return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
 QString Quoted(const QByteArray& path) {
@@ -41,116 +50,6 @@ QString Quoted(const QByteArray& path) {
 }
 
 } // namespace
-
-bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& error) {
-    words.clear();
-    QByteArray word;
-    bool inWord = false;
-    const qsizetype n = line.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = line[i];
-        if (IsBlank(c)) {
-            if (inWord) {
-                words.append(word);
-                word.clear();
-                inWord = false;
-            }
-            continue;
-        }
-        inWord = true;
-        if (c == '\\') {
-            if (i + 1 < n) {
-                word.append(line[++i]);
-            }
-        } else if (c == '\'') {
-            const qsizetype close = line.indexOf('\'', i + 1);
-            if (close < 0) {
-                error = QCoreApplication::translate("ResultActions", "a ' is not closed");
-                return false;
-            }
-            word.append(line.mid(i + 1, close - i - 1));
-            i = close;
-        } else if (c == '"') {
-            for (++i;; ++i) {
-                if (i >= n) {
-                    error = QCoreApplication::translate("ResultActions", "a \" is not closed");
-                    return false;
-                }
-                const char q = line[i];
-                if (q == '"') {
-                    break;
-                }
-                if (q == '\\' && i + 1 < n && QByteArrayView("\"\\$`").contains(line[i + 1])) {
-                    word.append(line[++i]);
-                } else {
-                    word.append(q);
-                }
-            }
-        } else {
-            word.append(c);
-        }
-    }
-    if (inWord) {
-        words.append(word);
-    }
-    return true;
-}
-
-bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
-                     QList<QByteArray>& argv, QString& error) {
-    QList<QByteArray> words;
-    if (!SplitCommand(command, words, error)) {
-        return false;
-    }
-    if (words.isEmpty()) {
-        error = QCoreApplication::translate("ResultActions", "it names no program");
-        return false;
-    }
-    const QByteArray lineText = QByteArray::number(static_cast<qlonglong>(line));
-    bool hasFile = false;
-    argv.clear();
-    for (const QByteArray& word : words) {
-        // One pass over the template's own characters: what is put in is never read again,
-        // so a path holding "%l" stays as it is.
-        QByteArray arg;
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            if (word[i] == '%' && i + 1 < word.size()) {
-                const char what = word[i + 1];
-                if (what == 'f') {
-                    arg.append(path);
-                    hasFile = true;
-                    ++i;
-                    continue;
-                }
-                if (what == 'l') {
-                    arg.append(lineText);
-                    ++i;
-                    continue;
-                }
-                if (what == '%') {
-                    arg.append('%');
-                    ++i;
-                    continue;
-                }
-            }
-            arg.append(word[i]);
-        }
-        argv.append(arg);
-    }
-    if (!hasFile) {
-        argv.append(path);
-    }
-    return true;
-}
-
-void AppendEntryAsPrinted(QByteArray& out, const lineseek::ResultEntries& entries,
-                          std::size_t index) {
-    if (entries.kind(index) == lineseek::EntryKind::Match) {
-        const lineseek::LineNumberField field(entries.lineNumber(index));
-        out.append(field.text().data(), static_cast<qsizetype>(field.text().size()));
-    }
-    lineseek::ui::AppendPlainText(out, entries.bytes(index), entries.cut(index));
-}
 
 ResultActions::ResultActions(THListBox* list, QWidget* window)
     : QObject(window), list_(list), window_(window),
@@ -201,13 +100,18 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
 }
 
 void ResultActions::copyEntry(std::size_t row) {
-    QGuiApplication::clipboard()->setText(list_->entryText(row));
+    const lineseek::ResultEntries& entries = list_->entries();
+    QByteArray text;
+    lineseek::ui::AppendEntryPlainText(text, entries, row);
+    const bool file = entries.kind(row) == lineseek::EntryKind::File;
+    SetClipboard(text, file ? Bytes(entries.bytes(row)) : QByteArray());
 }
 
 void ResultActions::copyPath(std::size_t row) {
+    const std::string_view path = list_->entries().filePath(row);
     QByteArray text;
-    lineseek::ui::AppendPlainText(text, list_->entries().filePath(row));
-    SetClipboardText(text);
+    lineseek::ui::AppendPathPlainText(text, path);
+    SetClipboard(text, Bytes(path));
 }
 
 void ResultActions::copyAll() {
@@ -249,7 +153,7 @@ void ResultActions::copyAllSlice() {
             }
         } else {
             for (; copyNext_ < stop; ++copyNext_) {
-                AppendEntryAsPrinted(copyText_, entries, copyNext_);
+                lineseek::ui::AppendEntryPlainText(copyText_, entries, copyNext_);
                 copyText_.append('\n');
             }
             if (copyText_.size() > copyLimit_) {
@@ -278,7 +182,7 @@ void ResultActions::copyAllSlice() {
         QTimer::singleShot(0, this, &ResultActions::copyAllSlice);
         return;
     }
-    SetClipboardText(copyText_);
+    SetClipboard(copyText_);
     endCopyAll(true);
 }
 

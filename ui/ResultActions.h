@@ -19,8 +19,9 @@ class QWidget;
 class THListBox;
 
 // What the results list's context menu does with an entry: view it, copy it, copy its
-// file's path, copy every entry, open its file with the default application, show the file
-// in its folder, open it in the user's editor at the entry's line.
+// file's path, copy every entry (the text by the plain-text rule of DisplayText), open its file
+// with the default application, show the file in its folder, open it in the user's editor at the
+// entry's line.
 //
 // Paths leave in the file system's own bytes (see DesktopLauncher), so a file whose name is
 // not UTF-8 opens as well as any other.
@@ -28,25 +29,6 @@ class THListBox;
 // The environment variable that names the editor: a command template in which %f stands
 // for the file and %l for the line, e.g. "gedit +%l %f" or "code -g %f:%l".
 inline constexpr char kEditorVariable[] = "LINESEEK_EDITOR";
-
-// Splits a command line into words the way a POSIX shell does, and does nothing else: blanks
-// separate words, '...' keeps everything, "..." keeps everything but \" \\ \$ \`, a
-// backslash outside quotes keeps the next character. No expansion, no redirection, no ';':
-// those are just characters. False, with `error` set, when a quote is left open.
-bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& error);
-
-// The arguments that open `path` at `line` with the editor command `command`: the template
-// is split into words first, then %f and %l are put in (and %% becomes %), so the path is
-// always inside one argument whatever characters it holds. A template without %f gets the
-// path as its last argument. False, with `error` set, when the template is unusable.
-bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
-                     QList<QByteArray>& argv, QString& error);
-
-// An entry as lineseek-cli prints it, appended to `out` as UTF-8: the path of a file entry,
-// or the line number in six columns, ": " and the line of a match entry. Bytes that are not
-// UTF-8 are read as Latin-1; a line the list keeps cut ends in an ellipsis. No newline.
-void AppendEntryAsPrinted(QByteArray& out, const lineseek::ResultEntries& entries,
-                          std::size_t index);
 
 class ResultActions : public QObject {
     Q_OBJECT

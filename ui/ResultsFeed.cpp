@@ -37,24 +37,24 @@ ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
 
 namespace {
 
-// Room a new chunk starts with: a chunk of short lines fills it without growing.
-constexpr std::size_t kChunkStartBytes = 64 * 1024;
-// Chunks kept for filling again, and the most room one may hold (a chunk of long lines is
+// Room a new batch starts with: a batch of short lines fills it without growing.
+constexpr std::size_t kBatchStartBytes = 64 * 1024;
+// Batches kept for filling again, and the most room one may hold (a batch of long lines is
 // freed).
-constexpr std::size_t kSpareChunks = 4;
-constexpr std::size_t kSpareChunkBytes = 4 * kChunkStartBytes;
+constexpr std::size_t kSpareBatches = 4;
+constexpr std::size_t kSpareBatchBytes = 4 * kBatchStartBytes;
 
 } // namespace
 
-EntryBatch& ResultsFeed::chunkToFill() {
-    if (pending_.empty() || pending_.back().size() >= kChunkEntries) {
+EntryBatch& ResultsFeed::batchToFill() {
+    if (pending_.empty() || pending_.back().size() >= kBatchEntries) {
         if (spare_.empty()) {
-            pending_.emplace_back().reserve(kChunkEntries, kChunkStartBytes);
+            pending_.emplace_back().reserve(kBatchEntries, kBatchStartBytes);
         } else {
             pending_.push_back(std::move(spare_.back()));
             spare_.pop_back();
         }
-        // A chunk begun: time to see whether the window should be told.
+        // A batch begun: time to see whether the window should be told.
         sinceClock_ = kClockEvery;
     }
     return pending_.back();
@@ -71,7 +71,7 @@ bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
             break;
         }
         // The window may not have been told yet (the interval had not passed): tell it now,
-        // or nothing would take the chunks this thread waits on.
+        // or nothing would take the batches this thread waits on.
         if (!signalOutstanding_) {
             announce(lock);
             continue;
@@ -88,10 +88,10 @@ void ResultsFeed::fileEntry(std::string_view path) {
     if (!awaitRoom(lock)) {
         return;
     }
-    EntryBatch& chunk = chunkToFill();
-    const std::size_t before = chunk.byteCount();
-    chunk.addFile(path);
-    entryAdded(lock, chunk.byteCount() - before);
+    EntryBatch& batch = batchToFill();
+    const std::size_t before = batch.byteCount();
+    batch.addFile(path);
+    entryAdded(lock, batch.byteCount() - before);
 }
 
 void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
@@ -99,10 +99,10 @@ void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, boo
     if (!awaitRoom(lock)) {
         return;
     }
-    EntryBatch& chunk = chunkToFill();
-    const std::size_t before = chunk.byteCount();
-    chunk.addMatch(lineNumber, line, cut);
-    entryAdded(lock, chunk.byteCount() - before);
+    EntryBatch& batch = batchToFill();
+    const std::size_t before = batch.byteCount();
+    batch.addMatch(lineNumber, line, cut);
+    entryAdded(lock, batch.byteCount() - before);
 }
 
 void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes) {
@@ -111,7 +111,7 @@ void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t byt
     if (signalOutstanding_) {
         return;
     }
-    // The clock is read at a run's first entries, at every chunk begun and every few dozen
+    // The clock is read at a run's first entries, at every batch begun and every few dozen
     // entries: reading it for each of millions of entries costs more than taking them.
     if (++sinceClock_ < kClockEvery && lastSignal_ != std::chrono::steady_clock::time_point{}) {
         return;
@@ -123,7 +123,7 @@ void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t byt
     announce(lock);
 }
 
-// Emits batchReady() without the lock (a direct connection may take chunks at once); returns
+// Emits batchReady() without the lock (a direct connection may take batches at once); returns
 // with it held again.
 void ResultsFeed::announce(std::unique_lock<std::mutex>& lock) {
     signalOutstanding_ = true;
@@ -156,25 +156,30 @@ void ResultsFeed::unreadable(std::string_view path, std::string_view reason) {
     unreadable_.push_back({std::string(path), std::string(reason)});
 }
 
-bool ResultsFeed::takeChunk(EntryBatch& chunk) {
+void ResultsFeed::runFailed(std::string_view, std::string_view reason) {
+    std::lock_guard lock(mutex_);
+    failure_.assign(reason);
+}
+
+bool ResultsFeed::takeBatch(EntryBatch& batch) {
     std::lock_guard lock(mutex_);
     if (pending_.empty()) {
         signalOutstanding_ = false;
         return false;
     }
-    if (chunk.size() > 0 && spare_.size() < kSpareChunks &&
-        chunk.byteCapacity() <= kSpareChunkBytes) {
-        chunk.clear();
-        spare_.push_back(std::move(chunk));
+    if (batch.size() > 0 && spare_.size() < kSpareBatches &&
+        batch.byteCapacity() <= kSpareBatchBytes) {
+        batch.clear();
+        spare_.push_back(std::move(batch));
     }
-    chunk = std::move(pending_.front());
+    batch = std::move(pending_.front());
     pending_.pop_front();
-    waitingEntries_ -= chunk.size();
-    waitingBytes_ -= chunk.byteCount();
+    waitingEntries_ -= batch.size();
+    waitingBytes_ -= batch.byteCount();
     if (pending_.empty()) {
         signalOutstanding_ = false;
     }
-    // The search thread goes on once half the limit is free, not at every chunk taken.
+    // The search thread goes on once half the limit is free, not at every batch taken.
     if (held_ && waitingEntries_ <= maxEntries_ / 2 && waitingBytes_ <= maxBytes_ / 2) {
         room_.notify_all();
     }
@@ -184,6 +189,11 @@ bool ResultsFeed::takeChunk(EntryBatch& chunk) {
 ResultsFeed::Progress ResultsFeed::progress() const {
     std::lock_guard lock(mutex_);
     return progress_;
+}
+
+std::string ResultsFeed::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
@@ -197,7 +207,7 @@ void ResultsFeed::stop() {
     std::lock_guard lock(mutex_);
     stop_.store(true);
     // A held search thread holds an entry that found the backlog full: it is dropped, with
-    // every later one, whether or not the window takes chunks before that thread runs again.
+    // every later one, whether or not the window takes batches before that thread runs again.
     if (held_) {
         dropping_ = true;
     }
@@ -214,6 +224,7 @@ void ResultsFeed::reset() {
     dropping_ = false;
     progress_ = Progress{};
     unreadable_.clear();
+    failure_.clear();
     signalOutstanding_ = false;
     lastSignal_ = {};
 }

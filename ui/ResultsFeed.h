@@ -59,7 +59,7 @@ private:
 };
 
 // The sink a search in the window reports to. The search thread calls the sink's methods;
-// the window takes what has gathered on its own thread. Entries wait in chunks of a
+// the window takes what has gathered on its own thread. Entries wait in batches of a
 // thousand, and the window is told about them through batchReady() at most once per
 // interval, so a search finding a million lines costs the window a few dozen wake-ups a
 // second, not a million, and the window can take them a slice at a time.
@@ -94,9 +94,9 @@ public:
         std::string reason;
     };
 
-    // Entries per chunk: the list takes whole chunks, so a chunk is small enough to be taken
+    // Entries per batch: the list takes whole batches, so a batch is small enough to be taken
     // in well under a millisecond.
-    static constexpr std::size_t kChunkEntries = 1024;
+    static constexpr std::size_t kBatchEntries = 1024;
     // How many entries are added between two readings of the clock (see entryAdded()).
     static constexpr unsigned kClockEvery = 64;
     // The backlog limit: entries, and bytes of lines and paths, waiting for the window. What
@@ -117,12 +117,16 @@ public:
     void fileReading(std::string_view path) override;
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
+    // Keeps the reason for the window's report (see failure()).
+    void runFailed(std::string_view folder, std::string_view reason) override;
 
-    // Window thread: moves the oldest waiting chunk into `chunk`; false when none waits. What
-    // `chunk` held is kept to be filled again.
-    bool takeChunk(EntryBatch& chunk);
+    // Window thread: moves the oldest waiting batch into `batch`; false when none waits. What
+    // `batch` held is kept to be filled again.
+    bool takeBatch(EntryBatch& batch);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
+    // Why the run could not go on (runFailed()); empty when it did not fail.
+    std::string failure() const;
     // Any thread: stops the run. Raises the stop flag and releases a search thread waiting for
     // room; until reset(), entries are kept while there is room and dropped from the first one
     // that finds the backlog full. Entries already waiting stay to be taken.
@@ -139,7 +143,7 @@ public:
 
 signals:
     // Entries are waiting; emitted on the search thread, so connect it queued. After one
-    // announcement the next comes only once the window has taken every chunk.
+    // announcement the next comes only once the window has taken every batch.
     void batchReady();
 
 private:
@@ -147,7 +151,7 @@ private:
     // when the entry is to be dropped.
     bool awaitRoom(std::unique_lock<std::mutex>& lock);
     bool full() const;
-    EntryBatch& chunkToFill();
+    EntryBatch& batchToFill();
     void entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes);
     void announce(std::unique_lock<std::mutex>& lock);
 
@@ -155,7 +159,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<EntryBatch> pending_;
-    // Chunks the window has taken and handed back, to be filled again without allocating.
+    // Batches the window has taken and handed back, to be filled again without allocating.
     std::vector<EntryBatch> spare_;
     // Entries added since the clock was last read.
     unsigned sinceClock_ = 0;
@@ -168,6 +172,7 @@ private:
     bool held_ = false;     // the search thread waits for room
     Progress progress_;
     std::vector<Unreadable> unreadable_;
+    std::string failure_;
     std::chrono::steady_clock::time_point lastSignal_{};
     bool signalOutstanding_ = false;
 };

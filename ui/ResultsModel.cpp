@@ -88,10 +88,10 @@ void ResultsModel::append(const EntryBatch& batch) {
 bool ResultsModel::takeFrom(ResultsFeed& feed, int budgetMs) {
     QElapsedTimer clock;
     clock.start();
-    EntryBatch chunk;
+    EntryBatch batch;
     bool empty = true;
-    while (feed.takeChunk(chunk)) {
-        append(chunk);
+    while (feed.takeBatch(batch)) {
+        append(batch);
         if (clock.elapsed() >= budgetMs) {
             empty = false;
             break;
@@ -169,16 +169,24 @@ QString ResultsModel::displayText(std::size_t row) const {
 QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
     hits = {};
     const std::shared_ptr<const lineseek::Query> run = runOf(row);
-    if (run && entries_.kind(row) == lineseek::EntryKind::Match) {
-        hits.bytes = run->find(entries_.bytes(row), {entries_.cut(row)});
+    const bool match = run && entries_.kind(row) == lineseek::EntryKind::Match;
+    const bool cut = entries_.cut(row);
+    if (match) {
+        hits.bytes = run->find(entries_.bytes(row), {cut});
     }
-    if (hits.bytes.empty()) {
+    // A cut line listed without a hit in its kept bytes holds one across the cut or past it:
+    // its cut mark shows as the hit, so the entry tells why it is listed.
+    const bool hitBeyondCut = match && cut && hits.bytes.empty();
+    if (hits.bytes.empty() && !hitBeyondCut) {
         return displayText(row);
     }
     std::vector<qsizetype> starts;
     const QString text = EntryDisplayText(entries_.kind(row), entries_.lineNumber(row),
-                                          entries_.bytes(row), entries_.cut(row), &starts);
+                                          entries_.bytes(row), cut, &starts);
     hits.shown = lineseek::ui::ShownRanges(hits.bytes, starts);
+    if (hitBeyondCut) {
+        hits.shown.push_back({starts.back(), starts.back() + 1});
+    }
     return text;
 }
 

@@ -44,8 +44,8 @@ struct EntryHits {
 // run that found it, also when Keep found lines has kept entries of earlier runs.
 //
 // Entries come in as batches, each one row insertion: append() takes one, takeFrom() takes
-// the feed's waiting chunks (a thousand entries each) for a slice of time, one insertion per
-// chunk, so what the views do per inserted row (the list measures its width) counts within
+// the feed's waiting batches (a thousand entries each) for a slice of time, one insertion per
+// batch, so what the views do per inserted row (the list measures its width) counts within
 // the slice.
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
@@ -65,8 +65,8 @@ public:
 
     // Appends the batch with one row insertion.
     void append(const EntryBatch& batch);
-    // Takes the entries waiting in `feed` for about `budgetMs` (whole chunks, at least one),
-    // each chunk one row insertion; true when none are left.
+    // Takes the entries waiting in `feed` for about `budgetMs` (whole batches, at least one),
+    // each batch one row insertion; true when none are left.
     bool takeFrom(ResultsFeed& feed, int budgetMs = kTakeBudgetMs);
     // Takes every entry waiting in `feed`, a slice per turn of the event loop, so that the
     // window stays live however many there are.

@@ -1,46 +1,19 @@
 #pragma once
 
-// The viewer's text without a widget: one file's bytes read whole, the index of its line
-// starts, the memory budget they keep to, and the lookups the view makes (lines, character
+// The viewer's text without a widget: one file's bytes (read by ui/TextLoad), the index of its
+// line starts, the memory budget they keep to, and the lookups the view makes (lines, character
 // boundaries, words, columns).
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <memory>
-#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-// Memory for the buffer's large blocks (the file's bytes, the line index). Blocks of 2 MB and
-// more are aligned to 2 MB and asked for huge pages: faulting fresh memory in a small page at a
-// time costs more than reading the file. Released with std::free.
-void* AllocateLarge(std::size_t bytes);
-
-template <typename T> struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <typename U> LargeAllocator(const LargeAllocator<U>&) {}
-    T* allocate(std::size_t count) {
-        void* block = AllocateLarge(count * sizeof(T));
-        if (!block) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T*>(block);
-    }
-    void deallocate(T* block, std::size_t) { std::free(block); }
-    template <typename U> bool operator==(const LargeAllocator<U>&) const { return true; }
-};
-
-// A large block of bytes from AllocateLarge.
-struct FreeLarge {
-    void operator()(char* block) const { std::free(block); }
-};
-using LargeBytes = std::unique_ptr<char[], FreeLarge>;
+#include "ui/TextLoad.h"
 
 // Built for files of gigabytes: the bytes are held once (read, never mapped, so a file that
 // shrinks under us cannot fault) and the index of line starts is made in one pass.
@@ -124,9 +97,9 @@ public:
     QString text(std::int64_t from, std::int64_t to) const;
 
 private:
-    using LineStarts = std::vector<std::int64_t, LargeAllocator<std::int64_t>>;
+    using LineStarts = lineseek::ui::LineStarts;
 
-    LargeBytes bytes_;
+    lineseek::ui::LargeBytes bytes_;
     std::int64_t size_ = 0;
     // starts_[n] is the offset of line n; never empty (an empty text has one empty line).
     LineStarts starts_{0};

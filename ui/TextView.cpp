@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -20,8 +21,48 @@
 #include "ui/DisplayText.h"
 #include "ui/Highlight.h"
 
+namespace {
+
+// Whether text in `font` lies on fixed cells: the font says it is fixed-pitch, and narrow, wide
+// and blank characters measure alike.
+bool IsFixedPitch(const QFont& font) {
+    if (!QFontInfo(font).fixedPitch()) {
+        return false;
+    }
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (const char c : {'i', 'l', 'W', ' ', '.'}) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != cell) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `font` when it is fixed-pitch; else a fixed-pitch font of its size: the system's `monospace`
+// family, then monospace fonts that most systems have. `font` when none is.
+QFont FixedPitchFont(const QFont& font) {
+    if (IsFixedPitch(font)) {
+        return font;
+    }
+    for (const char* family : {"monospace", "DejaVu Sans Mono", "Liberation Mono", "Noto Mono",
+                               "Noto Sans Mono", "Courier New"}) {
+        QFont candidate = font;
+        candidate.setFamilies({QLatin1String(family)});
+        candidate.setStyleHint(QFont::Monospace);
+        candidate.setFixedPitch(true);
+        if (IsFixedPitch(candidate)) {
+            return candidate;
+        }
+    }
+    return font;
+}
+
+} // namespace
+
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent) {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The theme's fixed font, when it really is fixed-pitch: the text is laid out on cells.
+    setFont(FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -143,6 +184,12 @@ void TextView::resizeEvent(QResizeEvent* event) {
 void TextView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        // A font given later must lie on cells too.
+        const QFont fixed = FixedPitchFont(font());
+        if (fixed != font()) {
+            setFont(fixed); // comes back here
+            return;
+        }
         updateMetrics();
         updateScrollBars();
         viewport()->update();

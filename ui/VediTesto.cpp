@@ -15,14 +15,13 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
 
 #include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
 #include "ui/TextFinder.h"
 #include "ui/TextView.h"
 
@@ -88,20 +87,21 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
 
-    // Ctrl+F opens the find box as Find does. F3 and Shift+F3 find the box's text again,
-    // forward and backward, from the viewer and from the box alike.
+    // Ctrl+F opens the find box as it was left (Find empties it). F3 and Shift+F3 find the box's
+    // text again, forward and backward, from the viewer and from the box alike.
     const auto addKey = [this](QWidget* window, const QKeySequence& key, auto action) {
         auto* shortcut = new QShortcut(key, window);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { cmdFindClick(); });
+    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { showFindBox(false); });
     for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(FindDialog1)}) {
         addKey(window, QKeySequence(Qt::Key_F3), [this] { repeatFind(false); });
         addKey(window, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { repeatFind(true); });
     }
 }
 
-bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
+bool TfrmVediTesto::LoadFile(const lineseek::ui::FileToShow& file, QString* error) {
+    const std::string& path = file.path;
     const std::size_t slash = path.rfind('/');
     const QString name =
         lineseek::ui::PathText(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -137,6 +137,7 @@ bool TfrmVediTesto::LoadFile(const std::string& path, QString* error) {
         return false;
     }
     setWindowTitle(name);
+    shown_ = file;
     return true;
 }
 
@@ -161,8 +162,8 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
 }
 
 void TfrmVediTesto::FormShow() {
-    const std::int64_t line = frmMain ? frmMain->LineToShow : 1;
-    txtTesto->setRunQuery(frmMain ? frmMain->RunToShow : nullptr);
+    const std::int64_t line = shown_.LineToShow;
+    txtTesto->setRunQuery(shown_.RunToShow);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
         txtTesto->scrollToTopLine(line - 1);
@@ -171,7 +172,7 @@ void TfrmVediTesto::FormShow() {
             txtTesto->setCaret(start);
         }
     }
-    if (frmMain && frmMain->SelectHitToShow) {
+    if (shown_.SelectHitToShow) {
         SelectFirstHit(line - 1);
     }
     ShowLineNumber();
@@ -202,9 +203,22 @@ void TfrmVediTesto::cmdCopyClick() {
 }
 
 void TfrmVediTesto::cmdFindClick() {
+    showFindBox(true);
+}
+
+void TfrmVediTesto::showFindBox(bool reset) {
     FindEnd = -1;
-    FindDialog1->reset();
+    if (reset) {
+        FindDialog1->reset();
+    } else {
+        FindDialog1->selectText();
+    }
     FindDialog1->show();
+    // A window of the viewer's: the window manager keeps it above the viewer, also when a click
+    // in the text activates the viewer.
+    if (QWindow* box = FindDialog1->windowHandle()) {
+        box->setTransientParent(windowHandle());
+    }
     FindDialog1->raise();
     FindDialog1->activateWindow();
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/FileToShow.h"
+
 class FindDialog;
 class QStatusBar;
 class QToolButton;
@@ -21,11 +23,12 @@ public:
     explicit TfrmVediTesto(QWidget* parent = nullptr);
 
     // Loads the file (its path as bytes, given to open() unchanged) into txtTesto and sets the
-    // caption to the file name. On failure the caption stays as it was, and so does the text
-    // when the file could not be opened; `error` receives the message for the user ("Cannot
-    // open file PATH." when it cannot be opened), or an empty text when the user cancelled a
-    // long load.
-    bool LoadFile(const std::string& path, QString* error);
+    // caption to the file name; the next showing goes to its line, shows the run's hits and
+    // selects the first hit when asked. On failure the caption stays as it was, and so does the
+    // text when the file could not be opened; `error` receives the message for the user
+    // ("Cannot open file PATH: REASON." when it cannot be opened), or an empty text when the
+    // user cancelled a long load.
+    bool LoadFile(const lineseek::ui::FileToShow& file, QString* error);
 
     // "Line N" in the status bar, N being the line of the selection's start.
     void ShowLineNumber();
@@ -56,6 +59,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the last LoadFile was asked to show.
+    lineseek::ui::FileToShow shown_;
+
     void Beep();
     // Tells why a copy put nothing on the clipboard: the selection is past the copy limit.
     void copyRefused(std::int64_t bytes);
@@ -64,4 +70,6 @@ private:
     // Finds the find box's text again from the selection, forward or backward.
     void findAgain(bool backward);
     void repeatFind(bool backward);
+    // Opens the find box over the viewer: emptied (Find), or as it was left (Ctrl+F).
+    void showFindBox(bool reset);
 };

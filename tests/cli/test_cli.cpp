@@ -142,6 +142,11 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"unknown_option", {"--nope", "/tmp", "x"}, "unknown option: --nope"},
         {"threads_zero", {"-j", "0", "/tmp", "x"}, "the number of threads must be"},
         {"threads_word", {"--threads", "two", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_trailing_letter", {"-j", "1x", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_leading_blank", {"-j", " 2", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_plus_sign", {"-j", "+2", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_minus_sign", {"-j", "-2", "/tmp", "x"}, "the number of threads must be"},
+        {"threads_hexadecimal", {"-j", "0x2", "/tmp", "x"}, "the number of threads must be"},
         {"threads_missing", {"/tmp", "x", "-j"}, "option requires an argument: -j"},
         {"threads_missing_in_a_cluster", {"/tmp", "x", "-sj"}, "option requires an argument: -j"},
         {"long_missing_its_value", {"/tmp", "x", "--thr"}, "option requires an argument: --thr"},
@@ -176,6 +181,10 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("lineseek-cli ", 0), 0u);
     EXPECT_EQ(version.out.find_first_of("0123456789"), 13u) << version.out;
+    // The copyright and the licence follow the version.
+    EXPECT_NE(version.out.find("\nCopyright (c) 2026 the Lineseek developers\nMIT License"),
+              std::string::npos)
+        << version.out;
 }
 
 // Our entries as grep prints them: "path:number:line", sorted.

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -69,6 +76,82 @@ TEST(CliLimits, OutputFileInsideTheSearchedTree) {
     }
 }
 
+// A file that grows as fast as it is read (a log being written, or the run's own output piped
+// into a file of the tree, as `lineseek-cli DIR x | tee DIR/log`) is read up to its size when
+// opened and a bounded margin, never to the end of the disk. Here the run's output waits on a
+// full pipe while a writer beside it adds more than the margin: every line the file had when
+// opened is listed, the run says where it stopped, and the status is 2.
+TEST(CliLimits, FileGrowingWhileReadIsCutAfterAMargin) {
+    constexpr std::size_t kMargin = 64u << 20; // FdSource::kUnknownSizeCap
+    std::string text;
+    for (int i = 1; i <= 100000; ++i) {
+        text += NumberedName("needle ", i) + " was there when the file was opened\n";
+    }
+    std::string expected;
+    for (int i = 1; i <= 100000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%6d: ", i);
+        expected += number + NumberedName("needle ", i) + " was there when the file was opened\n";
+    }
+    for (const char* threads : {"-j1", "-j4"}) {
+        TempTree t;
+        TempTree messages; // outside the searched tree
+        t.write("log", text);
+        const std::string log = t.at("log");
+        const std::string errors = messages.at("err");
+        const std::string got = reliability::RunInChild(
+            [&] {
+                int out[2];
+                if (::pipe2(out, O_CLOEXEC) != 0) {
+                    return std::string("pipe failed");
+                }
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    ::dup2(out[1], 1);
+                    ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+                    ExecInChild({LINESEEK_CLI, threads, t.path(), "needle"});
+                }
+                ::close(out[1]);
+                // The first entries tell that the file is open; the rest fill the pipe.
+                pollfd ready{out[0], POLLIN, 0};
+                ::poll(&ready, 1, -1);
+                // The writer: lines without the text, a megabyte at a time, until the run ends
+                // (or a bound, should it never end).
+                std::atomic<bool> ended{false};
+                std::atomic<std::size_t> written{0};
+                std::thread writer([&] {
+                    const std::string chunk(1u << 20, '\n');
+                    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                    while (!ended.load() && written.load() < 2 * kMargin &&
+                           ::write(fd, chunk.data(), chunk.size()) > 0) {
+                        written += chunk.size();
+                    }
+                    ::close(fd);
+                });
+                while (written.load() <= kMargin) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                std::string output;
+                char buf[65536];
+                for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+                    output.append(buf, static_cast<std::size_t>(n));
+                }
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                ended.store(true);
+                writer.join();
+                return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                       "\n[out]\n" + output + "[err]\n" + ReadAll(errors);
+            },
+            120);
+        EXPECT_EQ(got,
+                  Expect(2, log + "\n" + expected,
+                         "lineseek-cli: " + log + ": file grew while read; read stopped at " +
+                             std::to_string(text.size() + kMargin) + " bytes\n" + Counters(1, 1)))
+            << threads;
+    }
+}
+
 // A matching line longer than the memory the process may have: that file is reported, the
 // others are listed, and the status is 2; never an abort.
 TEST(CliLimits, LineTooLongToHoldUnderAMemoryLimit) {
@@ -123,6 +206,44 @@ TEST(CliLimits, ThreadsTheSystemRefusesMeanFewerThreads) {
         },
         60, true);
     EXPECT_EQ(noProcesses, expected);
+}
+
+// Many threads under an address-space limit at which one thread finishes: each thread would
+// take its stack and a heap of its own, so the threads that do not fit are not started, and
+// the output is the one-thread run's, whole.
+TEST(CliLimits, ManyThreadsUnderAMemoryLimitGiveTheOneThreadOutput) {
+    TempTree t;
+    for (int d = 0; d < 10; ++d) {
+        for (int f = 0; f < 100; ++f) {
+            std::string text;
+            for (int line = 0; line < 60 + (f * 37) % 400; ++line) {
+                text += line % 3 == 0 ? NumberedName("#include <linux/x", line) +
+                                            ".h> and some more words to make a line\n"
+                                      : "int x = 0; /* nothing */\n";
+            }
+            t.write(NumberedName("d", d) + NumberedName("/f", f), text);
+        }
+    }
+    const ProcessResult one = RunProcess({LINESEEK_PLAIN_CLI, "-j1", "-s", t.path(), "include"});
+    ASSERT_EQ(one.exitCode, 0);
+    const std::string expected = Whole(one);
+    struct Case {
+        const char* threads;
+        rlim_t kilobytes;
+    };
+    for (const Case& c :
+         {Case{"-j8", 200000}, Case{"-j16", 150000}, Case{"-j12", 250000}, Case{"-j16", 340000}}) {
+        const std::string got = reliability::RunInChild(
+            [&] {
+                return Whole(RunProcess({LINESEEK_PLAIN_CLI, c.threads, "-s", t.path(), "include"},
+                                        {}, [&] { Limit(RLIMIT_AS, c.kilobytes << 10); }));
+            },
+            120);
+        // Compared whole, but reported briefly: the output is megabytes long.
+        EXPECT_TRUE(got == expected)
+            << c.threads << " under " << c.kilobytes << " KB: " << got.substr(0, 12) << " ... "
+            << got.substr(got.size() - std::min<std::size_t>(got.size(), 200));
+    }
 }
 
 // Under a low open-file limit (the hard one too, so it cannot be raised) the walk holds fewer

@@ -98,6 +98,13 @@ foreach(path IN LISTS FILES)
         if(NOT rc EQUAL 0)
             string(APPEND failures "appstreamcli validate ${path}:\n${out}${err}\n")
         endif()
+    elseif(path MATCHES "/doc/lineseek/copyright$")
+        # Debian's machine-readable copyright format, the programs' own licence first.
+        file(READ "${file}" copyright)
+        if(NOT copyright MATCHES "^Format: https://www\\.debian\\.org/doc/packaging-manuals/copyright-format/1\\.0/\n"
+           OR NOT copyright MATCHES "\nFiles: \\*\nCopyright: 2026 the Lineseek developers\nLicense: MIT\n")
+            string(APPEND failures "${path}: not a copyright file of the MIT-licensed program\n")
+        endif()
     elseif(path MATCHES "/man1/[^/]+\\.1\\.gz$")
         # A compressed page whose first request names the page.
         execute_process(COMMAND gzip -dc "${file}" OUTPUT_VARIABLE page RESULT_VARIABLE rc)
@@ -112,7 +119,7 @@ endforeach()
 # The packaged command-line program runs and tells the project's version.
 execute_process(COMMAND "${root}/usr/bin/lineseek-cli" --version RESULT_VARIABLE rc
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out STREQUAL "lineseek-cli ${VERSION}\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^lineseek-cli ${VERSION}\n")
     string(APPEND failures "usr/bin/lineseek-cli --version: exit ${rc}, '${out}${err}'\n")
 endif()
 

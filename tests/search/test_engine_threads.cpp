@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "search/Threads.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 
@@ -82,6 +89,48 @@ TEST(Threads, EveryThreadCountGivesTheOneThreadRun) {
                        many.transcript.begin();
         }
     }
+}
+
+// Threads the system refuses, in whichever way (no thread, no memory for one, none after the
+// first), mean fewer threads: the run gives what one thread gives, never an exception.
+TEST(Threads, RefusedThreadsMeanFewerThreads) {
+    TempTree tree;
+    for (int i = 0; i < 300; ++i) {
+        tree.write(NumberedName("d", i % 7) + NumberedName("/f", i),
+                   i % 3 == 0 ? NumberedName("x\nneedle ", i) + "\n" : "nothing\n");
+    }
+    const RunResult one = RunSearch(tree.path(), "needle", true, true, false, "*", 1, true);
+    ASSERT_EQ(one.found, 100);
+    std::atomic<int> starts{0};
+    struct Refusal {
+        const char* name;
+        lineseek::ThreadStarter starter;
+    };
+    const Refusal refusals[] = {
+        {"every thread refused", [](std::thread&, std::function<void()>&) { return false; }},
+        {"no memory for a thread",
+         [](std::thread&, std::function<void()>&) -> bool { throw std::bad_alloc(); }},
+        {"no more threads",
+         [](std::thread&, std::function<void()>&) -> bool {
+             throw std::system_error(EAGAIN, std::generic_category());
+         }},
+        {"one thread, then none",
+         [&starts](std::thread& t, std::function<void()>& work) {
+             if (starts++ > 0) {
+                 return false;
+             }
+             t = std::thread(std::move(work));
+             return true;
+         }},
+    };
+    for (const Refusal& refusal : refusals) {
+        lineseek::SetThreadStarter(refusal.starter);
+        const RunResult many = RunSearch(tree.path(), "needle", true, true, false, "*", 8, true);
+        lineseek::SetThreadStarter({});
+        EXPECT_EQ(many.outcome, one.outcome) << refusal.name;
+        EXPECT_EQ(many.transcript, one.transcript) << refusal.name;
+    }
+    EXPECT_GE(starts.load(), 2); // the last case did start one thread and refuse the next
 }
 
 // Every numbered file keeps its folder open until it goes out; with one file in each of many

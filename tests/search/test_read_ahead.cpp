@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <future>
+#include <memory>
+#include <new>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "search/ReadAhead.h"
+#include "search/Threads.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 
@@ -244,6 +250,102 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
             }
         }
     }
+}
+
+// Sets a thread starter for one test and brings back the system's at its end.
+struct StarterForTest {
+    explicit StarterForTest(lineseek::ThreadStarter starter) {
+        lineseek::SetThreadStarter(std::move(starter));
+    }
+    ~StarterForTest() { lineseek::SetThreadStarter({}); }
+};
+
+// A helper the system refuses leaves the scan alone, and a later missing file may start one.
+TEST(ReadAhead, ARefusedHelperIsStartedByALaterMissingFile) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildTree(tree);
+    if (!DropFromCache({files[0], files[64]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    {
+        StarterForTest refuse([](std::thread&, std::function<void()>&) { return false; });
+        const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+        readAhead.opened(0, missing);
+        ::close(missing);
+        EXPECT_FALSE(readAhead.started());
+    }
+    const int later = ::open(files[64].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(64, later);
+    ::close(later);
+    EXPECT_TRUE(readAhead.started());
+    ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    EXPECT_EQ(readAhead.requested(), files.size() - 65);
+}
+
+// With its scouts refused (or no memory for them) the helper walks the tree by itself.
+TEST(ReadAhead, WithItsScoutsRefusedTheHelperWalksAlone) {
+    for (bool throws : {false, true}) {
+        TempTree tree;
+        const std::vector<std::string> files = BuildTree(tree);
+        std::atomic<int> starts{0};
+        StarterForTest onlyTheHelper([&](std::thread& t, std::function<void()>& work) {
+            if (starts++ > 0) {
+                if (throws) {
+                    throw std::bad_alloc();
+                }
+                return false;
+            }
+            t = std::thread(std::move(work));
+            return true;
+        });
+        ReadAheadSettings settings;
+        settings.startAtOnce = true;
+        settings.lead = 100000;
+        ReadAhead readAhead(tree.path() + "/", "*", true, settings);
+        ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); })) << "throws " << throws;
+        EXPECT_EQ(readAhead.requested(), files.size());
+        EXPECT_EQ(starts.load(), 2); // the helper, then a scout: refused, none more asked for
+    }
+}
+
+// A helper that goes quiet before its start has returned (the system ran it at once) is not
+// left marked as running: the scan's next missing file starts it again.
+TEST(ReadAhead, AHelperQuietBeforeItsStartReturnedStartsAgain) {
+    TempTree tree;
+    std::vector<std::string> files;
+    for (int f = 0; f < 700; ++f) {
+        const std::string name = "many/f" + std::to_string(1000 + f);
+        tree.write(name, "a line\n");
+        files.push_back(tree.at(name));
+    }
+    if (!DropFromCache({files[0]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    // Each start returns only once its thread has done its work (or after a deadline).
+    StarterForTest atOnce([](std::thread& t, std::function<void()>& work) {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> ended = done->get_future();
+        t = std::thread([job = std::move(work), done] {
+            job();
+            done->set_value();
+        });
+        ended.wait_for(20s);
+        return true;
+    });
+    ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
+    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(0, missing);
+    ::close(missing);
+    ASSERT_TRUE(WaitFor([&] { return !readAhead.started(); }))
+        << "the helper went quiet but stays marked as running";
+    EXPECT_EQ(readAhead.requested(), 511u);
+    DropFromCache({files[640]});
+    const int later = ::open(files[640].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(640, later);
+    ::close(later);
+    ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
+    EXPECT_EQ(readAhead.requested(), 511u + 59u);
 }
 
 } // namespace

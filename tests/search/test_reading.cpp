@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
 #include <sys/mount.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "search/FdSource.h"
+#include "search/FileScanner.h"
 #include "search/Search.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
@@ -141,6 +143,107 @@ TEST(ReadingRule, FileSystemKinds) {
     EXPECT_EQ(source.read(buf, sizeof buf), 1);
     EXPECT_TRUE(source.exhausted()); // one read, no second one to see the 0
     ::close(fd);
+}
+
+// Reads `source` by blocks of `block` bytes as the scanner does: to a read of 0, or to the end
+// it knows of without one. "error" when a read fails.
+std::string ReadAll(lineseek::FdSource& source, std::size_t block) {
+    std::string out;
+    std::string buf(block, '\0');
+    for (;;) {
+        const ssize_t got = source.read(buf.data(), block);
+        if (got < 0) {
+            return "error";
+        }
+        out.append(buf.data(), static_cast<std::size_t>(got));
+        if (got == 0 || source.exhausted()) {
+            return out;
+        }
+    }
+}
+
+// A file the walk listed as a regular file on a local disk is not looked at before its first
+// read: every size around the read's is still read whole, and no more.
+TEST(ReadingRule, ListedFilesAreReadWholeAtEverySize) {
+    constexpr std::size_t kBlock = 4096;
+    TempTree tree;
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1,
+                             3 * kBlock, 3 * kBlock + 17}) {
+        std::string text(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = static_cast<char>('a' + i % 26);
+        }
+        const std::string name = "f" + std::to_string(size);
+        tree.write(name, text);
+        const int fd = ::open(tree.at(name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        lineseek::FdSource source(fd, lineseek::FileSystemKind::LocalDisk);
+        EXPECT_EQ(ReadAll(source, kBlock), text) << "size " << size;
+        ::close(fd);
+    }
+}
+
+// What was put where a listed file was, after the listing, is not read as the file: a device
+// or a folder gives nothing (a FIFO at most what one read finds in it).
+TEST(ReadingRule, ListedFileReplacedByADeviceOrFolderGivesNothing) {
+    TempTree tree;
+    tree.write("sub/f", "x");
+    for (const std::string& path : {std::string("/dev/zero"), tree.at("sub")}) {
+        const std::string got = testsupport::RunInChild(
+            [&] {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) {
+                    return "cannot open: " + lineseek::SystemReason(errno);
+                }
+                lineseek::FdSource source(fd, lineseek::FileSystemKind::LocalDisk);
+                return std::to_string(ReadAll(source, 1 << 16).size());
+            },
+            10);
+        EXPECT_EQ(got, "0") << path; // "0" bytes, and in time: a flood never ends
+    }
+}
+
+// A file on a local disk that grows after it was opened (a log being written, the run's own
+// output piped into it) is read up to its size then and a margin of what was added: growth up
+// to the margin is read to its end, one byte more stops the read there with the file's report.
+// Every line the file had when opened is listed either way.
+TEST(ReadingRule, FileThatGrowsWhileReadStopsAfterAMargin) {
+    constexpr std::uint64_t kMargin = lineseek::FdSource::kUnknownSizeCap;
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += NumberedName("needle ", i) + " at open\n";
+    }
+    struct Case {
+        std::uint64_t grownBy;
+        const char* failure; // after "U PATH: "; empty when the file is read to its end
+    };
+    const std::string stopped =
+        "file grew while read; read stopped at " + std::to_string(text.size() + kMargin) + " bytes";
+    const Case cases[] = {{kMargin, ""}, {kMargin + 1, stopped.c_str()}};
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.write("log", text);
+        const int fd = ::open(tree.at("log").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        lineseek::FdSource source(fd);
+        // What is added (zeros, without the text) is there before the first read.
+        ASSERT_EQ(::truncate(tree.at("log").c_str(), static_cast<off_t>(text.size() + c.grownBy)),
+                  0);
+        lineseek::FileScanner scanner("needle", true, false, 0);
+        struct Lines : lineseek::LineSink {
+            std::string text;
+            void matchingLine(std::int64_t, std::string_view line, bool) override {
+                text.append(line).push_back('\n');
+            }
+        } lines;
+        const auto status = scanner.scan(source, lines);
+        ::close(fd);
+        EXPECT_EQ(status, *c.failure == '\0' ? lineseek::FileScanner::Status::Completed
+                                             : lineseek::FileScanner::Status::ReadError)
+            << c.grownBy;
+        EXPECT_EQ(scanner.failure(), c.failure) << c.grownBy;
+        EXPECT_EQ(lines.text, text) << c.grownBy;
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "support/BoxCatcher.h"
 #include "support/TempTree.h"
 #include "ui/DesktopLauncher.h"
+#include "ui/DisplayText.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Main.h"
@@ -75,6 +76,19 @@ QString ClipboardText() {
     return QGuiApplication::clipboard()->text();
 }
 
+// The clipboard's data in `format`, as another program gets it.
+QByteArray ClipboardData(const char* format) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data == nullptr ? QByteArray() : data->data(QLatin1String(format));
+}
+
+// What bash reads `quoted` as: the bytes of the one word it makes.
+QByteArray ReadByShell(const QByteArray& quoted) {
+    const ProcessResult shell =
+        RunProcess({"/bin/bash", "-c", "printf %s " + quoted.toStdString()});
+    return shell.exitCode == 0 ? QByteArray::fromStdString(shell.out) : QByteArray("(failed)");
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
@@ -99,6 +113,7 @@ private slots:
     void keyboardOpensTheMenuOnTheCurrentEntry();
     void viewFileOpensTheViewer();
     void copyEntryAndPath();
+    void copiesKeepTheBytes();
     void copyAllIsWhatTheCliPrints();
     void copyAllRefusesAboveItsLimit();
     void copyAllEndsWhenTheListIsCleared();
@@ -116,6 +131,8 @@ private slots:
 
     void dropFillsSearchIn_data();
     void dropFillsSearchIn();
+    void dropIsTakenAsCopyOrLink_data();
+    void dropIsTakenAsCopyOrLink();
     void boxesCompleteWhatWasSearched();
 
 private:
@@ -320,8 +337,14 @@ void tst_Actions::entryAsPrinted_data() {
     QTest::newRow("not UTF-8 read as Latin-1")
         << 1 << qint64(1) << QByteArray("caf\xe9 \xff") << false
         << QByteArray("     1: caf\xc3\xa9 \xc3\xbf");
-    QTest::newRow("path not UTF-8")
-        << 0 << qint64(1) << QByteArray("/t/caf\xe9") << false << QByteArray("/t/caf\xc3\xa9");
+    QTest::newRow("path not UTF-8: quoted for a shell")
+        << 0 << qint64(1) << QByteArray("/t/caf\xe9") << false << QByteArray("'/t/caf'$'\\351'");
+    QTest::newRow("path not UTF-8 with controls and a quote")
+        << 0 << qint64(1) << QByteArray("\xff\x01\t'a\n") << false
+        << QByteArray("''$'\\377\\001\\t'\\''a'$'\\n'");
+    QTest::newRow("path UTF-8 with controls as it is")
+        << 0 << qint64(1) << QByteArray("/t/a\tb\nc\xc3\xa9") << false
+        << QByteArray("/t/a\tb\nc\xc3\xa9");
     QTest::newRow("cut") << 1 << qint64(5) << QByteArray("abc") << true
                          << QByteArray("     5: abc\xe2\x80\xa6");
     QTest::newRow("cut through a character") << 1 << qint64(5) << QByteArray("ab\xe2\x82") << true
@@ -342,7 +365,7 @@ void tst_Actions::entryAsPrinted() {
         entries.addMatch(line, bytes.toStdString(), cut);
     }
     QByteArray out("[");
-    AppendEntryAsPrinted(out, entries, 1);
+    lineseek::ui::AppendEntryPlainText(out, entries, 1);
     QCOMPARE(out, QByteArray("[") + printed);
 }
 
@@ -393,7 +416,7 @@ void tst_Actions::keyboardOpensTheMenuOnTheCurrentEntry() {
     QGuiApplication::clipboard()->clear();
     useMenu([&] { QTest::keyClick(lbRighe, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); },
             QStringLiteral("actCopy"));
-    QCOMPARE(ClipboardText(), QStringLiteral("     2:         the needle"));
+    QCOMPARE(ClipboardText(), QStringLiteral("     2: \tthe needle"));
 }
 
 void tst_Actions::viewFileOpensTheViewer() {
@@ -419,15 +442,67 @@ void tst_Actions::viewFileOpensTheViewer() {
 void tst_Actions::copyEntryAndPath() {
     makeTree();
     searchFor(B(tree_->path()), QStringLiteral("needle"));
-    // The awkward file's match: the entry as shown, and its file's path with the byte that
-    // is not UTF-8 read as Latin-1.
+    const QByteArray awkward = B(tree_->path()) + '/' + kAwkwardName;
+    // The awkward file's match: the entry as listed.
     useMenu([&] { rightClickRow(4); }, QStringLiteral("actCopy"));
     QCOMPARE(ClipboardText(), QStringLiteral("     3: needle in an awkward file"));
-    useMenu([&] { rightClickRow(4); }, QStringLiteral("actCopyPath"));
-    QCOMPARE(ClipboardText(), QString::fromStdString(tree_->path()) +
-                                  QStringLiteral("/café 'q\" ;$(touch pwned).txt"));
+    QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasUrls());
+    // Its path is not UTF-8: the text is what a shell reads back as the name's bytes, and the
+    // file goes as a URL holding them exactly. Copy on its file entry gives the same.
+    for (const int row : {4, 3}) {
+        useMenu([&] { rightClickRow(row); }, QLatin1String(row == 4 ? "actCopyPath" : "actCopy"));
+        QCOMPARE(ClipboardData("text/plain"),
+                 "'" + B(tree_->path()) + "/caf'$'\\351'' '\\''q\" ;$(touch pwned).txt'");
+        QCOMPARE(ReadByShell(ClipboardData("text/plain")), awkward);
+        QCOMPARE(ClipboardData("text/uri-list"),
+                 "file://" + awkward.toPercentEncoding("/") + "\r\n");
+        const QList<QUrl> urls = QGuiApplication::clipboard()->mimeData()->urls();
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(LocalPath(urls.front()), awkward);
+    }
+    // A UTF-8 path as it is.
     useMenu([&] { rightClickRow(0); }, QStringLiteral("actCopyPath"));
     QCOMPARE(ClipboardText(), QString::fromStdString(tree_->at("a b.txt")));
+    QCOMPARE(LocalPath(QGuiApplication::clipboard()->mimeData()->urls().value(0)),
+             B(tree_->at("a b.txt")));
+}
+
+void tst_Actions::copiesKeepTheBytes() {
+    // A tab and control bytes in a line, a newline and a tab in a name, a name and a line that
+    // are not UTF-8, a line longer than the list keeps.
+    const std::string longLine = std::string(4093, 'y') + "needle" + std::string(100, 'z');
+    tree_->write("a\tb\nc.txt", "x\tneedle\x01\x7f\n");
+    tree_->write("d\xff.txt", "caf\xe9 needle\n" + longLine + "\n");
+    searchFor(B(tree_->path()), QStringLiteral("needle"));
+    QCOMPARE(lbRighe->count(), std::size_t(5));
+    const QByteArray root = B(tree_->path()) + '/';
+    const QList<QByteArray> expected{
+        root + "a\tb\nc.txt",
+        "     1: x\tneedle\x01\x7f",
+        "'" + root + "d'$'\\377''.txt'",
+        "     1: caf\xc3\xa9 needle",
+        "     2: " + QByteArray::fromStdString(longLine.substr(0, 4096)) + "\xe2\x80\xa6",
+    };
+    QCOMPARE(ReadByShell(expected[2]), root + "d\xff.txt");
+
+    // Copy of each entry, and Copy path of the file entries.
+    for (int row = 0; row < expected.size(); ++row) {
+        useMenu([&] { rightClickRow(row); }, QStringLiteral("actCopy"));
+        QCOMPARE(ClipboardData("text/plain"), expected[row]);
+        QCOMPARE(ClipboardText(), QString::fromUtf8(expected[row]));
+    }
+    for (const int row : {0, 2}) {
+        useMenu([&] { rightClickRow(row); }, QStringLiteral("actCopyPath"));
+        QCOMPARE(ClipboardData("text/plain"), expected[row]);
+        QCOMPARE(LocalPath(QGuiApplication::clipboard()->mimeData()->urls().value(0)),
+                 row == 0 ? root + "a\tb\nc.txt" : root + "d\xff.txt");
+    }
+    // Copy all: the same entries, one a line.
+    QSignalSpy done(actions_, &ResultActions::copyAllFinished);
+    useMenu([&] { rightClickRow(0); }, QStringLiteral("actCopyAll"));
+    QVERIFY(done.count() == 1 || done.wait(30000));
+    QCOMPARE(done.front().front().toBool(), true);
+    QCOMPARE(ClipboardData("text/plain"), expected.join('\n') + '\n');
 }
 
 void tst_Actions::copyAllIsWhatTheCliPrints() {
@@ -732,6 +807,50 @@ void tst_Actions::dropFillsSearchIn() {
     QCOMPARE(lbRighe->count(), std::size_t(2));
     QCOMPARE(B(std::string(lbRighe->entries().bytes(0))),
              B(tree_->path()) + '/' + folder + (folder.startsWith("caf") ? "/g.txt" : "/f.txt"));
+}
+
+void tst_Actions::dropIsTakenAsCopyOrLink_data() {
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("taken"); // 0: refused
+    QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::CopyAction);
+    QTest::newRow("link or move") << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::LinkAction);
+    QTest::newRow("any") << int(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction)
+                         << int(Qt::CopyAction);
+    QTest::newRow("move only") << int(Qt::MoveAction) << 0;
+}
+
+void tst_Actions::dropIsTakenAsCopyOrLink() {
+    QFETCH(int, offered);
+    QFETCH(int, taken);
+    tree_->write("d/f.txt", "needle\n");
+    txtDirectory->setText(QStringLiteral("before"));
+    QMimeData data;
+    data.setUrls({FileUrl(B(tree_->at("d")))});
+    const auto actions = Qt::DropActions(offered);
+    const QPoint at = frmMain->rect().center();
+    // A source that proposes a move, as a file manager does for a drag within one disk.
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    move.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(frmMain, &drop);
+    if (taken == 0) {
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(!move.isAccepted());
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(txtDirectory->text(), QStringLiteral("before"));
+        return;
+    }
+    for (QDropEvent* event :
+         {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        QVERIFY(event->isAccepted());
+        QCOMPARE(int(event->dropAction()), taken);
+    }
+    QCOMPARE(txtDirectory->text(), QString::fromStdString(tree_->at("d")));
 }
 
 void tst_Actions::boxesCompleteWhatWasSearched() {

@@ -255,6 +255,7 @@ void TestDialogs::aboutBoxShowsItsTextsAndIcon() {
         {"Label1", "Lineseek32 Version 1.00"},
         {"Label2", "Written by the Lineseek developers"},
         {"Label3", "(see the project's README)"},
+        {"lbLicense", "Copyright (c) 2026 the Lineseek developers. MIT License."},
         {"Label4", "Phisical memory:"},
         {"Label5", "Memory in use:"},
         {"lbMemoriaFisica", "65,536 KB"},

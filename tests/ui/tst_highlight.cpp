@@ -59,6 +59,8 @@ private slots:
     void listShowsTheRunsHits_data();
     void listShowsTheRunsHits();
     void keptEntriesKeepTheirRunsHits();
+    void hitsStandOutInLightAndDarkThemes_data();
+    void hitsStandOutInLightAndDarkThemes();
     void onlyRowsOnScreenArePainted();
     void viewerSelectsTheFirstHitAndShowsTheOthers_data();
     void viewerSelectsTheFirstHitAndShowsTheOthers();
@@ -204,6 +206,17 @@ void tst_Highlight::listShowsTheRunsHits_data() {
         << QStringList{"needle", "needle"};
     QTest::newRow("hit ends at the cut, whole words")
         << atCut << "needle" << false << true << Ranges{{0, 6}} << QStringList{"needle"};
+    // A hit across the cut (bytes 4,093 to 4,099) and none before it: the cut mark shows as
+    // the hit, the text stays as it is. So does one wholly past the cut.
+    QTest::newRow("hit across the cut")
+        << QByteArray(4093, 'y') + "needle and more"
+        << "needle" << false << false << Ranges{} << QStringList{QString(QChar(0x2026))};
+    QTest::newRow("hit past the cut")
+        << QByteArray(5000, 'y') + " needle"
+        << "needle" << false << false << Ranges{} << QStringList{QString(QChar(0x2026))};
+    QTest::newRow("hit ending at the cut, whole words, none before")
+        << QByteArray(4089, 'y') + " needle more"
+        << "needle" << false << true << Ranges{} << QStringList{QString(QChar(0x2026))};
     // The cut goes through "é": the half character is not shown, the hit before it is whole.
     QTest::newRow("cut inside a character")
         << QByteArray(4088, 'x') + " needle\xc3\xa9"
@@ -282,6 +295,68 @@ void tst_Highlight::listShowsTheRunsHits() {
     for (int px = 0; px < shot.width(); px += 2) {
         QVERIFY(shot.pixel(px, fileRow.center().y()) != hit);
     }
+}
+
+void tst_Highlight::hitsStandOutInLightAndDarkThemes_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("reachable"); // the palette's text and base allow both contrasts
+    auto make = [](const char* base, const char* text, const char* highlight) {
+        QPalette palette;
+        palette.setColor(QPalette::Base, QColor(base));
+        palette.setColor(QPalette::Text, QColor(text));
+        palette.setColor(QPalette::Highlight, QColor(highlight));
+        palette.setColor(QPalette::HighlightedText, QColor(text));
+        return palette;
+    };
+    QTest::newRow("light") << make("#ffffff", "#000000", "#308cc6") << true;
+    QTest::newRow("dark, grey base") << make("#3d3d3d", "#ffffff", "#2a82da") << true;
+    QTest::newRow("dark, near black base") << make("#1b1e20", "#fcfcfc", "#3daee9") << true;
+    QTest::newRow("light, pale selection") << make("#fafafa", "#202020", "#e0e8f0") << true;
+    QTest::newRow("text hardly apart from its base")
+        << make("#606060", "#a0a0a0", "#3daee9") << false;
+}
+
+// The hit's background as painted under a hit in the list: apart from the base, and its text
+// readable on it, by the contrasts the window keeps.
+void tst_Highlight::hitsStandOutInLightAndDarkThemes() {
+    QFETCH(QPalette, palette);
+    QFETCH(bool, reachable);
+    TempTree tree;
+    tree.write("f.txt", "a needle here\n");
+    list_->setPalette(palette);
+    QVERIFY(search(tree.path(), QStringLiteral("needle"), {}));
+    QCOMPARE(list_->count(), std::size_t(2));
+    QVERIFY(paintedHits(1) != nullptr);
+    const QImage shot = list_->viewport()->grab().toImage();
+    const QRect row = list_->visualRect(list_->model()->index(1, 0));
+    const QColor hit = lineseek::ui::HitBackground(list_->palette(), QPalette::Active, false);
+    bool painted = false;
+    for (int py = row.top(); py <= row.bottom() && !painted; ++py) {
+        for (int px = row.left(); px <= row.right() && !painted; ++px) {
+            painted = shot.pixel(px, py) == hit.rgb();
+        }
+    }
+    QVERIFY2(painted, qPrintable(QStringLiteral("no pixel of %1 in the row").arg(hit.name())));
+
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const double fromBase = lineseek::ui::ContrastRatio(hit, base);
+    const double forText = lineseek::ui::ContrastRatio(text, hit);
+    const QByteArray said = QStringLiteral("hit %1: %2:1 against the base, text %3:1 on it")
+                                .arg(hit.name())
+                                .arg(fromBase, 0, 'f', 2)
+                                .arg(forText, 0, 'f', 2)
+                                .toUtf8();
+    if (reachable) {
+        QVERIFY2(fromBase >= lineseek::ui::kHitBaseContrast, said.constData());
+        QVERIFY2(forText >= lineseek::ui::kHitTextContrast, said.constData());
+    } else {
+        // Halfway by contrast: the hit still differs from both.
+        QVERIFY2(fromBase > 1.2 && forText > 1.2, said.constData());
+        QVERIFY2(qAbs(fromBase - forText) < 0.1, said.constData());
+    }
+    // Not the selection's own colour, so a selected row does not hide it.
+    QVERIFY(hit.rgb() != palette.color(QPalette::Active, QPalette::Highlight).rgb());
 }
 
 // Keep found lines: the entries of each run show that run's text with its options.

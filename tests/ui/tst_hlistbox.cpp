@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Deadline.h"
 #include "ui/HListBox.h"
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
@@ -338,7 +339,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
 
     constexpr int kFiles = 200;
     constexpr int kLines = 100;
-    std::thread producer([&] {
+    testsupport::DeadlineThread producer([&] {
         for (int f = 0; f < kFiles; ++f) {
             feed.fileReading("/tree/f" + std::to_string(f));
             feed.fileScanning("/tree/f" + std::to_string(f));
@@ -350,7 +351,7 @@ void tst_HListBox::feedCarriesEveryEntryInOrder() {
         }
         feed.unreadable("/tree/locked", "Permission denied");
     });
-    producer.join();
+    producer.join("the search thread delivering every entry");
     // Whatever came after the last announcement is taken at the end, as the window does.
     QTest::qWait(20);
     while (!list.resultsModel()->takeFrom(feed)) {
@@ -383,7 +384,7 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     constexpr int kLimit = 1000;
     feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
     std::atomic<int> delivered{0};
-    std::thread producer([&] {
+    testsupport::DeadlineThread producer([&] {
         feed.fileEntry("/tree/f");
         ++delivered;
         for (int l = 1; l < 10 * kLimit; ++l) {
@@ -394,32 +395,32 @@ void tst_HListBox::feedHoldsTheSearchAtItsLimit() {
     // A failed check returns early: the producer is let go and joined all the same.
     struct Release {
         ResultsFeed& feed;
-        std::thread& thread;
+        testsupport::DeadlineThread& thread;
         ~Release() {
             feed.stop();
             if (thread.joinable()) {
-                thread.join();
+                thread.join("the held search thread ending after stop()");
             }
         }
     } release{feed, producer};
     QTRY_COMPARE(delivered.load(), kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
-    // The limit is less than a chunk: one chunk holds everything that waits.
-    EntryBatch chunk;
-    QVERIFY(feed.takeChunk(chunk));
-    QCOMPARE(chunk.size(), std::size_t(kLimit));
-    list.resultsModel()->append(chunk);
+    // The limit is less than a batch: one batch holds everything that waits.
+    EntryBatch batch;
+    QVERIFY(feed.takeBatch(batch));
+    QCOMPARE(batch.size(), std::size_t(kLimit));
+    list.resultsModel()->append(batch);
     QTRY_COMPARE(delivered.load(), 2 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
 
     feed.stop();
-    producer.join();
+    producer.join("the held search thread ending after stop()");
     QCOMPARE(delivered.load(), 10 * kLimit);
     QCOMPARE(feed.waitingEntries(), std::size_t(kLimit));
-    QVERIFY(feed.takeChunk(chunk));
-    list.resultsModel()->append(chunk);
-    QVERIFY(!feed.takeChunk(chunk));
+    QVERIFY(feed.takeBatch(batch));
+    list.resultsModel()->append(batch);
+    QVERIFY(!feed.takeBatch(batch));
     QCOMPARE(list.count(), std::size_t(2 * kLimit));
     QCOMPARE(list.entryText(0), QStringLiteral("/tree/f"));
     for (int row = 1; row < 2 * kLimit; ++row) {
@@ -474,7 +475,7 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
         ResultsFeed feed(std::chrono::milliseconds(0));
         feed.setBacklogLimit(kLimit, std::size_t{1} << 30);
         std::atomic<int> delivered{0};
-        std::thread producer([&] {
+        testsupport::DeadlineThread producer([&] {
             feed.fileEntry("/tree/f");
             ++delivered;
             for (int l = 1; l < 10 * kLimit; ++l) {
@@ -482,20 +483,19 @@ void tst_HListBox::stopWhileHeldKeepsWhatWaitedWhoeverRunsFirst() {
                 ++delivered;
             }
         });
-        while (delivered.load() < kLimit) {
-            std::this_thread::yield();
-        }
+        testsupport::WaitWithin([&] { return delivered.load() >= kLimit; },
+                                "the search thread filling the backlog");
         // The producer is now held in its next entry, or about to be.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         feed.stop();
         std::size_t taken = 0;
-        EntryBatch chunk;
-        while (feed.takeChunk(chunk)) {
-            taken += chunk.size();
+        EntryBatch batch;
+        while (feed.takeBatch(batch)) {
+            taken += batch.size();
         }
-        producer.join();
-        while (feed.takeChunk(chunk)) {
-            taken += chunk.size();
+        producer.join("the held search thread ending after stop()");
+        while (feed.takeBatch(batch)) {
+            taken += batch.size();
         }
         QCOMPARE(taken, std::size_t(kLimit));
     }

@@ -382,9 +382,10 @@ void tst_Main::tabOrder() {
     txtTesto->setFocus();
     QCOMPARE(QApplication::focusWidget(), txtTesto);
     // View File is disabled, so Tab passes it by.
-    const QStringList expected = {"txtFiles",      "chkSubDirs",   "chkUpLow", "chkKeepLines",
-                                  "chkWholeWords", "chkRegex",     "cmdCerca", "cmdAbout",
-                                  "cmdCercaDir",   "txtDirectory", "lbRighe",  "txtTesto"};
+    const QStringList expected = {"txtFiles",      "txtExclude",    "chkSubDirs", "chkUpLow",
+                                  "chkKeepLines",  "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
+                                  "chkSkipBinary", "cmdCerca",      "cmdAbout",   "cmdCercaDir",
+                                  "txtDirectory",  "lbRighe",       "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -459,6 +460,8 @@ void tst_Main::mnemonics_data() {
     QTest::newRow("Alt+K") << Qt::Key_K << "chkKeepLines";
     QTest::newRow("Alt+W") << Qt::Key_W << "chkWholeWords";
     QTest::newRow("Alt+R") << Qt::Key_R << "chkRegex";
+    QTest::newRow("Alt+I") << Qt::Key_I << "chkIgnoreFiles";
+    QTest::newRow("Alt+B") << Qt::Key_B << "chkSkipBinary";
 }
 
 void tst_Main::mnemonics() {

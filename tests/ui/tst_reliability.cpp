@@ -2,7 +2,8 @@
 // folders (one error box after the run), names that are not UTF-8 or that start with a blank,
 // '-' or a digit (listed and opened in the viewer by their own bytes), NUL bytes and UTF-16 (whole
 // in the list and the viewer, same line numbers), a 2 GB one-line file (bounded entry, bounded
-// memory), Stop inside a 2 GB file, and ten million matching lines.
+// memory), Stop inside a 2 GB file, ten million matching lines, and a run that fails part way
+// (out of memory, a thrown error).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -29,6 +33,7 @@
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 #include "ui/ResultsFeed.h"
+#include "ui/SearchSession.h"
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
@@ -109,6 +114,39 @@ private:
     QTimer timer_;
 };
 
+// A sink between the run and the window's feed that fails as the run delivers its second file
+// entry, by throwing what `fail` throws.
+class FailingSink : public lineseek::SearchSink {
+public:
+    FailingSink(lineseek::SearchSink& to, std::function<void()> fail)
+        : to_(to), fail_(std::move(fail)) {}
+    void fileEntry(std::string_view path) override {
+        if (++files_ == 2) {
+            fail_();
+        }
+        to_.fileEntry(path);
+    }
+    void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        to_.matchEntry(lineNumber, line, cut);
+    }
+    void fileScanning(std::string_view path) override { to_.fileScanning(path); }
+    void fileReading(std::string_view path) override { to_.fileReading(path); }
+    void countersChanged(std::int64_t scanned, std::int64_t found) override {
+        to_.countersChanged(scanned, found);
+    }
+    void unreadable(std::string_view path, std::string_view reason) override {
+        to_.unreadable(path, reason);
+    }
+    void runFailed(std::string_view folder, std::string_view reason) override {
+        to_.runFailed(folder, reason);
+    }
+
+private:
+    lineseek::SearchSink& to_;
+    std::function<void()> fail_;
+    int files_ = 0;
+};
+
 } // namespace
 
 class tst_Reliability : public QObject {
@@ -129,6 +167,8 @@ private slots:
     void fileDeeperThanPathMaxOpensAtItsLine();
     void fullBacklogStopOrQuitEnds_data();
     void fullBacklogStopOrQuitEnds();
+    void failedRunSaysItEndedEarly_data();
+    void failedRunSaysItEndedEarly();
 
 private:
     void setBoxes(const QString& folder, const QString& text, bool subDirs);
@@ -512,6 +552,51 @@ void tst_Reliability::fullBacklogStopOrQuitEnds() {
         QCOMPARE(texts.at(static_cast<qsizetype>(i)), QStringLiteral("%1: hit").arg(i, 6));
     }
     QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+}
+
+void tst_Reliability::failedRunSaysItEndedEarly_data() {
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("reason");
+    // The engine's own report: it catches the refused memory and ends the run.
+    QTest::newRow("out of memory") << true << QStringLiteral("Cannot allocate memory");
+    // Anything else thrown out of the run.
+    QTest::newRow("thrown error") << false << QStringLiteral("the disk went away");
+}
+
+// A run that cannot go on ends early, keeping what it listed, and says so and why, in the label
+// (as Stop does) and in the error box; it is not a file that could not be read.
+void tst_Reliability::failedRunSaysItEndedEarly() {
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, reason);
+    TempTree tree;
+    tree.write("a", "hit\n");
+    tree.write("b", "hit\n");
+    tree.write("c", "hit\n");
+    auto* session =
+        frmMain->findChild<lineseek::ui::SearchSession*>(QStringLiteral("searchSession"));
+    QVERIFY(session != nullptr);
+    session->setScan([outOfMemory](lineseek::SearchState& state, const std::string& folder,
+                                   lineseek::SearchSink& sink,
+                                   const lineseek::ScanOptions& options) {
+        FailingSink failing(sink, [outOfMemory] {
+            if (outOfMemory) {
+                throw std::bad_alloc();
+            }
+            throw std::runtime_error("the disk went away");
+        });
+        return lineseek::ScanFolder(state, folder, failing, options);
+    });
+    setBoxes(Q(tree.path()), QStringLiteral("hit"), false);
+    QVERIFY(search());
+
+    QCOMPARE(seen_.boxes, QStringList(QStringLiteral("The search ended early: ") + reason +
+                                      QStringLiteral(".|")));
+    auto* lblCurFile = frmMain->findChild<QLabel*>(QStringLiteral("lblCurFile"));
+    QCOMPARE(lblCurFile->text(), QStringLiteral("Ended early (") + reason +
+                                     QStringLiteral("): the results are partial."));
+    QCOMPARE(listTexts(), QStringList({Q(tree.at("a")), QStringLiteral("     1: hit")}));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QVERIFY(cmdCerca->isEnabled());
 }
 
 QTEST_MAIN(tst_Reliability)

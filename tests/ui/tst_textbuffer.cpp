@@ -1,6 +1,7 @@
 // The viewer's text without a window: what a load keeps or drops, and the lookups the view
 // makes (character steps, words, columns, the text of a range).
 
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +26,7 @@ private slots:
     void loadReadsByTheEnginesRule();
     void largeFileLinesMatchALineByLineReading_data();
     void largeFileLinesMatchALineByLineReading();
+    void fileThatShrinksWhileReadIsRefused();
     void stepsGoByCharacters();
     void columnsFollowTabsAndWideCharacters();
     void longLineColumnsMatchAWalkFromItsStart();
@@ -42,9 +46,8 @@ void tst_TextBuffer::loadKeepsOrDropsTheText() {
     const std::uint64_t loaded = text.revision();
 
     QVERIFY(!text.load(tree.at("missing.txt"), &error));
-    QCOMPARE(
-        error,
-        QStringLiteral("Cannot open file %1.").arg(QString::fromStdString(tree.at("missing.txt"))));
+    QCOMPARE(error, QStringLiteral("Cannot open file %1: No such file or directory.")
+                        .arg(QString::fromStdString(tree.at("missing.txt"))));
     QVERIFY(!text.load(tree.path(), &error)); // a folder
     QCOMPARE(text.revision(), loaded);
     QCOMPARE(std::string(text.data(), static_cast<std::size_t>(text.size())), "one\ntwo\n");
@@ -107,30 +110,63 @@ void tst_TextBuffer::loadReadsByTheEnginesRule() {
     }
 }
 
+namespace {
+
+// Gives the load's reader `granted` threads (all it asks for when negative), then refuses as a
+// system out of threads does; puts back the usual starter when it ends.
+class GrantThreads {
+public:
+    explicit GrantThreads(int granted) {
+        if (granted >= 0) {
+            lineseek::ui::SetLoadThreadStarter(
+                [left = granted](std::function<void()> work) mutable {
+                    if (left == 0) {
+                        throw std::system_error(
+                            std::make_error_code(std::errc::resource_unavailable_try_again));
+                    }
+                    --left;
+                    return std::thread(std::move(work));
+                });
+        }
+    }
+    ~GrantThreads() { lineseek::ui::SetLoadThreadStarter({}); }
+    GrantThreads(const GrantThreads&) = delete;
+    GrantThreads& operator=(const GrantThreads&) = delete;
+};
+
+} // namespace
+
 // A file of several pieces (a large file is read and indexed a piece at a time, 16 MB each, on
 // a few threads): its lines are those of a plain reading byte by byte, whatever line end falls
-// where two pieces meet, and the longest line is found across them.
+// where two pieces meet, and the longest line is found across them. With threads refused, the
+// pieces are read on fewer threads or on the loading thread alone, to the same lines.
 void tst_TextBuffer::largeFileLinesMatchALineByLineReading_data() {
+    QTest::addColumn<int>("threads"); // granted before the system refuses; -1 all
     QTest::addColumn<std::int64_t>("size");
     QTest::addColumn<QList<std::int64_t>>("at"); // offsets of the special bytes
     QTest::addColumn<QByteArray>("bytes");       // the bytes put there
     constexpr std::int64_t piece = std::int64_t{16} << 20;
     QTest::newRow("CR LF across a piece end")
-        << (2 * piece + 1000) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\r\n");
+        << -1 << (2 * piece + 1000) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\r\n");
     QTest::newRow("lone CR as a piece's last byte")
-        << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\rx");
+        << -1 << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\rx");
     QTest::newRow("LF as a piece's last byte")
-        << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\nx");
+        << -1 << (2 * piece + 7) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\nx");
     QTest::newRow("CR as the file's last byte, at a piece end")
-        << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\r");
+        << -1 << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\r");
     QTest::newRow("LF ending a file of whole pieces")
-        << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\n");
+        << -1 << (2 * piece) << QList<std::int64_t>{2 * piece - 1} << QByteArray("\n");
     QTest::newRow("the longest line across a piece end")
-        << (3 * piece + 3) << QList<std::int64_t>{piece - 100000, 2 * piece + 5}
+        << -1 << (3 * piece + 3) << QList<std::int64_t>{piece - 100000, 2 * piece + 5}
         << QByteArray("\n\n");
+    QTest::newRow("CR LF across a piece end, one thread given")
+        << 1 << (3 * piece + 1000) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\r\n");
+    QTest::newRow("CR LF across a piece end, no thread given")
+        << 0 << (3 * piece + 1000) << QList<std::int64_t>{piece - 1, piece} << QByteArray("\r\n");
 }
 
 void tst_TextBuffer::largeFileLinesMatchALineByLineReading() {
+    QFETCH(int, threads);
     QFETCH(std::int64_t, size);
     QFETCH(QList<std::int64_t>, at);
     QFETCH(QByteArray, bytes);
@@ -172,6 +208,7 @@ void tst_TextBuffer::largeFileLinesMatchALineByLineReading() {
     tree.write("big.txt", data);
     TextBuffer text;
     QString error;
+    const GrantThreads grant(threads);
     QVERIFY2(text.load(tree.at("big.txt"), &error), qPrintable(error));
     QCOMPARE(text.size(), size);
     QCOMPARE(text.lineCount(), static_cast<std::int64_t>(starts.size()));
@@ -185,6 +222,31 @@ void tst_TextBuffer::largeFileLinesMatchALineByLineReading() {
     }
     QCOMPARE(text.longestLine(), longest);
     QVERIFY(std::memcmp(text.data(), data.data(), data.size()) == 0);
+}
+
+// A file cut shorter while it is read is not shown as if what is left were the file: the load
+// fails and says the file changed. Here the reader has no thread of its own, so it reports its
+// progress after each piece, and the file is cut after the first.
+void tst_TextBuffer::fileThatShrinksWhileReadIsRefused() {
+    TempTree tree;
+    tree.write("shrinks.txt", std::string(std::size_t{40} << 20, 'x'));
+    const std::string path = tree.at("shrinks.txt");
+    const GrantThreads grant(0);
+    TextBuffer text;
+    QString error;
+    bool cut = false;
+    QVERIFY(!text.load(path, &error, [&](double) {
+        if (!cut) {
+            cut = true;
+            QFile::resize(QString::fromStdString(path), std::int64_t{20} << 20);
+        }
+        return true;
+    }));
+    QVERIFY(cut);
+    QCOMPARE(error, QStringLiteral("The file %1 changed while it was being loaded: it is shorter "
+                                   "than when it was opened.")
+                        .arg(QString::fromStdString(path)));
+    QCOMPARE(text.size(), 0);
 }
 
 void tst_TextBuffer::stepsGoByCharacters() {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -83,15 +84,13 @@ private:
         };
         QTRY_VERIFY(!focused());
     }
-    // Opens the file as the main window does: LineToShow (no run's hits), load, show (here
-    // modeless, so that the test can go on driving it).
+    // Opens the file as the main window does: the file at its line (no run's hits), load, show
+    // (here modeless, so that the test can go on driving it).
     void open(const std::string& path, std::int64_t line) {
         hideViewer();
-        frmMain->LineToShow = line;
-        frmMain->RunToShow = nullptr;
-        frmMain->SelectHitToShow = false;
+        const lineseek::ui::FileToShow file(path, line);
         QString error;
-        QVERIFY2(viewer->LoadFile(path, &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(file, &error), qPrintable(error));
         viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         viewer->activateWindow();
@@ -312,7 +311,7 @@ private slots:
         QFETCH(QStringList, lines);
         tree.write("split.txt", std::string(bytes.constData(), bytes.size()));
         QString error;
-        QVERIFY(viewer->LoadFile(tree.at("split.txt"), &error));
+        QVERIFY(viewer->LoadFile(lineseek::ui::FileToShow(tree.at("split.txt")), &error));
         QStringList shown;
         for (std::int64_t line = 0; line < view->lineCount(); ++line) {
             shown << lineText(line);
@@ -451,7 +450,8 @@ private slots:
     void readsToTheEndOfTheFile() {
         // The system gives files under /proc a size of 0; their text is read all the same.
         QString error;
-        QVERIFY2(viewer->LoadFile("/proc/self/status", &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(lineseek::ui::FileToShow("/proc/self/status"), &error),
+                 qPrintable(error));
         QVERIFY(view->lineCount() > 5);
         QVERIFY(lineText(0).startsWith("Name:"));
         QCOMPARE(viewer->windowTitle(), QString("status"));
@@ -566,6 +566,38 @@ private slots:
         }
     }
 
+    // The text is laid out on cells, so its font must be fixed-pitch: a proportional font given
+    // as the fixed one (as some themes do) gives way to a fixed-pitch font of its size, and a
+    // fixed-pitch one is kept as it is.
+    void fontIsFixedPitch_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("proportional") << "DejaVu Sans" << false;
+        QTest::newRow("fixed-pitch") << "DejaVu Sans Mono" << true;
+    }
+    void fontIsFixedPitch() {
+        QFETCH(QString, family);
+        QFETCH(bool, kept);
+        const QFont before = view->font();
+        QFont given(family, 13);
+        given.setFixedPitch(true); // as a theme's fixed font says of itself
+        view->setFont(given);
+        const QFont shown = view->font();
+        view->setFont(before);
+        QCOMPARE(QFontInfo(shown).family() == family, kept);
+        QCOMPARE(shown.pointSize(), 13);
+        QVERIFY(QFontInfo(shown).fixedPitch());
+        const QFontMetricsF metrics(shown);
+        for (const char c : {'i', 'W', ' ', '.'}) {
+            QCOMPARE(metrics.horizontalAdvance(QLatin1Char(c)),
+                     metrics.horizontalAdvance(QLatin1Char('M')));
+        }
+        // The cells the view measures are those of the font it paints with.
+        view->setFont(given);
+        QCOMPARE(cellWidth(), metrics.horizontalAdvance(QLatin1Char('M')));
+        view->setFont(before);
+    }
+
     void findWalksForwardAndBeepsAtTheEnd() {
         std::string text = numberedLines(200);
         // One hit above line 120, two below it.
@@ -669,7 +701,7 @@ private slots:
         const auto selected = [&] { return view->selectedText(); };
 
         activate(viewer);
-        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         activate(findBox());
         // Nothing to find yet: the keys do nothing.
         press(Qt::Key_F3, Qt::ShiftModifier);
@@ -770,6 +802,20 @@ private slots:
         QCOMPARE(status(), QString("Line 80"));
         QTest::qWait(100);
         QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+
+        // A click in the text (away from the box) gives the viewer the keyboard; the box stays
+        // above it, and F3 from the text finds on with the box in sight.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(0, 1));
+        QTest::qWait(100);
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QCOMPARE(view->caret(), view->lineStart(view->topLine()) + 1);
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(status(), QString("Line 1"));
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(status(), QString("Line 40"));
+        QTest::qWait(100);
+        QCOMPARE(QApplication::topLevelAt(middle), static_cast<QWidget*>(dialog));
+        QVERIFY(dialog->isVisible());
     }
 
     void findOptions_data() {
@@ -879,7 +925,8 @@ private slots:
         }
     }
 
-    // Find and Ctrl+F in the viewer open the find box afresh, ready for typing.
+    // Find opens the find box afresh; Ctrl+F opens it as it was left, its text selected: either
+    // way ready for typing.
     void findBoxOpensReset_data() {
         QTest::addColumn<bool>("ctrlF");
         QTest::newRow("Find button") << false;
@@ -902,11 +949,13 @@ private slots:
             QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         }
         QVERIFY(dialog->isVisible());
-        QCOMPARE(child<QLineEdit>("txtFindWhat")->text(), QString());
-        QVERIFY(!child<QCheckBox>("chkMatchCase")->isChecked());
-        QVERIFY(!child<QCheckBox>("chkWholeWord")->isChecked());
+        auto* findWhat = child<QLineEdit>("txtFindWhat");
+        QCOMPARE(findWhat->text(), ctrlF ? QString("abc") : QString());
+        QCOMPARE(findWhat->selectedText(), findWhat->text());
+        QCOMPARE(child<QCheckBox>("chkMatchCase")->isChecked(), ctrlF);
+        QCOMPARE(child<QCheckBox>("chkWholeWord")->isChecked(), ctrlF);
         QVERIFY(!child<QCheckBox>("chkRegex")->isChecked());
-        QVERIFY(!child<QPushButton>("cmdFindNext")->isEnabled());
+        QCOMPARE(child<QPushButton>("cmdFindNext")->isEnabled(), ctrlF);
         QCOMPARE(viewer->FindEnd, -1);
         // The keyboard is in the box: typing and Enter find on from the selection.
         activate(dialog);
@@ -922,22 +971,30 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
-    // A path that cannot be read as a file: the message names it, and the viewer keeps its text
-    // and caption.
+    // A path that cannot be read as a file: the message names it and says why, and the viewer
+    // keeps its text and caption.
     void failedLoadKeepsTheViewer_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "gone.txt";
-        QTest::newRow("folder") << "folder";
-        QTest::newRow("FIFO") << "fifo";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "gone.txt"
+                                 << "No such file or directory";
+        QTest::newRow("folder") << "folder"
+                                << "Is a directory";
+        QTest::newRow("FIFO") << "fifo"
+                              << "it is a FIFO (named pipe), not a regular file";
+        QTest::newRow("under a file") << "kept.txt/x"
+                                      << "Not a directory";
     }
     void failedLoadKeepsTheViewer() {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         tree.write("kept.txt", "kept\n");
         QString error;
-        QVERIFY(viewer->LoadFile(tree.at("kept.txt"), &error));
+        QVERIFY(viewer->LoadFile(lineseek::ui::FileToShow(tree.at("kept.txt")), &error));
         const std::string path = tree.at(name.toStdString());
-        QVERIFY(!viewer->LoadFile(path, &error));
-        QCOMPARE(error, QString("Cannot open file %1.").arg(QString::fromStdString(path)));
+        QVERIFY(!viewer->LoadFile(lineseek::ui::FileToShow(path), &error));
+        QCOMPARE(error,
+                 QString("Cannot open file %1: %2.").arg(QString::fromStdString(path), reason));
         QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
         QCOMPARE(lineText(0), QString("kept"));
     }
@@ -1093,8 +1150,8 @@ private slots:
                 viewerShown = viewer->isVisible();
             }));
         QCOMPARE(title, QString("Lineseek"));
-        QCOMPARE(message,
-                 QString("Cannot open file %1.").arg(QString::fromStdString(files.at("gone.txt"))));
+        QCOMPARE(message, QString("Cannot open file %1: No such file or directory.")
+                              .arg(QString::fromStdString(files.at("gone.txt"))));
         QVERIFY(!viewerShown);
         QVERIFY(!viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QString("kept.txt"));
@@ -1125,7 +1182,8 @@ private slots:
         const std::string name = "caf\xe9 -1.txt";
         tree.write(name, "latin\n");
         QString error;
-        QVERIFY2(viewer->LoadFile(tree.at(name), &error), qPrintable(error));
+        QVERIFY2(viewer->LoadFile(lineseek::ui::FileToShow(tree.at(name)), &error),
+                 qPrintable(error));
         QCOMPARE(viewer->windowTitle(), QString::fromUtf8("caf\u00e9 -1.txt"));
         QCOMPARE(lineText(0), QString("latin"));
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+// The run with several threads scanning files at once (search/ParallelScan.cpp).
+
+#include <cstddef>
+
+#include "search/FolderWalk.h"
+#include "search/ReadAhead.h"
+#include "search/ScanOptions.h"
+#include "search/SearchSink.h"
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+// The most memory a parallel run holds beside its threads' own: the entries waiting for their
+// turn, spare buffers, and its window of numbered files.
+constexpr std::size_t kParallelRunMemory = 32u << 20;
+
+// The walk with `threads` (2 or more) scanning files at once; the sink sees exactly what a
+// one-thread run gives, in the same order. Fewer threads are used when the system will not
+// create them all. `readAhead` hears of each file opened.
+RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
+                          const ScanOptions& options, unsigned threads, int foldersInFlight,
+                          ReadAhead& readAhead);
+
+} // namespace lineseek
