@@ -8,7 +8,8 @@
 #   bench/files_bench.sh [TREE] [RUNS] [TEXT]
 #
 # TREE defaults to Debian's linux-source-6.1 tree under /work/corpus (306 .gitignore files);
-# RUNS to 5; TEXT to kmalloc. The built tree is made beside it in a temporary folder of hard
+# RUNS to 5; TEXT to kmalloc. The ignore files are timed on a copy of hard links whose top
+# .gitignore lacks Debian's two lines that leave out everything but debian/. The built tree is made beside it in a temporary folder of hard
 # links (nothing is copied): TREE, plus a NAME.o for every NAME.c (a link to the source, so the
 # objects hold as many bytes as the sources), plus a .git folder holding a link to every file
 # under Documentation. LINESEEK_CLI may name the binary to time; otherwise the release build
@@ -27,6 +28,15 @@ cli="$(release_cli)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Debian's linux-source tree ends its top .gitignore with "/*" and "!/debian/", which leave out
+# everything but debian/: the ignore files are timed on a copy without those two lines.
+plain="$work/plain"
+cp -al "$tree" "$plain"
+if [ -f "$plain/.gitignore" ]; then
+    grep -v -x -e '/\*' -e '!/debian/' "$tree/.gitignore" > "$work/gitignore"
+    rm "$plain/.gitignore"
+    mv "$work/gitignore" "$plain/.gitignore"
+fi
 built="$work/built"
 cp -al "$tree" "$built"
 (cd "$built" && find . -name '*.c' -print0 | while IFS= read -r -d '' c; do
@@ -37,7 +47,7 @@ mkdir -p "$built/.git/objects"
     ln "$f" ".git/objects/$(echo "$f" | tr / _)"
 done)
 
-python3 - "$runs" "$cli" "$tree" "$built" "$text" "$work/out" <<'PY'
+python3 - "$runs" "$cli" "$plain" "$built" "$text" "$work/out" <<'PY'
 import os, subprocess, sys, statistics
 runs, cli, tree, built, text, out = int(sys.argv[1]), *sys.argv[2:]
 

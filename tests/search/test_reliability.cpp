@@ -692,11 +692,10 @@ TEST(ReliabilityBytes, LineNumbersRightAndNothingCutAtANul) {
          "M " + std::to_string(kBlock + 1) + "|Q\n"},
         {"cr_only", "a\rb\rQ one\rc\rQ two"s, "Q", "M 3|Q one\nM 5|Q two\n"},
         {"mixed_line_ends", "a\r\nb\nc\rQ\n\rQ2\r\n\nQ3"s, "Q", "M 4|Q\nM 6|Q2\nM 8|Q3\n"},
-        // UTF-16 (little-endian, with its byte-order mark): each LF byte ends a line, so the
-        // NUL after it starts the next; the numbers are the ones the viewer shows.
-        {"utf16_lf", "\xff\xfe"s + U16("one\ntwo Q\nthree\n"), "Q",
-         "M 2|\0"s + U16("two Q") + "\n"},
-        {"utf16_cr_lf", "\xff\xfe"s + U16("a\r\nQ\r\n"), "Q", "M 3|\0Q\0\n"s},
+        // UTF-16 (little-endian, with its byte-order mark) is searched as the text it holds,
+        // decoded; the numbers are the ones the viewer shows.
+        {"utf16_lf", "\xff\xfe"s + U16("one\ntwo Q\nthree\n"), "Q", "M 2|two Q\n"},
+        {"utf16_cr_lf", "\xff\xfe"s + U16("a\r\nQ\r\n"), "Q", "M 2|Q\n"s},
     };
     TempTree tree;
     for (const BytesCase& c : cases) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "support/TempTree.h"
+#include "ui/FileToShow.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Main.h"
@@ -220,10 +221,9 @@ void tst_FileSelection::utf16InTheListAndTheViewer() {
 
     auto* view = frmVediTesto->findChild<TextView*>(QStringLiteral("txtTesto"));
     QVERIFY(view != nullptr);
-    frmMain->LineToShow = 2;
-    frmMain->RunToShow = nullptr;
     QString error;
-    QVERIFY2(frmVediTesto->LoadFile(tree.at("le.txt"), &error), qPrintable(error));
+    QVERIFY2(frmVediTesto->LoadFile(lineseek::ui::FileToShow(tree.at("le.txt"), 2), &error),
+             qPrintable(error));
     QCOMPARE(view->lineCount(), 3);
     const auto line = [view](std::int64_t n) {
         const std::int64_t start = view->lineStart(n);
@@ -233,7 +233,8 @@ void tst_FileSelection::utf16InTheListAndTheViewer() {
     QCOMPARE(line(0), std::string("first"));
     QCOMPARE(line(1), std::string("second caf\xC3\xA9 hit"));
     QCOMPARE(line(2), std::string("\xEF\xBF\xBD")); // the odd last byte
-    QVERIFY2(frmVediTesto->LoadFile(tree.at("bom.txt"), &error), qPrintable(error));
+    QVERIFY2(frmVediTesto->LoadFile(lineseek::ui::FileToShow(tree.at("bom.txt")), &error),
+             qPrintable(error));
     QCOMPARE(line(0), std::string("hit on line one"));
 }
 

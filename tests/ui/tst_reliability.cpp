@@ -348,23 +348,26 @@ void tst_Reliability::nulAndUtf16WholeInListAndViewer_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("lineBytes");
+    QTest::addColumn<QByteArray>("viewerText"); // empty: the file's bytes
     const QByteArray nuls("x\n\0a\0 Q \0b\0\nz\n", 14);
-    QTest::newRow("NUL bytes") << nuls << QStringLiteral("Q") << 2 << nuls.mid(2, 9);
+    QTest::newRow("NUL bytes") << nuls << QStringLiteral("Q") << 2 << nuls.mid(2, 9)
+                               << QByteArray();
     // A NUL right at the scanner's 256 KiB block edge, and the text across it.
     QByteArray edge(256 * 1024 - 4, '\n');
     edge.append(QByteArray("ab\0\0Q\0cd\n", 9));
-    QTest::newRow("NUL at the block edge")
-        << edge << QStringLiteral("Q") << 256 * 1024 - 3 << QByteArray("ab\0\0Q\0cd", 8);
-    // UTF-16 LE with CR LF: every CR and every LF byte ends a line, the same in both.
+    QTest::newRow("NUL at the block edge") << edge << QStringLiteral("Q") << 256 * 1024 - 3
+                                           << QByteArray("ab\0\0Q\0cd", 8) << QByteArray();
+    // UTF-16 LE with CR LF: the text it holds, decoded, the same in both.
     QByteArray utf16("\xff\xfe", 2);
     for (char c : std::string("a\r\nQ\r\nc\r\n")) {
         utf16.append(c).append('\0');
     }
-    QTest::newRow("UTF-16") << utf16 << QStringLiteral("Q") << 3 << QByteArray("\0Q\0", 3);
+    QTest::newRow("UTF-16") << utf16 << QStringLiteral("Q") << 2 << QByteArray("Q")
+                            << QByteArray("a\r\nQ\r\nc\r\n");
     QTest::newRow("CR only") << QByteArray("a\rb\rQ\rc") << QStringLiteral("Q") << 3
-                             << QByteArray("Q");
-    QTest::newRow("mixed line ends")
-        << QByteArray("a\r\nb\n\rc\r\r\nQ\n") << QStringLiteral("Q") << 6 << QByteArray("Q");
+                             << QByteArray("Q") << QByteArray();
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\n\rc\r\r\nQ\n") << QStringLiteral("Q")
+                                     << 6 << QByteArray("Q") << QByteArray();
 }
 
 void tst_Reliability::nulAndUtf16WholeInListAndViewer() {
@@ -372,6 +375,7 @@ void tst_Reliability::nulAndUtf16WholeInListAndViewer() {
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(QByteArray, lineBytes);
+    QFETCH(QByteArray, viewerText);
     TempTree tree;
     tree.write("f", content.toStdString());
     setBoxes(Q(tree.path()), text, false);
@@ -387,7 +391,7 @@ void tst_Reliability::nulAndUtf16WholeInListAndViewer() {
     QTRY_VERIFY(!seen_.viewerTitle.isEmpty());
     QCOMPARE(seen_.viewerStatus, QStringLiteral("Line %1").arg(line));
     QCOMPARE(seen_.viewerCaretLine, lineBytes);
-    QCOMPARE(seen_.viewerBytes, content);
+    QCOMPARE(seen_.viewerBytes, viewerText.isEmpty() ? content : viewerText);
 }
 
 // ---- Huge files ---------------------------------------------------------------------------
