@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
 
     ResultsFeed feed;
     list->resultsModel()->beginRun(
-        std::make_shared<const lineseek::ui::RunText>(text, false, false));
+        std::make_shared<const lineseek::Query>(text, false, false));
     list->resultsModel()->follow(feed);
     QTimer progressTimer;
     progressTimer.setInterval(75);

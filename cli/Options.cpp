@@ -24,6 +24,9 @@ void PrintUsage(std::FILE* to) {
                "  -s, --subfolders          search the subfolders too\n"
                "  -c, --match-case          letters must match in case\n"
                "  -w, --whole-words         TEXT must stand between word boundaries\n"
+               "  -E, --regex               TEXT is a regular expression (Perl-like syntax,\n"
+               "                            run in linear time; no back-references or\n"
+               "                            look-around); a match never spans a line end\n"
                "      --exclude GLOB        leave out the files and folders GLOB names\n"
                "                            (repeatable): a GLOB without '/' matches a name\n"
                "                            ('build', '*.o'), one with '/' the path from\n"
@@ -60,7 +63,7 @@ void PrintUsage(std::FILE* to) {
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwj:lq0A:B:C:";
+constexpr const char* kShortOptions = ":scwEj:lq0A:B:C:";
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -110,6 +113,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"subfolders", no_argument, nullptr, 's'},
         {"match-case", no_argument, nullptr, 'c'},
         {"whole-words", no_argument, nullptr, 'w'},
+        {"regex", no_argument, nullptr, 'E'},
         {"threads", required_argument, nullptr, 'j'},
         {"files-with-matches", no_argument, nullptr, 'l'},
         {"quiet", no_argument, nullptr, 'q'},
@@ -156,6 +160,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case 'w':
             line.request.wholeWords = true;
+            break;
+        case 'E':
+            line.request.regex = true;
             break;
         case 'j': {
             // Digits only: strtoul would also take leading blanks, a sign or "0x".

@@ -47,9 +47,6 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 Printer::Printer(const PrintSettings& settings, std::atomic<bool>& stop)
     : settings_(settings), stop_(stop) {
-    if (settings_.color || settings_.format == OutputFormat::Vimgrep) {
-        matcher_.emplace(settings_.text, settings_.matchCase);
-    }
     out_.reserve(kFlushAt + 4096);
 }
 
@@ -92,8 +89,7 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
         break;
     case OutputFormat::Vimgrep: {
         // The column of the first occurrence that made the line match.
-        const std::vector<ByteRange> ranges =
-            FindOccurrences(*matcher_, line, settings_.wholeWords);
+        const std::vector<ByteRange> ranges = settings_.query->find(line);
         const std::size_t column = ranges.empty() ? 1 : ranges.front().first + 1;
         if (settings_.color) {
             append(kFileColor);
@@ -176,7 +172,7 @@ void Printer::append(std::string_view bytes) {
 
 void Printer::appendHighlighted(std::string_view line) {
     std::size_t at = 0;
-    for (const ByteRange& range : FindOccurrences(*matcher_, line, settings_.wholeWords)) {
+    for (const ByteRange& range : settings_.query->find(line)) {
         append(line.substr(at, range.first - at));
         append(kMatchColor);
         append(line.substr(range.first, range.second - range.first));

@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli/Options.h"
-#include "search/Matcher.h"
+#include "search/Query.h"
 #include "search/SearchSink.h"
 
 namespace lineseek::cli {
@@ -22,10 +22,8 @@ struct PrintSettings {
     bool nullEnds = false;     // entries end with NUL instead of a newline
     bool lineBuffered = false; // every entry written at once (a terminal is watching)
     bool context = false;      // context was asked for: "--" between groups
-    // The search, for the occurrences a highlight or a column needs.
-    std::string text;
-    bool matchCase = false;
-    bool wholeWords = false;
+    // The run's query, for the occurrences a highlight or a column needs.
+    std::shared_ptr<const Query> query;
 };
 
 class Printer : public SearchSink {
@@ -61,7 +59,6 @@ private:
 
     PrintSettings settings_;
     std::atomic<bool>& stop_;
-    std::optional<Matcher> matcher_; // only when a highlight or a column needs occurrences
     std::string out_;
     std::string path_;          // the current file, for --vimgrep
     std::int64_t lastLine_ = 0; // the current file's last printed line, with context

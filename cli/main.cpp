@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 
 #include "cli/Options.h"
 #include "cli/Printer.h"
+#include "search/Query.h"
 #include "search/Search.h"
 #include "search/SearchState.h"
 
@@ -106,9 +108,13 @@ int main(int argc, char** argv) {
     settings.nullEnds = line.nullEnds;
     settings.lineBuffered = terminal;
     settings.context = line.context.has_value();
-    settings.text = request.text;
-    settings.matchCase = request.matchCase;
-    settings.wholeWords = request.wholeWords;
+    try {
+        settings.query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
+                                                                 request.wholeWords, request.regex);
+    } catch (const lineseek::BadPattern& e) {
+        std::fprintf(stderr, "%s: bad regular expression: %s\n", kProgram, e.what());
+        return 2;
+    }
     // Output into a file of the searched tree must not be read back: it would grow with
     // every entry found in it.
     struct stat out;

@@ -52,17 +52,33 @@ std::size_t afterLineEnd(const char* data, std::size_t end, std::size_t size, bo
 FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
                          std::size_t maxLineBytes, std::size_t blockBytes,
                          std::size_t heldLineBytes)
-    : matcher_(text, matchCase), textBytes_(text.size()), wholeWords_(wholeWords),
-      matchesNoLine_(text.empty() || text.find_first_of("\r\n") != std::string_view::npos),
-      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (text.size() + 2))),
-      heldLineBytes_(heldLineBytes), block_(blockBytes_) {}
+    : FileScanner(std::make_shared<const Query>(std::string(text), matchCase, wholeWords),
+                  maxLineBytes, blockBytes, heldLineBytes) {}
+
+FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
+                         std::size_t blockBytes, std::size_t heldLineBytes)
+    : query_(std::move(query)), matcher_(query_->filter()), textBytes_(query_->filterLength()),
+      pattern_(query_->regex()), wholeWords_(query_->wholeWords()),
+      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
+      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
+      block_(blockBytes_) {}
+
+std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
+    if (matchesNoLine_) {
+        return npos;
+    }
+    if (textBytes_ == 0) {
+        return from < size ? from : npos;
+    }
+    return matcher_.find(data, size, from);
+}
 
 bool FileScanner::keepHead(const char* data, std::size_t size) {
     if (headDropped_) {
         return true;
     }
     try {
-        if (maxLineBytes_ == 0) {
+        if (maxLineBytes_ == 0 || pattern_) {
             head_.append(data, size);
         } else if (head_.size() < maxLineBytes_) {
             head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
@@ -143,8 +159,9 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     std::uint64_t longStart = 0; // the long line's offset in the file
     std::uint64_t consumed = 0;  // the offset in the file of the block's first byte
     // With whole lines asked for, a long line without a hit yet is let go past this size when
-    // it can be read again (asked then: a source may know it only once read).
-    const bool mayDrop = maxLineBytes_ == 0;
+    // it can be read again (asked then: a source may know it only once read). A pattern needs
+    // the whole line too.
+    const bool mayDrop = maxLineBytes_ == 0 || pattern_;
     auto dropWhenTooLong = [&] {
         if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_ && source.canReadAgain()) {
             headDropped_ = true;
@@ -231,10 +248,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t end = findLineEnd(buf, tail, len);
             const std::size_t lineEnd = end == npos ? len : end;
             const bool ended = end != npos || eof;
-            if (!longHit && !matchesNoLine_) {
-                const std::size_t hit = matcher_.find(buf, lineEnd, searchFrom);
+            if (!longHit) {
+                const std::size_t hit = candidate(buf, lineEnd, searchFrom);
                 if (hit != npos) {
-                    longHit = !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
+                    longHit = pattern_ || !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
                 }
             }
             keepLongHead(buf + tail, lineEnd - tail);
@@ -251,8 +268,12 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     status = Status::ReadError;
                     break;
                 }
-                out.matchingLineAt(longLine, longStart, head_,
-                                   maxLineBytes_ != 0 && longBytes > maxLineBytes_);
+                if (!pattern_ || query_->lineHits(head_)) {
+                    const bool cut = maxLineBytes_ != 0 && longBytes > maxLineBytes_;
+                    out.matchingLineAt(
+                        longLine, longStart,
+                        std::string_view(head_).substr(0, cut ? maxLineBytes_ : npos), cut);
+                }
             }
             inLong = false;
             headDropped_ = false;
@@ -272,7 +293,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         std::size_t partial = npos; // a hit in the block's unfinished last line
         bool finished = false;
         for (;;) {
-            const std::size_t hit = matchesNoLine_ ? npos : matcher_.find(buf, len, searchFrom);
+            const std::size_t hit = candidate(buf, len, searchFrom);
             if (hit == npos) {
                 break;
             }
@@ -284,7 +305,10 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t start = lineStartBefore(buf, floor, hit);
             const std::size_t lineEnd = end == npos ? len : end;
             const std::size_t next = end == npos ? len : afterLineEnd(buf, end, len, eof, skipLF);
-            if (!wholeWords_ || wordHit(buf, start, lineEnd, hit, true)) {
+            const bool hits = pattern_
+                                  ? query_->lineHits(std::string_view(buf + start, lineEnd - start))
+                                  : !wholeWords_ || wordHit(buf, start, lineEnd, hit, true);
+            if (hits) {
                 lineNo +=
                     static_cast<std::int64_t>(CountLineEnds(buf + countedPos, start - countedPos));
                 const std::size_t bytes = lineEnd - start;
@@ -326,8 +350,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             longStart = consumed + lineStart;
             head_.clear();
             keepLongHead(buf + lineStart, carry);
-            longHit =
-                partial != npos && (!wholeWords_ || wordHit(buf, lineStart, len, partial, false));
+            longHit = partial != npos &&
+                      (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false));
             keepLongTail();
         } else {
             std::memmove(buf, buf + lineStart, carry);
@@ -336,7 +360,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             if (partial != npos) {
                 searchFrom = partial - lineStart;
             } else {
-                searchFrom = carry >= n ? carry - n + 1 : 0;
+                searchFrom = n > 0 && carry >= n ? carry - n + 1 : 0;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 
 #include "search/ByteSource.h"
 #include "search/Matcher.h"
+#include "search/Query.h"
 
 namespace lineseek {
 
@@ -37,16 +39,20 @@ public:
 // Whether a file whose first block read is `data` is binary: it holds a NUL byte.
 bool IsBinaryBlock(const char* data, std::size_t size);
 
-// Scans files for one text. Lines end at CR LF, a lone CR or a lone LF; the end of the file
-// ends the last line; every other byte (NUL, Ctrl+Z) is part of a line. The file streams
-// through one fixed block that is reused from file to file: the text is searched in the whole
-// block, and lines are split and counted only around a hit, so a block without a hit costs one
-// pass of the search. A partial last line is carried into the next block; a line longer than
+// Scans files for one query (a text or a pattern). Lines end at CR LF, a lone CR or a lone LF; the
+// end of the file ends the last line; every other byte (NUL, Ctrl+Z) is part of a line. The file
+// streams through one fixed block that is reused from file to file: the text is searched in the
+// whole block, and lines are split and counted only around a hit, so a block without a hit costs
+// one pass of the search. A partial last line is carried into the next block; a line longer than
 // half a block is not carried but followed through the blocks, keeping only its first
 // `maxLineBytes` bytes. With `maxLineBytes` 0 a matching line is reported whole, however long;
 // a long line is kept only up to `heldLineBytes` while it has no hit, and, when the source can
 // read again, read again whole only if it turns out to hold the text, so a huge file that is
-// one line without the text costs no more memory than a small one. Not safe to share between
+// one line without the text costs no more memory than a small one.
+//
+// A pattern is run on whole lines, and only on the lines that hold the text every match needs
+// (the query's filter, searched in the whole block); with no such text, on every line. A long
+// line that may hit is held whole (or read again) to be matched. Not safe to share between
 // threads.
 class FileScanner {
 public:
@@ -56,6 +62,10 @@ public:
     // `text` as the user gave it (folded here when !matchCase). The block is enlarged when the
     // text is too long for it.
     FileScanner(std::string_view text, bool matchCase, bool wholeWords, std::size_t maxLineBytes,
+                std::size_t blockBytes = kDefaultBlockBytes,
+                std::size_t heldLineBytes = kDefaultHeldLineBytes);
+    // The query of a run (search/Query); the block is enlarged when its filter is too long.
+    FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                 std::size_t blockBytes = kDefaultBlockBytes,
                 std::size_t heldLineBytes = kDefaultHeldLineBytes);
 
@@ -83,11 +93,17 @@ private:
     bool keepHead(const char* data, std::size_t size);
     bool readLineAgain(ByteSource& source, std::uint64_t offset, std::uint64_t size);
 
-    Matcher matcher_;
-    std::size_t textBytes_;
+    // The lines that hold an occurrence of the filter at or after `from`: its offset in
+    // data[0, size), or npos; with no filter, `from` itself while it is inside the data.
+    std::size_t candidate(const char* data, std::size_t size, std::size_t from) const;
+
+    std::shared_ptr<const Query> query_;
+    const Matcher& matcher_; // the query's filter
+    std::size_t textBytes_;  // the filter's length
+    bool pattern_;           // lines are judged whole by the query's pattern
     bool wholeWords_;
     bool skipBinary_ = false;
-    bool matchesNoLine_; // the text cannot lie inside a line: empty, or holds CR or LF
+    bool matchesNoLine_; // no line can hit (an empty text, or one that holds CR or LF)
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
     std::size_t heldLineBytes_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "search/Pattern.h"
+
 namespace lineseek {
 
 std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view line,
@@ -28,6 +30,26 @@ std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view 
             ranges.back().second = p + n;
         } else {
             ranges.emplace_back(p, p + n);
+        }
+    }
+    return ranges;
+}
+
+std::vector<ByteRange> FindOccurrences(const Pattern& pattern, std::string_view line,
+                                       bool wholeWords, const OccurrenceScope& scope) {
+    std::vector<ByteRange> ranges;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    for (std::size_t from = 0;
+         from < scope.to && pattern.next(line, from, wholeWords, scope.cut, begin, end);
+         from = end > begin ? end : begin + 1) {
+        if (end == begin || end <= scope.from || begin >= scope.to) {
+            continue;
+        }
+        if (!ranges.empty() && begin <= ranges.back().second) {
+            ranges.back().second = end;
+        } else {
+            ranges.emplace_back(begin, end);
         }
     }
     return ranges;

@@ -1,8 +1,9 @@
 #pragma once
 
-// The occurrence rule: which occurrences of the text in a line made the line match. One home
-// for the word test (the scanner, the viewer's find) and for the byte ranges that the list,
-// the viewer and the CLI highlight.
+// The occurrence rule: which occurrences of the text or matches of the pattern in a line made
+// the line match. One home for the word test (the scanner, the viewer's find, a pattern's word
+// test) and for the byte ranges that the list, the viewer and the CLI highlight (asked through
+// search/Query).
 
 #include <cstddef>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "search/SearchState.h"
 
 namespace lineseek {
+
+class Pattern;
 
 // Stands for the neighbour of an occurrence that touches the line's edge.
 inline constexpr int kLineEdge = -1;
@@ -50,6 +53,13 @@ struct OccurrenceScope {
 // known). With a part [from, to) in `scope`, only the occurrences that overlap it, tested
 // against the whole line. The matcher decides the case rule.
 std::vector<ByteRange> FindOccurrences(const Matcher& matcher, std::string_view line,
+                                       bool wholeWords, const OccurrenceScope& scope = {});
+
+// The same for a pattern: the matches of the pattern, each found from the end of the one before
+// (leftmost first, an empty match skipped), with `wholeWords` only those that pass the word
+// test, joined where they touch, in order. The pattern is matched against the whole line; with
+// a part in `scope`, only the matches that overlap it are given.
+std::vector<ByteRange> FindOccurrences(const Pattern& pattern, std::string_view line,
                                        bool wholeWords, const OccurrenceScope& scope = {});
 
 } // namespace lineseek

@@ -186,8 +186,7 @@ private:
     void work() {
         std::unique_ptr<FileScanner> scanner;
         try {
-            scanner = std::make_unique<FileScanner>(state_.SearchText, state_.SearchMatchCase,
-                                                    state_.SearchWholeWords, options_.maxLineBytes);
+            scanner = std::make_unique<FileScanner>(QueryOf(state_), options_.maxLineBytes);
             scanner->setSkipBinary(state_.SearchSkipBinary);
         } catch (const std::bad_alloc&) {
             return; // the others scan without this thread

@@ -11,6 +11,7 @@
 #include "search/FileScanner.h"
 #include "search/FolderWalk.h"
 #include "search/ParallelScan.h"
+#include "search/Query.h"
 #include "search/Threads.h"
 
 namespace lineseek {
@@ -23,8 +24,7 @@ bool stopRequested(const ScanOptions& options) {
 
 RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
                              const ScanOptions& options, ReadAhead& readAhead) {
-    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
-                        options.maxLineBytes);
+    FileScanner scanner(QueryOf(state), options.maxLineBytes);
     scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
@@ -62,8 +62,7 @@ RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& s
 
 bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
               const ScanOptions& options) {
-    FileScanner scanner(state.SearchText, state.SearchMatchCase, state.SearchWholeWords,
-                        options.maxLineBytes);
+    FileScanner scanner(QueryOf(state), options.maxLineBytes);
     scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
@@ -81,6 +80,9 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
 
 RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
                       const ScanOptions& options) {
+    if (state.SearchRegex) {
+        QueryOf(state); // a pattern that cannot be run throws here, before anything starts
+    }
     const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {

@@ -16,7 +16,9 @@ namespace lineseek {
 // scanned but not searched. Files are regular files and links to regular files; FIFOs, sockets and
 // devices are skipped. Unreadable files and folders are reported and the walk goes on; so is
 // a matching line too long to hold in memory. Returns FolderNotFound, touching nothing, when
-// the folder does not exist or is not a folder. Throws nothing but what the sink throws.
+// the folder does not exist or is not a folder. Throws nothing but what the sink throws, and
+// BadPattern (search/Pattern), before anything starts, when SearchText is a pattern that cannot
+// be run.
 RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
                       const ScanOptions& options = {});
 

@@ -18,7 +18,9 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchText = request.text;
     state.SearchMatchCase = request.matchCase;
     state.SearchWholeWords = request.wholeWords;
-    if (!state.SearchMatchCase) {
+    state.SearchRegex = request.regex;
+    // A pattern folds by its own rule (and \w is not \W).
+    if (!state.SearchMatchCase && !state.SearchRegex) {
         state.SearchText = FoldAscii(state.SearchText);
     }
     std::string folder = FolderWithSeparator(request.folder);

@@ -21,6 +21,7 @@ struct SearchRequest {
     std::vector<std::string> excludes{}; // "Exclude:", one glob each (SplitMaskList splits the box)
     bool ignoreFiles = false;            // "Skip ignored files"
     bool skipBinary = false;             // "Skip binary files"
+    bool regex = false;                  // "Text to find:" is a regular expression
 };
 
 // The settings of the current search, copied once at the start of a run (the walk never
@@ -30,10 +31,12 @@ struct SearchState {
     std::vector<std::string> SearchExcludes;
     bool SearchIgnoreFiles = false;
     bool SearchSkipBinary = false;
-    std::string SearchText; // upper-cased (ASCII a-z only) when SearchMatchCase is false
+    // Upper-cased (ASCII a-z only) when SearchMatchCase is false, unless it is a pattern.
+    std::string SearchText;
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
     bool SearchWholeWords = false;
+    bool SearchRegex = false; // SearchText is a regular expression (search/Pattern)
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };
@@ -47,9 +50,9 @@ constexpr bool IsSeparator(unsigned char ch) {
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
-// Copies the request into the state: mask, excludes, text (folded when Match case is off), the
-// options, and resets both counters unless Keep found lines is ticked. Returns the folder to
-// walk, ending in '/'. Clearing the results list is the caller's part of the same step.
+// Copies the request into the state: mask, excludes, text (a literal folded when Match case is
+// off), the options, and resets both counters unless Keep found lines is ticked. Returns the folder
+// to walk, ending in '/'. Clearing the results list is the caller's part of the same step.
 std::string PrepareRun(SearchState& state, const SearchRequest& request);
 
 } // namespace lineseek

@@ -8,8 +8,11 @@
 #include <string>
 #include <utility>
 
+namespace lineseek {
+class Query;
+}
+
 namespace lineseek::ui {
-class RunText;
 
 // One entry of the results as the viewer opens it. The window that asks fills it in; the viewer
 // keeps it while it shows the file.
@@ -25,7 +28,7 @@ struct FileToShow {
     // The line the viewer is to show, from 1.
     std::int64_t LineToShow = 1;
     // What the run that found the entry looked for, so that its hits show; null for none.
-    std::shared_ptr<const RunText> RunToShow;
+    std::shared_ptr<const lineseek::Query> RunToShow;
     // The entry is a match entry: the first hit on its line is selected.
     bool SelectHitToShow = false;
 };

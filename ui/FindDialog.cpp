@@ -22,6 +22,8 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     chkMatchCase->setObjectName("chkMatchCase");
     chkWholeWord = new QCheckBox(tr("Whole word"), this);
     chkWholeWord->setObjectName("chkWholeWord");
+    chkRegex = new QCheckBox(tr("Regular expression"), this);
+    chkRegex->setObjectName("chkRegex");
     cmdFindNext = new QPushButton(tr("Find Next"), this);
     cmdFindNext->setObjectName("cmdFindNext");
     cmdFindNext->setDefault(true);
@@ -35,6 +37,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     auto* options = new QVBoxLayout;
     options->addWidget(chkWholeWord);
     options->addWidget(chkMatchCase);
+    options->addWidget(chkRegex);
     options->addStretch();
     grid->addLayout(options, 1, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
@@ -64,10 +67,15 @@ bool FindDialog::wholeWord() const {
     return chkWholeWord->isChecked();
 }
 
+bool FindDialog::regex() const {
+    return chkRegex->isChecked();
+}
+
 void FindDialog::reset() {
     txtFindWhat->clear();
     chkMatchCase->setChecked(false);
     chkWholeWord->setChecked(false);
+    chkRegex->setChecked(false);
     txtFindWhat->setFocus();
 }
 

@@ -8,8 +8,9 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// The viewer's find box: a modeless dialog with the find text, the two options and Find Next,
-// a window of the viewer's own that stays above it (transient for it).
+// The viewer's find box: a modeless dialog with the find text, the three options (Whole word,
+// Match case, Regular expression) and Find Next, a window of the viewer's own that stays above
+// it (transient for it).
 // It only collects what to find; each press of Find Next emits find() and the owner searches.
 // Searches always go forward, so there is no direction choice.
 class FindDialog : public QDialog {
@@ -20,7 +21,8 @@ public:
     QString findText() const;
     bool matchCase() const;
     bool wholeWord() const;
-    // Empty find text, both options off, the focus in the text.
+    bool regex() const;
+    // Empty find text, the options off, the focus in the text.
     void reset();
     // The find text and options as they were, the text selected (typing replaces it) and the
     // focus in it.
@@ -29,6 +31,7 @@ public:
     QLineEdit* txtFindWhat;
     QCheckBox* chkMatchCase;
     QCheckBox* chkWholeWord;
+    QCheckBox* chkRegex;
     QPushButton* cmdFindNext;
     QPushButton* cmdCancel;
 

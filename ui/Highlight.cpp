@@ -4,13 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace lineseek::ui {
-
-RunText::RunText(std::string text, bool matchCase, bool wholeWords)
-    : text_(std::move(text)), matchCase_(matchCase), wholeWords_(wholeWords),
-      matcher_(text_, matchCase) {}
 
 std::vector<TextRange> ShownRanges(const std::vector<ByteRange>& bytes,
                                    const std::vector<qsizetype>& starts) {

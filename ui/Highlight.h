@@ -1,44 +1,19 @@
 #pragma once
 
-// The highlight of found text, for the results list and the viewer: what a run looked for
-// (kept with the entries it found), where the hits of its text show in a shown text, and the
-// colours a hit is painted in.
+// The highlight of found text, for the results list and the viewer: where the hits of a run's
+// query (search/Query, kept with the entries it found) show in a shown text, and the colours a
+// hit is painted in.
 
 #include <QColor>
 #include <QPalette>
 #include <QString>
 
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "search/Matcher.h"
 #include "search/Occurrences.h"
+#include "search/Query.h"
 
 namespace lineseek::ui {
-
-// What one run looked for: the text as searched for (its bytes), Match case and Whole words
-// as the run had them. Kept beside the entries the run found, and given to the viewer with
-// one of them, so that their hits are found by the run's own matcher and word rule.
-class RunText {
-public:
-    RunText(std::string text, bool matchCase, bool wholeWords);
-
-    const std::string& text() const { return text_; }
-    bool matchCase() const { return matchCase_; }
-    bool wholeWords() const { return wholeWords_; }
-
-    // The byte ranges of `line` that the run's text covers (lineseek::FindOccurrences).
-    std::vector<ByteRange> find(std::string_view line, const OccurrenceScope& scope = {}) const {
-        return FindOccurrences(matcher_, line, wholeWords_, scope);
-    }
-
-private:
-    std::string text_;
-    bool matchCase_;
-    bool wholeWords_;
-    Matcher matcher_;
-};
 
 // Characters [begin, end) of a shown text.
 struct TextRange {

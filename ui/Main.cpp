@@ -186,13 +186,18 @@ void TfrmMain::buildForm() {
     chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
     chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
     chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    chkRegex = Make<QCheckBox>("chkRegex", tr("&Regular expression"), GroupBox1);
     chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
     chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
     auto* options = new QVBoxLayout(GroupBox1);
+    // The boxes close together, so that the settings leave the list most of the window.
+    options->setSpacing(0);
+    options->setContentsMargins(9, 4, 9, 4);
     options->addWidget(chkSubDirs);
     options->addWidget(chkUpLow);
     options->addWidget(chkKeepLines);
     options->addWidget(chkWholeWords);
+    options->addWidget(chkRegex);
     options->addWidget(chkIgnoreFiles);
     options->addWidget(chkSkipBinary);
     // Not a search option: it shows the preview pane below the results.
@@ -287,10 +292,10 @@ void TfrmMain::buildForm() {
     cmdVediFile->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,      txtFiles,     txtExclude,    chkSubDirs,
-                        chkUpLow,      chkKeepLines, chkWholeWords, chkIgnoreFiles,
-                        chkSkipBinary, cmdCerca,     cmdVediFile,   cmdAbout,
-                        chkPreview,    cmdCercaDir,  txtDirectory,  lbRighe};
+    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude, chkSubDirs,     chkUpLow,
+                        chkKeepLines, chkWholeWords, chkRegex,   chkIgnoreFiles, chkSkipBinary,
+                        cmdCerca,     cmdVediFile,   cmdAbout,   chkPreview,     cmdCercaDir,
+                        txtDirectory, lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -425,10 +430,20 @@ void TfrmMain::startSearch() {
     request.matchCase = chkUpLow->isChecked();
     request.keepLines = chkKeepLines->isChecked();
     request.wholeWords = chkWholeWords->isChecked();
+    request.regex = chkRegex->isChecked();
     request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
     request.ignoreFiles = chkIgnoreFiles->isChecked();
     request.skipBinary = chkSkipBinary->isChecked();
 
+    // The run's query, before anything is reset: a pattern that cannot be run starts no run.
+    std::shared_ptr<const lineseek::Query> query;
+    try {
+        query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
+                                                        request.wholeWords, request.regex);
+    } catch (const lineseek::BadPattern& e) {
+        showError(tr("Bad regular expression: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
     const std::string folder = lineseek::FolderWithSeparator(request.folder);
     if (!IsFolder(folder)) {
         // Before anything is reset: the list and the counters stay as they were.
@@ -438,8 +453,7 @@ void TfrmMain::startSearch() {
     if (!request.keepLines) {
         lbRighe->Clear();
     }
-    lbRighe->resultsModel()->beginRun(std::make_shared<const lineseek::ui::RunText>(
-        request.text, request.matchCase, request.wholeWords));
+    lbRighe->resultsModel()->beginRun(std::move(query));
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
     focusBeforeSearch_ = QApplication::focusWidget();
@@ -509,7 +523,7 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
 void TfrmMain::setSettingsEnabled(bool enabled) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
              txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
-             chkWholeWords, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
+             chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
 }

@@ -23,8 +23,10 @@ class ResultActions;
 class THListBox;
 class PreviewPane;
 class QSplitter;
+namespace lineseek {
+class Query;
+}
 namespace lineseek::ui {
-class RunText;
 class SearchSession;
 class Settings;
 struct SearchEnd;
@@ -100,6 +102,7 @@ public:
     QCheckBox* chkPreview;
     QSplitter* splitResults;
     PreviewPane* preview;
+    QCheckBox* chkRegex;
     QCheckBox* chkIgnoreFiles;
     QCheckBox* chkSkipBinary;
 

@@ -39,7 +39,7 @@ void PreviewPane::showMessage(const QString& text) {
 }
 
 void PreviewPane::clearEntry() {
-    text_->setRunText(nullptr);
+    text_->setRunQuery(nullptr);
     text_->clear();
     message_->hide();
     message_->clear();
@@ -86,7 +86,7 @@ void PreviewPane::showEntry(const lineseek::ui::FileToShow& file, std::int64_t o
     }
     message_->hide();
     text_->show();
-    text_->setRunText(file.RunToShow);
+    text_->setRunQuery(file.RunToShow);
     if (found.empty()) {
         text_->setMarkedLine(-1);
     }

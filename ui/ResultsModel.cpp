@@ -168,7 +168,7 @@ QString ResultsModel::displayText(std::size_t row) const {
 
 QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
     hits = {};
-    const std::shared_ptr<const lineseek::ui::RunText> run = runOf(row);
+    const std::shared_ptr<const lineseek::Query> run = runOf(row);
     const bool match = run && entries_.kind(row) == lineseek::EntryKind::Match;
     const bool cut = entries_.cut(row);
     if (match) {
@@ -190,7 +190,7 @@ QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
     return text;
 }
 
-void ResultsModel::beginRun(std::shared_ptr<const lineseek::ui::RunText> run) {
+void ResultsModel::beginRun(std::shared_ptr<const lineseek::Query> run) {
     const std::size_t first = entries_.size();
     // A run that found nothing leaves no trace.
     if (!runs_.empty() && runs_.back().first == first) {
@@ -200,7 +200,7 @@ void ResultsModel::beginRun(std::shared_ptr<const lineseek::ui::RunText> run) {
     }
 }
 
-std::shared_ptr<const lineseek::ui::RunText> ResultsModel::runOf(std::size_t row) const {
+std::shared_ptr<const lineseek::Query> ResultsModel::runOf(std::size_t row) const {
     const auto after =
         std::upper_bound(runs_.begin(), runs_.end(), row,
                          [](std::size_t r, const Run& run) { return r < run.first; });

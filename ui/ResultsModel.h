@@ -78,9 +78,9 @@ public:
     void clear();
 
     // The entries added from now on were found by `run`.
-    void beginRun(std::shared_ptr<const lineseek::ui::RunText> run);
+    void beginRun(std::shared_ptr<const lineseek::Query> run);
     // The run that found entry `row`; null when it came without one.
-    std::shared_ptr<const lineseek::ui::RunText> runOf(std::size_t row) const;
+    std::shared_ptr<const lineseek::Query> runOf(std::size_t row) const;
 
     // The size every row reports; the width is the list's horizontal extent.
     void setItemSize(QSize size);
@@ -102,7 +102,7 @@ private:
 
     struct Run {
         std::size_t first; // the run's first entry
-        std::shared_ptr<const lineseek::ui::RunText> run;
+        std::shared_ptr<const lineseek::Query> run;
     };
 
     lineseek::ResultEntries entries_;

@@ -21,14 +21,31 @@ std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// The line that holds byte `at` of the data: its start and its end (its first CR or LF).
+std::int64_t LineStartOf(const char* data, std::int64_t at) {
+    const std::size_t br = lineseek::FindLastLineBreak(data, static_cast<std::size_t>(at));
+    return br == lineseek::Matcher::npos ? 0 : static_cast<std::int64_t>(br) + 1;
+}
+
+std::int64_t LineEndOf(const char* data, std::int64_t size, std::int64_t at) {
+    const std::size_t br =
+        lineseek::FindLineBreak(data, static_cast<std::size_t>(size), static_cast<std::size_t>(at));
+    return br == lineseek::Matcher::npos ? size : static_cast<std::int64_t>(br);
+}
+
 } // namespace
 
-TextFinder::TextFinder(const QString& text, bool matchCase, bool wholeWord)
+TextFinder::TextFinder(const QString& text, bool matchCase, bool wholeWord, bool regex)
     : wholeWord_(wholeWord) {
     if (text.isEmpty()) {
         return;
     }
     const QByteArray utf8 = text.toUtf8();
+    if (regex) {
+        query_ =
+            std::make_unique<const lineseek::Query>(utf8.toStdString(), matchCase, wholeWord, true);
+        return;
+    }
     forms_.push_back(Form{lineseek::Matcher(View(utf8), matchCase), utf8.size(), false});
     // A text of Latin-1 characters that are not all ASCII has a second byte form.
     const bool latin1 =
@@ -118,10 +135,90 @@ std::int64_t TextFinder::last(const TextBuffer& buffer, const Form& form, std::i
     return -1;
 }
 
+TextFinder::Hit TextFinder::firstMatch(const TextBuffer& buffer, std::int64_t from,
+                                       std::int64_t to) const {
+    const char* data = buffer.data();
+    const std::int64_t size = buffer.size();
+    const lineseek::Matcher& filter = query_->filter();
+    for (std::int64_t start = LineStartOf(data, from); start < to;) {
+        if (query_->filterLength() > 0) {
+            // The next line that holds the text every match needs.
+            const std::size_t at = filter.find(data, static_cast<std::size_t>(to),
+                                               static_cast<std::size_t>(std::max(start, from)));
+            if (at == lineseek::Matcher::npos) {
+                break;
+            }
+            start = std::max(start, LineStartOf(data, static_cast<std::int64_t>(at)));
+        }
+        const std::int64_t end = LineEndOf(data, size, start);
+        const std::string_view line(data + start, static_cast<std::size_t>(end - start));
+        std::size_t begin = 0;
+        std::size_t stop = 0;
+        for (std::size_t pos = static_cast<std::size_t>(std::max(from, start) - start);
+             query_->nextMatch(line, pos, begin, stop); pos = begin + 1) {
+            if (start + static_cast<std::int64_t>(stop) > to) {
+                break;
+            }
+            if (stop > begin) {
+                return Hit{start + static_cast<std::int64_t>(begin),
+                           start + static_cast<std::int64_t>(stop)};
+            }
+        }
+        if (end >= size) {
+            break;
+        }
+        start = data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? end + 2 : end + 1;
+    }
+    return {};
+}
+
+TextFinder::Hit TextFinder::lastMatch(const TextBuffer& buffer, std::int64_t from,
+                                      std::int64_t to) const {
+    const char* data = buffer.data();
+    const std::int64_t size = buffer.size();
+    const lineseek::Matcher& filter = query_->filter();
+    for (std::int64_t start = LineStartOf(data, to > 0 ? to - 1 : 0);;) {
+        const std::int64_t end = LineEndOf(data, size, start);
+        const std::string_view line(data + start, static_cast<std::size_t>(end - start));
+        Hit best;
+        if (query_->filterLength() == 0 ||
+            filter.find(line.data(), line.size()) != lineseek::Matcher::npos) {
+            std::size_t begin = 0;
+            std::size_t stop = 0;
+            for (std::size_t pos = static_cast<std::size_t>(std::max(from, start) - start);
+                 query_->nextMatch(line, pos, begin, stop); pos = stop > begin ? stop : begin + 1) {
+                if (start + static_cast<std::int64_t>(stop) > to) {
+                    break;
+                }
+                if (stop > begin) {
+                    best = Hit{start + static_cast<std::int64_t>(begin),
+                               start + static_cast<std::int64_t>(stop)};
+                }
+            }
+        }
+        if (best.found() || start <= from || start == 0) {
+            return best;
+        }
+        // The line before: its end is the CR, LF or CR LF just before this line.
+        std::int64_t before = start - 1;
+        if (data[before] == '\n' && before > 0 && data[before - 1] == '\r') {
+            --before;
+        }
+        start = LineStartOf(data, before);
+    }
+}
+
 TextFinder::Hit TextFinder::find(const TextBuffer& buffer, std::int64_t from, std::int64_t to,
                                  Direction direction) const {
     from = std::max<std::int64_t>(from, 0);
     to = std::min(to, buffer.size());
+    if (query_) {
+        if (from >= to) {
+            return {};
+        }
+        return direction == Direction::Forward ? firstMatch(buffer, from, to)
+                                               : lastMatch(buffer, from, to);
+    }
     Hit best;
     for (const Form& form : forms_) {
         // Each further form needs only to beat the best occurrence so far.

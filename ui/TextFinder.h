@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "search/Matcher.h"
+#include "search/Query.h"
 
 class TextBuffer;
 
@@ -20,6 +22,9 @@ class TextBuffer;
 // are not ASCII, also as its Latin-1 bytes, there only where the display rule shows those bytes
 // as those characters: in a file that is not UTF-8, "é" finds the byte E9 that shows as "é",
 // never a byte of a UTF-8 sequence nor a byte shown as something else.
+//
+// With Regular expression the text is a pattern (search/Query, the search's own engine and word
+// rule), matched line by line as the search matches it, as UTF-8.
 class TextFinder {
 public:
     enum class Direction { Forward, Backward };
@@ -31,7 +36,8 @@ public:
         bool found() const { return begin >= 0; }
     };
 
-    TextFinder(const QString& text, bool matchCase, bool wholeWord);
+    // Throws lineseek::BadPattern when `regex` and the text is a pattern that cannot be run.
+    TextFinder(const QString& text, bool matchCase, bool wholeWord, bool regex = false);
 
     // The first (Forward) or the last (Backward) occurrence lying wholly in bytes [from, to) of
     // the buffer. An empty text is found nowhere.
@@ -51,6 +57,10 @@ private:
     std::int64_t last(const TextBuffer& buffer, const Form& form, std::int64_t from,
                       std::int64_t to) const;
 
+    Hit firstMatch(const TextBuffer& buffer, std::int64_t from, std::int64_t to) const;
+    Hit lastMatch(const TextBuffer& buffer, std::int64_t from, std::int64_t to) const;
+
+    std::unique_ptr<const lineseek::Query> query_; // with Regular expression
     std::vector<Form> forms_;
     bool wholeWord_;
 };

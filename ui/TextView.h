@@ -19,8 +19,8 @@
 class QKeyEvent;
 class QPaintEvent;
 class QPainter;
-namespace lineseek::ui {
-class RunText;
+namespace lineseek {
+class Query;
 }
 
 // The viewer's text widget: a read-only view of a TextBuffer (one file's bytes, built for
@@ -92,7 +92,7 @@ public:
     // Shows the hits of what `run` looked for in the lines on screen, by its matcher and word
     // rule, on the background of hits (outside the selection); null shows none. Kept until
     // the next call.
-    void setRunText(std::shared_ptr<const lineseek::ui::RunText> run);
+    void setRunQuery(std::shared_ptr<const lineseek::Query> run);
     // The first hit of the run's text on `line`: its offset and its text's length; nothing
     // when there is no run or no hit.
     std::optional<std::pair<std::int64_t, std::int64_t>> firstHitOn(std::int64_t line) const;
@@ -195,7 +195,7 @@ private:
     bool controlPictures_ = true;
     std::int64_t copyLimit_ = kCopyLimit;
 
-    std::shared_ptr<const lineseek::ui::RunText> run_;
+    std::shared_ptr<const lineseek::Query> run_;
     std::vector<LineHits> paintedHits_;
 
     class LineNumbers;

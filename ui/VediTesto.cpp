@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 #include "ui/DisplayText.h"
 #include "ui/FindDialog.h"
@@ -162,7 +163,7 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
 
 void TfrmVediTesto::FormShow() {
     const std::int64_t line = shown_.LineToShow;
-    txtTesto->setRunText(shown_.RunToShow);
+    txtTesto->setRunQuery(shown_.RunToShow);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
         txtTesto->scrollToTopLine(line - 1);
@@ -235,8 +236,17 @@ void TfrmVediTesto::repeatFind(bool backward) {
 void TfrmVediTesto::findAgain(bool backward) {
     // Forward from the end of the selection to FindEnd, or backward from its start to the top;
     // neither wraps around.
-    const TextFinder finder(FindDialog1->findText(), FindDialog1->matchCase(),
-                            FindDialog1->wholeWord());
+    std::optional<TextFinder> found;
+    try {
+        found.emplace(FindDialog1->findText(), FindDialog1->matchCase(), FindDialog1->wholeWord(),
+                      FindDialog1->regex());
+    } catch (const lineseek::BadPattern& e) {
+        QMessageBox::warning(
+            FindDialog1, tr("Find"),
+            tr("Bad regular expression: %1.").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    const TextFinder& finder = *found;
     const std::int64_t size = txtTesto->size();
     const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
     const TextFinder::Hit hit =

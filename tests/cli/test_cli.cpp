@@ -240,3 +240,92 @@ TEST(Cli, SameLinesAsGrepOnLfText) {
 }
 
 } // namespace
+
+namespace {
+
+// With -E, on LF-only ASCII text, the CLI lists what grep -E and grep -P list for patterns
+// whose meaning is the same in all three: classes, \s \b \w, repetition and alternation (and,
+// for -P only, lazy repetition and (?i)). Whole words are left out: grep counts '_' as a word
+// byte, the program as a separator.
+TEST(Cli, RegexSameLinesAsGrepOnLfText) {
+    TempTree tree;
+    tree.write("src/main.c", "int main() {\n    mutex_lock(&m);\n    return 0; /* lock */\n"
+                             "\tPM_RESUME;\n}\n");
+    tree.write("src/util/lock.h", "#define LOCK_RESUME 12\nvoid mutex_unlock(void);\nno\n"
+                                  "aabc abc bc\n");
+    tree.write("README", "Nothing here\nclock skew 2024\n\n\nlast line LoCk");
+    struct Case {
+        const char* pattern;
+        bool perlOnly;
+    };
+    const Case cases[] = {
+        {"lock", false},        {"[A-Z]+_RESUME", false}, {"mutex_(lock|unlock)\\(", false},
+        {"^\\s*return", false}, {"l.ck$", false},         {"[0-9]{2,}", false},
+        {"(a|b)+c", false},     {"\\bint\\b", false},     {"^$", false},
+        {"\\w+\\(\\)", false},  {"a+?bc", true},          {"(?i)lock", true},
+    };
+    for (const Case& c : cases) {
+        for (const bool matchCase : {true, false}) {
+            std::vector<std::string> args{"-s", "-E", tree.path(), c.pattern};
+            if (matchCase) {
+                args.insert(args.begin(), "-c");
+            }
+            const ProcessResult ours = Cli(args);
+            ASSERT_NE(ours.exitCode, 2) << c.pattern << ": " << ours.err;
+            for (const char* dialect : {"-E", "-P"}) {
+                if (c.perlOnly && std::string_view(dialect) == "-E") {
+                    continue;
+                }
+                std::vector<std::string> grep{"/usr/bin/env", "LC_ALL=C", "grep", "-rn", dialect};
+                if (!matchCase) {
+                    grep.push_back("-i");
+                }
+                grep.insert(grep.end(), {"-e", c.pattern, tree.path() + "/"});
+                const ProcessResult theirs = RunProcess(grep);
+                ASSERT_NE(theirs.exitCode, 2) << theirs.err;
+                EXPECT_EQ(AsGrepLines(ours.out), SortedLines(theirs.out))
+                    << c.pattern << " grep " << dialect << (matchCase ? "" : " -i");
+            }
+        }
+    }
+}
+
+// -E as the user meets it: the entries, the highlight and the column of the pattern's matches,
+// and a pattern that cannot be run told and refused before any output.
+TEST(Cli, RegexOutputAndRefusals) {
+    TempTree tree;
+    tree.write("f.c", "x = foo(1) + foo(22);\nbar()\nno match\r\nfoo(3)\n");
+    const ProcessResult plain = Cli({"-E", tree.path(), "foo\\(\\d+\\)"});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, tree.at("f.c") + "\n     1: x = foo(1) + foo(22);\n     4: foo(3)\n");
+    const ProcessResult color = Cli({"-E", "--color=always", tree.path(), "foo\\(\\d+\\)"});
+    EXPECT_EQ(color.out, "\33[35m" + tree.at("f.c") +
+                             "\33[m\n     1: x = \33[01;31mfoo(1)\33[m + "
+                             "\33[01;31mfoo(22)\33[m;\n     4: \33[01;31mfoo(3)\33[m\n");
+    const ProcessResult vimgrep = Cli({"-E", "--vimgrep", tree.path(), "\\w+\\(\\d\\d"});
+    EXPECT_EQ(vimgrep.out, tree.at("f.c") + ":1:14:x = foo(1) + foo(22);\n");
+    // Without -E the same text is a literal.
+    EXPECT_EQ(Cli({tree.path(), "foo\\(\\d+\\)"}).exitCode, 1);
+
+    struct Refusal {
+        const char* pattern;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {"(foo", "lineseek-cli: bad regular expression: missing ): (foo, at character 1\n"},
+        {"(a)\\1", "lineseek-cli: bad regular expression: back-references (\\1) are not "
+                   "supported: they cannot run in linear time, at character 4\n"},
+        {"foo(?=bar)", "lineseek-cli: bad regular expression: look-ahead ((?=) is not supported: "
+                       "look-around cannot run in linear time, at character 4\n"},
+    };
+    for (const Refusal& r : refusals) {
+        const ProcessResult bad = Cli({"-E", tree.path(), r.pattern});
+        EXPECT_EQ(bad.exitCode, 2) << r.pattern;
+        EXPECT_EQ(bad.out, "") << r.pattern;
+        EXPECT_EQ(bad.err, r.message);
+    }
+    const ProcessResult help = Cli({"--help"});
+    EXPECT_NE(help.out.find("  -E, --regex "), std::string::npos);
+}
+
+} // namespace

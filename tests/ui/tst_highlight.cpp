@@ -36,6 +36,7 @@ struct Options {
     bool matchCase = false;
     bool wholeWords = false;
     bool keepLines = false;
+    bool regex = false;
 };
 
 Ranges ToList(const std::vector<lineseek::ByteRange>& ranges, std::size_t offset = 0) {
@@ -64,6 +65,7 @@ private slots:
     void viewerSelectsTheFirstHitAndShowsTheOthers_data();
     void viewerSelectsTheFirstHitAndShowsTheOthers();
     void viewerFollowsTheRunOfTheEntry();
+    void patternHitsInTheListAndTheViewer();
 
 private:
     // Searches `folder` for `text` from the window, with these options; false when the run did
@@ -103,6 +105,7 @@ bool tst_Highlight::search(const std::string& folder, const QString& text, const
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkUpLow"))->setChecked(options.matchCase);
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkWholeWords"))->setChecked(options.wholeWords);
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkKeepLines"))->setChecked(options.keepLines);
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkRegex"))->setChecked(options.regex);
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
     QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca")), Qt::LeftButton);
     return finished.wait(20000);
@@ -528,6 +531,41 @@ void tst_Highlight::viewerFollowsTheRunOfTheEntry() {
     QCOMPARE(painted.size(), 1);
     QCOMPARE(ToList(painted[0].second, static_cast<std::size_t>(view_->lineStart(1))),
              (Ranges{{4, 8}}));
+}
+
+// A pattern's run: the list paints the pattern's matches (with Whole words, only those with a
+// word edge on both sides), the viewer selects the first match whole and paints the others,
+// and entries of an earlier literal run kept beside them keep their own hits.
+void tst_Highlight::patternHitsInTheListAndTheViewer() {
+    TempTree tree;
+    tree.write("f.txt", "x = foo(1) + foo(22) + foo(y);\nbar_foo(3) foo(4)\n");
+    QVERIFY(search(tree.path(), QStringLiteral("foo"), {false, false, false, false}));
+    QVERIFY(search(tree.path(), QStringLiteral("foo\\(\\d+\\)"), {false, true, true, true}));
+    QCOMPARE(list_->count(), std::size_t(6));
+    const EntryHits* literal = paintedHits(1);
+    QVERIFY(literal != nullptr);
+    QCOMPARE(ToList(literal->bytes), (Ranges{{4, 7}, {13, 16}, {23, 26}}));
+    const EntryHits* first = paintedHits(4);
+    QVERIFY(first != nullptr);
+    QCOMPARE(ToList(first->bytes), (Ranges{{4, 10}, {13, 20}}));
+    // '_' separates words: "foo(3)" after "bar_" is a whole word.
+    const EntryHits* second = paintedHits(5);
+    QVERIFY(second != nullptr);
+    QCOMPARE(ToList(second->bytes), (Ranges{{4, 10}, {11, 17}}));
+
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    QList<TextView::LineHits> painted;
+    QVERIFY(openEntry(4, [&] {
+        start = view_->selectionStart();
+        end = view_->selectionEnd();
+        painted =
+            QList<TextView::LineHits>(view_->paintedHits().begin(), view_->paintedHits().end());
+    }));
+    QCOMPARE(start, std::int64_t{4});
+    QCOMPARE(end, std::int64_t{10});
+    QVERIFY(!painted.isEmpty());
+    QCOMPARE(ToList(painted.front().second), (Ranges{{4, 10}, {13, 20}}));
 }
 
 QTEST_MAIN(tst_Highlight)

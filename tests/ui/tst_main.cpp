@@ -126,6 +126,8 @@ private slots:
     void enterInTheListStartsASearch();
     void quitWhileSearching_data();
     void quitWhileSearching();
+    void regexSearch();
+    void badPatternStartsNoRun();
 
 private:
     void showForms(const QByteArray& folderArgument = QByteArray());
@@ -147,6 +149,7 @@ private:
     QCheckBox* chkUpLow = nullptr;
     QCheckBox* chkKeepLines = nullptr;
     QCheckBox* chkWholeWords = nullptr;
+    QCheckBox* chkRegex = nullptr;
     QLabel* lblCurFile = nullptr;
     QLabel* lblControllati = nullptr;
     QLabel* lblTrovati = nullptr;
@@ -172,14 +175,15 @@ void tst_Main::showForms(const QByteArray& folderArgument) {
     chkUpLow = frmMain->findChild<QCheckBox*>(QStringLiteral("chkUpLow"));
     chkKeepLines = frmMain->findChild<QCheckBox*>(QStringLiteral("chkKeepLines"));
     chkWholeWords = frmMain->findChild<QCheckBox*>(QStringLiteral("chkWholeWords"));
+    chkRegex = frmMain->findChild<QCheckBox*>(QStringLiteral("chkRegex"));
     lblCurFile = frmMain->findChild<QLabel*>(QStringLiteral("lblCurFile"));
     lblControllati = frmMain->findChild<QLabel*>(QStringLiteral("lblControllati"));
     lblTrovati = frmMain->findChild<QLabel*>(QStringLiteral("lblTrovati"));
     lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
     for (QObject* found : std::initializer_list<QObject*>{
              txtDirectory, txtTesto, txtFiles, cmdCerca, cmdVediFile, cmdCercaDir, cmdAbout,
-             chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, lblCurFile, lblControllati,
-             lblTrovati, lbRighe}) {
+             chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, chkRegex, lblCurFile,
+             lblControllati, lblTrovati, lbRighe}) {
         QVERIFY(found != nullptr);
     }
 }
@@ -230,6 +234,7 @@ void tst_Main::startState() {
                                                          {"chkUpLow", "Match &case"},
                                                          {"chkKeepLines", "&Keep found lines"},
                                                          {"chkWholeWords", "&Whole words"},
+                                                         {"chkRegex", "&Regular expression"},
                                                          {"lblCurFile", "Scanning file:"},
                                                          {"lblControllati", "Files scanned: 0"},
                                                          {"lblTrovati", "Files found: 0"}};
@@ -244,7 +249,7 @@ void tst_Main::startState() {
     for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles}) {
         QVERIFY(box->text().isEmpty());
     }
-    for (QCheckBox* box : {chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords}) {
+    for (QCheckBox* box : {chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, chkRegex}) {
         QVERIFY(!box->isChecked());
         QVERIFY(!box->isTristate());
     }
@@ -377,16 +382,74 @@ void tst_Main::tabOrder() {
     txtTesto->setFocus();
     QCOMPARE(QApplication::focusWidget(), txtTesto);
     // View File is disabled, so Tab passes it by.
-    const QStringList expected = {
-        "txtFiles",      "txtExclude",     "chkSubDirs",    "chkUpLow", "chkKeepLines",
-        "chkWholeWords", "chkIgnoreFiles", "chkSkipBinary", "cmdCerca", "cmdAbout",
-        "chkPreview",    "cmdCercaDir",    "txtDirectory",  "lbRighe",  "txtTesto"};
+    const QStringList expected = {"txtFiles",      "txtExclude",    "chkSubDirs", "chkUpLow",
+                                  "chkKeepLines",  "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
+                                  "chkSkipBinary", "cmdCerca",      "cmdAbout",   "chkPreview",
+                                  "cmdCercaDir",   "txtDirectory",  "lbRighe",    "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
+}
+
+// With Regular expression ticked the text is a pattern; Keep found lines keeps each run's own
+// mode, and the pattern is the run's only while the box is ticked.
+void tst_Main::regexSearch() {
+    TempTree tree;
+    tree.write("a.txt", "foo(1)\r\nfoo(x)\r\nbar 22\n");
+    const QString root = Q(tree.path());
+    setBoxes(root, QStringLiteral("foo\\(\\d\\)|\\d{2}"), QStringLiteral("*"));
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    QVERIFY(chkRegex->isChecked());
+    QVERIFY(search());
+    const QStringList found = {root + "/a.txt", "     1: foo(1)", "     3: bar 22"};
+    QCOMPARE(listTexts(), found);
+    // The same text as a literal, kept after the pattern's entries, finds nothing.
+    QTest::mouseClick(chkKeepLines, Qt::LeftButton);
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    QVERIFY(search());
+    QCOMPARE(listTexts(), found);
+    QVERIFY(boxes_->seen.isEmpty());
+}
+
+// A pattern that does not compile is shown when Search is pressed, and no run starts: the list,
+// the counters and the settings stay as they were.
+void tst_Main::badPatternStartsNoRun() {
+    TempTree tree;
+    tree.write("a.txt", "foo\n");
+    setBoxes(Q(tree.path()), QStringLiteral("foo"), QStringLiteral("*"));
+    QVERIFY(search());
+    const QStringList before = listTexts();
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    struct Bad {
+        QString pattern;
+        QString message;
+    };
+    const Bad bad[] = {
+        {QStringLiteral("fo(o"), QStringLiteral("Bad regular expression: missing ): fo(o, at "
+                                                "character 3.")},
+        {QStringLiteral("(f)\\1"),
+         QStringLiteral("Bad regular expression: back-references (\\1) are not supported: they "
+                        "cannot run in linear time, at character 4.")},
+        {QStringLiteral("(?<=x)foo"),
+         QStringLiteral("Bad regular expression: look-behind ((?<=) is not supported: "
+                        "look-around cannot run in linear time, at character 1.")},
+    };
+    for (const Bad& b : bad) {
+        boxes_->seen.clear();
+        txtTesto->setText(b.pattern);
+        QTest::mouseClick(cmdCerca, Qt::LeftButton);
+        QCOMPARE(boxes_->seen.size(), 1);
+        QCOMPARE(boxes_->seen.front().icon, QMessageBox::Critical);
+        QCOMPARE(boxes_->seen.front().text, b.message);
+        QVERIFY(!frmMain->isSearching());
+        QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+        QVERIFY(chkRegex->isEnabled());
+        QCOMPARE(listTexts(), before);
+        QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
+    }
 }
 
 void tst_Main::mnemonics_data() {
@@ -396,6 +459,7 @@ void tst_Main::mnemonics_data() {
     QTest::newRow("Alt+C") << Qt::Key_C << "chkUpLow";
     QTest::newRow("Alt+K") << Qt::Key_K << "chkKeepLines";
     QTest::newRow("Alt+W") << Qt::Key_W << "chkWholeWords";
+    QTest::newRow("Alt+R") << Qt::Key_R << "chkRegex";
     QTest::newRow("Alt+I") << Qt::Key_I << "chkIgnoreFiles";
     QTest::newRow("Alt+B") << Qt::Key_B << "chkSkipBinary";
 }

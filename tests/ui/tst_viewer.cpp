@@ -182,7 +182,7 @@ private:
     // Opens the find box with Find, fills it in and presses Find Next, or with `backward` presses
     // Shift+F3 in it.
     void findNext(const QString& text, bool matchCase = false, bool wholeWord = false,
-                  bool backward = false) {
+                  bool backward = false, bool regex = false) {
         QTest::mouseClick(child<QToolButton>("cmdFind"), Qt::LeftButton);
         auto* box = child<QLineEdit>("txtFindWhat");
         // QTest types ASCII only; other text goes in as if pasted.
@@ -197,6 +197,7 @@ private:
         }
         child<QCheckBox>("chkMatchCase")->setChecked(matchCase);
         child<QCheckBox>("chkWholeWord")->setChecked(wholeWord);
+        child<QCheckBox>("chkRegex")->setChecked(regex);
         if (backward) {
             activate(findBox());
             press(Qt::Key_F3, Qt::ShiftModifier);
@@ -636,6 +637,55 @@ private slots:
         QCOMPARE(status(), QString("Line 10"));
     }
 
+    // With Regular expression the find box's text is a pattern, matched line by line as the
+    // search matches it (never across CR LF, CR or LF), forward and backward, whole words by the
+    // search's word rule; a bad pattern is told and nothing is selected.
+    void findPattern() {
+        const std::string text = "alpha foo(12)\r\nbeta foo(x) _foo(7)\rfoo(\n999)\nfoo(999)";
+        tree.write("pattern.txt", text);
+        open(tree.at("pattern.txt"), 1);
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        view->setCaret(0);
+        findNext(QStringLiteral("FOO\\(\\d+\\)"), false, true, false, true);
+        const std::vector<std::string> hits = {"foo(12)", "foo(7)", "foo(999)"};
+        std::vector<std::int64_t> at;
+        for (const std::string& hit : hits) {
+            at.push_back(static_cast<std::int64_t>(text.find(hit)));
+        }
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            QCOMPARE(view->selectionStart(), at[i]);
+            QCOMPARE(view->selectedText(), QString::fromStdString(hits[i]));
+            QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        }
+        QCOMPARE(beeps.count(), 1);
+        // Backward from the last hit: the one before it, then the first.
+        activate(findBox());
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view->selectionStart(), at[1]);
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view->selectionStart(), at[0]);
+        press(Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(beeps.count(), 2);
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+
+        // A pattern that cannot be run: the message, and the selection as it was.
+        QString told;
+        QTimer::singleShot(200, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        view->setCaret(0);
+        findNext(QStringLiteral("(a)\\1"), false, false, false, true);
+        QTRY_VERIFY(!told.isEmpty());
+        QCOMPARE(told, QStringLiteral("Bad regular expression: back-references (\\1) are not "
+                                      "supported: they cannot run in linear time, at character "
+                                      "4."));
+        QVERIFY(!view->hasSelection());
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    }
+
     // Shift+F3 finds backward, F3 forward, in the find box and in the viewer, neither wrapping.
     void findKeysWalkBothWays() {
         std::string text = numberedLines(200);
@@ -904,6 +954,7 @@ private slots:
         QCOMPARE(findWhat->selectedText(), findWhat->text());
         QCOMPARE(child<QCheckBox>("chkMatchCase")->isChecked(), ctrlF);
         QCOMPARE(child<QCheckBox>("chkWholeWord")->isChecked(), ctrlF);
+        QVERIFY(!child<QCheckBox>("chkRegex")->isChecked());
         QCOMPARE(child<QPushButton>("cmdFindNext")->isEnabled(), ctrlF);
         QCOMPARE(viewer->FindEnd, -1);
         // The keyboard is in the box: typing and Enter find on from the selection.

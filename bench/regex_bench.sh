@@ -1,0 +1,126 @@
+#!/bin/bash
+# Times lineseek-cli's regular expressions (-E) beside ripgrep and GNU grep on one tree, the
+# same patterns side by side, warm page cache, interleaved runs, and prints the times and the
+# ratios in wall and in CPU time.
+#
+#   bench/regex_bench.sh [TREE] [RUNS]
+#
+# TREE defaults to Debian's linux-source-6.1 tree under /work/corpus; RUNS to 5.
+# LINESEEK_CLI may name the binary to time; otherwise the release build in
+# build/engine-release is made (or brought up to date) first.
+# THREADS (default: the number of cores) is the thread count of the parallel runs.
+set -euo pipefail
+
+name=regex_bench
+here="$(cd "$(dirname "$0")/.." && pwd)"
+tree="${1:-/work/corpus/linux-source-6.1}"
+runs="${2:-5}"
+threads="${THREADS:-$(nproc)}"
+. "$here/bench/bench_lib.sh"
+
+need_folder "$tree"
+need_tools rg grep python3
+
+cli="${LINESEEK_CLI:-}"
+if [ -z "$cli" ]; then
+    cmake --preset release -B "$here/build/engine-release" -S "$here" >/dev/null
+    cmake --build "$here/build/engine-release" --target lineseek-cli -j2 >/dev/null
+    cli="$here/build/engine-release/cli/lineseek-cli"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "tree: $tree ($(find "$tree" -type f | wc -l) files)"
+echo "lineseek-cli: $cli; $("$cli" --version | head -1)"
+echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $runs"
+echo
+
+# The runs are interleaved, one of each command per round, so that a burst of load from
+# elsewhere on the machine hits every command alike rather than all runs of one.
+python3 - "$cli" "$tree" "$runs" "$threads" "$work/out" <<'PYTHON'
+import os, resource, subprocess, sys, time
+
+cli, tree, runs, threads, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+
+# The pattern as lineseek-cli and ripgrep take it; grep's options and pattern (GNU grep -E
+# knows \b \s \w; (?i) is written as -i).
+queries = [
+    (r"[A-Z]+_RESUME", ["-rnE", r"[A-Z]+_RESUME"]),
+    (r"mutex_(lock|unlock)\(", ["-rnE", r"mutex_(lock|unlock)\("]),
+    (r"\bstatic\s+int\s+\w+_probe\(", ["-rnE", r"\bstatic\s+int\s+\w+_probe\("]),
+    (r"(?i)pm_(suspend|resume)", ["-rniE", r"pm_(suspend|resume)"]),
+    (r"\w+\(\)", ["-rnE", r"\w+\(\)"]),
+]
+
+env = dict(os.environ, LC_ALL="C")
+
+
+def run(argv):
+    """Wall and CPU (user + system) seconds of one run. Output goes to a file, never to
+    /dev/null: GNU grep stops at the first match when its output is /dev/null."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    with open(out, "wb") as sink:
+        code = subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if code not in (0, 1):  # 1: nothing found, no failure here
+        sys.exit(f"regex_bench: {' '.join(argv)} exited with {code}")
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
+
+
+def lines(argv):
+    with open(out, "wb") as sink:
+        subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
+    with open(out, "rb") as f:
+        return sum(1 for _ in f)
+
+
+names = ["ls1", "rg1", "lsN", "rgN", "grep"]
+table = []
+for pattern, grepargs in queries:
+    commands = {
+        "ls1": [cli, "-j1", "-s", "-c", "-E", tree, pattern],
+        "rg1": ["rg", "-uuu", "-j1", "--sort", "path", "-n", pattern, tree],
+        "lsN": [cli, f"-j{threads}", "-s", "-c", "-E", tree, pattern],
+        "rgN": ["rg", "-uuu", "-n", pattern, tree],
+        "grep": ["grep"] + grepargs + [tree],
+    }
+    print(f"{pattern}:", file=sys.stderr)
+    for n in names:
+        print("    " + " ".join(commands[n]), file=sys.stderr)
+        run(commands[n])  # warm-up: the page cache holds the tree afterwards
+    walls = {n: [] for n in names}
+    cpus = {n: [] for n in names}
+    for r in range(runs):
+        order = names[r % len(names):] + names[:r % len(names)]
+        for n in order:
+            wall, cpu = run(commands[n])
+            walls[n].append(wall)
+            cpus[n].append(cpu)
+    best = {n: min(walls[n]) for n in names}
+    cpu = {n: min(cpus[n]) for n in names}
+    # Matching lines: lineseek's output less its file entries, ripgrep's lines.
+    found = (lines(commands["ls1"]) - lines([cli, "-l", "-s", "-c", "-E", tree, pattern]),
+             lines(commands["rg1"]))
+    table.append((pattern, best, cpu, found))
+
+print(f"{'pattern':<34}{'ls -j1':>8}{'rg -j1':>8}{'ls -j' + threads:>8}{'rg par':>8}{'grep':>8}"
+      f"{'ls1/rg1':>9}{'lsN/rgN':>9}  {'cpu ls1/rg1':>11}{'cpu lsN/rgN':>12}{'cpu ls1/grep':>13}"
+      f"{'lines ls/rg':>16}")
+for pattern, best, cpu, found in table:
+    print(f"{pattern:<34}{best['ls1']:>8.3f}{best['rg1']:>8.3f}{best['lsN']:>8.3f}"
+          f"{best['rgN']:>8.3f}{best['grep']:>8.3f}"
+          f"{best['ls1'] / best['rg1']:>9.2f}{best['lsN'] / best['rgN']:>9.2f}"
+          f"  {cpu['ls1'] / cpu['rg1']:>11.2f}{cpu['lsN'] / cpu['rgN']:>12.2f}"
+          f"{cpu['ls1'] / cpu['grep']:>13.2f}{found[0]:>9}/{found[1]}")
+print()
+print("Wall times in seconds, best of the runs; goals: ls1/rg1 <= 0.80, lsN/rgN <= 0.90.")
+print("cpu: the same ratios of user + system time (best of the runs), which load from")
+print("elsewhere on the machine disturbs less. lines: matching lines each tool found (they")
+print("differ where ripgrep's rules differ: it reads a file with NUL bytes as binary and")
+print("prints no lines from it past the NUL, and its $ and . do not treat a lone CR as a")
+print("line end).")
+PYTHON

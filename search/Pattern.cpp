@@ -1,0 +1,394 @@
+// Regular expressions on RE2 (see Pattern.h).
+
+#include "search/Pattern.h"
+
+#include <re2/re2.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The separators of the word test (IsSeparator) as a class of the pattern language. Every
+// character from 127 up is a word character, as every byte from 127 up is a word byte.
+std::string SeparatorClass() {
+    std::string cls = "[";
+    for (int byte = 0; byte < 127; ++byte) {
+        if (IsSeparator(static_cast<unsigned char>(byte))) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            cls += escaped;
+        }
+    }
+    return cls + "]";
+}
+
+// The 1-based number of the character at byte `at` of a UTF-8 text.
+std::size_t CharacterNumber(std::string_view text, std::size_t at) {
+    std::size_t number = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++number;
+        }
+    }
+    return number;
+}
+
+std::size_t UnclosedGroup(std::string_view p);
+
+// What is wrong with a pattern RE2 refused, and where.
+std::string Describe(std::string_view pattern, const re2::RE2& re) {
+    const std::string& arg = re.error_arg();
+    std::size_t at = arg.empty() ? npos : pattern.find(arg);
+    // "(?P" is refused for the named back-reference, not for the named group before it.
+    if (arg == "(?P" && pattern.find("(?P=") != npos) {
+        at = pattern.find("(?P=");
+    }
+    // A missing ')' is told at the group left open, not at the pattern's start.
+    if (re.error_code() == re2::RE2::ErrorMissingParen) {
+        at = UnclosedGroup(pattern);
+    }
+    const std::string_view rest = at == npos ? std::string_view() : pattern.substr(at);
+    std::string reason;
+    const bool digit = arg.size() >= 2 && arg[0] == '\\' && arg[1] >= '1' && arg[1] <= '9';
+    if (re.error_code() == re2::RE2::ErrorBadEscape && (digit || arg == "\\k" || arg == "\\g")) {
+        reason = "back-references (" + arg + ") are not supported: they cannot run in linear time";
+    } else if (re.error_code() == re2::RE2::ErrorBadPerlOp && rest.starts_with("(?P=")) {
+        reason = "back-references ((?P=name)) are not supported: they cannot run in linear time";
+    } else if (re.error_code() == re2::RE2::ErrorBadPerlOp &&
+               (rest.starts_with("(?=") || rest.starts_with("(?!"))) {
+        reason = "look-ahead (" + std::string(rest.substr(0, 3)) +
+                 ") is not supported: look-around cannot run in linear time";
+    } else if (re.error_code() == re2::RE2::ErrorBadPerlOp &&
+               (rest.starts_with("(?<=") || rest.starts_with("(?<!"))) {
+        reason = "look-behind (" + std::string(rest.substr(0, 4)) +
+                 ") is not supported: look-around cannot run in linear time";
+    } else if (re.error_code() == re2::RE2::ErrorPatternTooLarge) {
+        reason = "pattern too large: it needs more than " +
+                 std::to_string(Pattern::kMaxMemory >> 20) + " MB";
+    } else {
+        reason = re.error();
+    }
+    if (at != npos) {
+        reason += ", at character " + std::to_string(CharacterNumber(pattern, at));
+    }
+    return reason;
+}
+
+std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Options& options) {
+    return std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
+}
+
+// The pattern inside a word test: `P` between a separator or the line's start and a separator
+// or (unless the line was cut) the line's end. A \Q left open in `P` is closed first.
+std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool lineEndIsEdge,
+                                          const re2::RE2::Options& options) {
+    const std::string separator = SeparatorClass();
+    const std::string after = lineEndIsEdge ? "(?:" + separator + "|$)" : separator;
+    for (const std::string_view close : {"", "\\E"}) {
+        std::string wrapped = "(?:^|" + separator + ")(";
+        wrapped.append(pattern).append(close).append(")").append(after);
+        auto re = Compile(wrapped, options);
+        if (re->ok()) {
+            return re;
+        }
+    }
+    throw BadPattern("pattern too large for the whole-word test");
+}
+
+// The length of the UTF-8 character that starts with byte `lead` (1 for a byte that starts none).
+std::size_t CharacterBytes(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    return 1;
+}
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A repetition after an atom: none, one that may leave the atom out (?, *, {0,...}), or one that
+// keeps it at least once (+, {n,...} with n >= 1). `length` covers a lazy '?' too.
+struct Repetition {
+    enum Kind { None, Optional, Required } kind = None;
+    std::size_t length = 0;
+};
+
+Repetition RepetitionAt(std::string_view p, std::size_t i) {
+    Repetition r;
+    if (i >= p.size()) {
+        return r;
+    }
+    if (p[i] == '*' || p[i] == '?') {
+        r = {Repetition::Optional, 1};
+    } else if (p[i] == '+') {
+        r = {Repetition::Required, 1};
+    } else if (p[i] == '{') {
+        std::size_t j = i + 1;
+        std::size_t low = 0;
+        bool digits = false;
+        while (j < p.size() && p[j] >= '0' && p[j] <= '9') {
+            low = std::min<std::size_t>(low * 10 + static_cast<std::size_t>(p[j] - '0'), 100000);
+            digits = true;
+            ++j;
+        }
+        if (digits && j < p.size() && p[j] == ',') {
+            ++j;
+            while (j < p.size() && p[j] >= '0' && p[j] <= '9') {
+                ++j;
+            }
+        }
+        if (!digits || j >= p.size() || p[j] != '}') {
+            return r; // a plain '{'
+        }
+        r = {low == 0 ? Repetition::Optional : Repetition::Required, j + 1 - i};
+    } else {
+        return r;
+    }
+    if (i + r.length < p.size() && p[i + r.length] == '?') {
+        ++r.length;
+    }
+    return r;
+}
+
+// The end of the class that starts at p[i] == '['.
+std::size_t SkipClass(std::string_view p, std::size_t i) {
+    ++i;
+    if (i < p.size() && p[i] == '^') {
+        ++i;
+    }
+    if (i < p.size() && p[i] == ']') {
+        ++i;
+    }
+    while (i < p.size()) {
+        if (p[i] == '\\') {
+            i += 2;
+        } else if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+            const std::size_t close = p.find(":]", i + 2);
+            i = close == npos ? p.size() : close + 2;
+        } else if (p[i] == ']') {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return p.size();
+}
+
+// The end of the escape that starts at p[i] == '\\' followed by a letter or digit.
+std::size_t SkipEscape(std::string_view p, std::size_t i) {
+    const char c = i + 1 < p.size() ? p[i + 1] : '\0';
+    if ((c == 'p' || c == 'P' || c == 'x') && i + 2 < p.size() && p[i + 2] == '{') {
+        const std::size_t close = p.find('}', i + 3);
+        return close == npos ? p.size() : close + 1;
+    }
+    if (c == 'p' || c == 'P') {
+        return std::min(p.size(), i + 3);
+    }
+    if (c == 'x') {
+        return std::min(p.size(), i + 4);
+    }
+    if (c == 'Q') {
+        const std::size_t close = p.find("\\E", i + 2);
+        return close == npos ? p.size() : close + 2;
+    }
+    if (c >= '0' && c <= '7') {
+        std::size_t j = i + 1;
+        while (j < p.size() && j < i + 4 && p[j] >= '0' && p[j] <= '7') {
+            ++j;
+        }
+        return j;
+    }
+    return std::min(p.size(), i + 2);
+}
+
+// The end of the group that starts at p[i] == '('.
+std::size_t SkipGroup(std::string_view p, std::size_t i) {
+    int depth = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        if (c == '\\') {
+            i = IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2;
+            continue;
+        }
+        if (c == '[') {
+            i = SkipClass(p, i);
+            continue;
+        }
+        ++i;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return p.size();
+}
+
+// The '(' of the last group left open, or npos.
+std::size_t UnclosedGroup(std::string_view p) {
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\') {
+            i = IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2;
+        } else if (c == '[') {
+            i = SkipClass(p, i);
+        } else {
+            if (c == '(') {
+                open.push_back(i);
+            } else if (c == ')' && !open.empty()) {
+                open.pop_back();
+            }
+            ++i;
+        }
+    }
+    return open.empty() ? npos : open.back();
+}
+
+// True when a flag group "(?flags)" or "(?flags:" anywhere in the pattern turns on folding.
+bool TurnsOnFolding(std::string_view p) {
+    for (std::size_t at = p.find("(?"); at != npos; at = p.find("(?", at + 2)) {
+        for (std::size_t j = at + 2; j < p.size() && p[j] != ')' && p[j] != ':' && p[j] != '-';
+             ++j) {
+            if (p[j] == 'i') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
+    folds = !matchCase || TurnsOnFolding(p);
+    std::string best;
+    std::string run;
+    auto endRun = [&] {
+        if (run.size() > best.size()) {
+            best = run;
+        }
+        run.clear();
+    };
+    std::size_t i = 0;
+    while (i < p.size()) {
+        const char c = p[i];
+        std::string_view atom;
+        if (c == '|') {
+            return {}; // alternation at the top: no text is common to every match
+        } else if (c == '(' || c == '[' || c == '.' || c == '^' || c == '$' ||
+                   (c == '\\' && i + 1 < p.size() && IsAsciiAlnum(p[i + 1]))) {
+            endRun();
+            i = c == '('    ? SkipGroup(p, i)
+                : c == '['  ? SkipClass(p, i)
+                : c == '\\' ? SkipEscape(p, i)
+                            : i + 1;
+            i += RepetitionAt(p, i).length;
+            continue;
+        } else if (c == '\\') {
+            if (i + 1 >= p.size()) {
+                return {};
+            }
+            atom = p.substr(i + 1, 1);
+            i += 2;
+        } else if (c == '*' || c == '+' || c == '?' || c == '{') {
+            if (RepetitionAt(p, i).kind != Repetition::None) {
+                return {}; // a repetition of nothing: not a pattern that compiles
+            }
+            atom = p.substr(i, 1);
+            ++i;
+        } else {
+            const std::size_t bytes =
+                std::min(CharacterBytes(static_cast<unsigned char>(c)), p.size() - i);
+            atom = p.substr(i, bytes);
+            i += bytes;
+        }
+        const Repetition repetition = RepetitionAt(p, i);
+        i += repetition.length;
+        const unsigned char first = static_cast<unsigned char>(atom[0]);
+        const bool foldsOutsideAscii =
+            folds && (first >= 0x80 || atom == "k" || atom == "K" || atom == "s" || atom == "S");
+        if (first == '\r' || first == '\n' || foldsOutsideAscii ||
+            repetition.kind == Repetition::Optional) {
+            endRun();
+            continue;
+        }
+        run.append(atom);
+        if (repetition.kind == Repetition::Required) {
+            endRun();
+        }
+    }
+    endRun();
+    return best;
+}
+
+Pattern::Pattern(std::string_view pattern, bool matchCase) {
+    re2::RE2::Options options;
+    options.set_encoding(re2::RE2::Options::EncodingUTF8);
+    options.set_case_sensitive(matchCase);
+    options.set_log_errors(false);
+    options.set_max_mem(kMaxMemory);
+    plain_ = Compile(pattern, options);
+    if (!plain_->ok()) {
+        throw BadPattern(Describe(pattern, *plain_));
+    }
+    word_ = CompileWordTest(pattern, true, options);
+    wordCut_ = CompileWordTest(pattern, false, options);
+    literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
+}
+
+Pattern::~Pattern() = default;
+
+bool Pattern::matches(std::string_view line, bool wholeWords) const {
+    const re2::StringPiece text(line.data(), line.size());
+    return (wholeWords ? *word_ : *plain_)
+        .Match(text, 0, line.size(), re2::RE2::UNANCHORED, nullptr, 0);
+}
+
+bool Pattern::next(std::string_view line, std::size_t from, bool wholeWords, bool cut,
+                   std::size_t& begin, std::size_t& end) const {
+    if (from > line.size()) {
+        return false;
+    }
+    const re2::StringPiece text(line.data(), line.size());
+    if (!wholeWords) {
+        re2::StringPiece match;
+        if (!plain_->Match(text, from, line.size(), re2::RE2::UNANCHORED, &match, 1)) {
+            return false;
+        }
+        begin = static_cast<std::size_t>(match.data() - line.data());
+        end = begin + match.size();
+        return true;
+    }
+    // The word test reads the separator before a match: start on it when it is there.
+    const re2::RE2& re = cut ? *wordCut_ : *word_;
+    std::size_t start =
+        from > 0 && IsSeparator(static_cast<unsigned char>(line[from - 1])) ? from - 1 : from;
+    re2::StringPiece match[2];
+    while (re.Match(text, start, line.size(), re2::RE2::UNANCHORED, match, 2)) {
+        const auto at = static_cast<std::size_t>(match[1].data() - line.data());
+        if (at >= from) {
+            begin = at;
+            end = at + match[1].size();
+            return true;
+        }
+        start = from; // the line's start matched again before `from`
+    }
+    return false;
+}
+
+} // namespace lineseek

@@ -1,0 +1,40 @@
+// What makes a line hit (see Query.h).
+
+#include "search/Query.h"
+
+#include <utility>
+
+#include "search/SearchState.h"
+
+namespace lineseek {
+
+namespace {
+
+std::unique_ptr<const Pattern> MakePattern(std::string_view text, bool matchCase, bool regex) {
+    return regex && !text.empty() ? std::make_unique<const Pattern>(text, matchCase) : nullptr;
+}
+
+} // namespace
+
+Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
+    : text_(std::move(text)), matchCase_(matchCase), wholeWords_(wholeWords),
+      pattern_(MakePattern(text_, matchCase, regex)),
+      filter_(pattern_ ? std::string_view(pattern_->literal()) : std::string_view(text_),
+              pattern_ ? !pattern_->literalFolds() : matchCase),
+      matchesNoLine_(text_.empty() ||
+                     (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
+
+std::vector<ByteRange> Query::find(std::string_view line, const OccurrenceScope& scope) const {
+    if (matchesNoLine_) {
+        return {};
+    }
+    return pattern_ ? FindOccurrences(*pattern_, line, wholeWords_, scope)
+                    : FindOccurrences(filter_, line, wholeWords_, scope);
+}
+
+std::shared_ptr<const Query> QueryOf(const SearchState& state) {
+    return std::make_shared<const Query>(state.SearchText, state.SearchMatchCase,
+                                         state.SearchWholeWords, state.SearchRegex);
+}
+
+} // namespace lineseek

@@ -1,0 +1,363 @@
+// Regular expressions: the engine's entries beside an independent reference (PCRE2 run line by
+// line on lines this test splits itself), hostile patterns, refused constructs, the literal
+// filter and the occurrence rule for patterns.
+
+#include <gtest/gtest.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "search/Occurrences.h"
+#include "search/Pattern.h"
+#include "search/Query.h"
+#include "search/Search.h"
+#include "search/test_engine_support.h"
+#include "support/TempTree.h"
+
+namespace {
+
+using lineseek::BadPattern;
+using lineseek::ByteRange;
+using lineseek::Query;
+
+RunResult RunPattern(const std::string& folder, const std::string& pattern, bool matchCase,
+                     bool wholeWords, bool subDirs, unsigned threads,
+                     std::size_t maxLineBytes = 0) {
+    lineseek::SearchRequest request;
+    request.folder = folder;
+    request.text = pattern;
+    request.mask = "*";
+    request.subDirs = subDirs;
+    request.matchCase = matchCase;
+    request.wholeWords = wholeWords;
+    request.regex = true;
+    lineseek::SearchState state;
+    const std::string walkFolder = lineseek::PrepareRun(state, request);
+    TranscriptSink sink;
+    lineseek::ScanOptions options;
+    options.threads = threads;
+    options.maxLineBytes = maxLineBytes;
+    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walkFolder, sink, options);
+    return {outcome, sink.text, state.FilesScanned, state.FilesFound};
+}
+
+// The reference: PCRE2 (a different engine) on UTF-8 with bytes that are not UTF-8 matching
+// nothing, as RE2 treats them; the word test written with look-around rather than as the
+// engine writes it.
+class Reference {
+public:
+    Reference(const std::string& pattern, bool matchCase, bool wholeWords) {
+        const std::string sep = R"([\x00-\x2f\x3a-\x40\x5b-\x60\x7b-\x7e])";
+        const std::string full =
+            wholeWords ? "(?:^|(?<=" + sep + "))(?:" + pattern + ")(?=" + sep + "|$)" : pattern;
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        const uint32_t flags =
+            PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | (matchCase ? 0u : PCRE2_CASELESS);
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(full.data()), full.size(), flags, &error,
+                              &offset, nullptr);
+        data_ = code_ ? pcre2_match_data_create_from_pattern(code_, nullptr) : nullptr;
+    }
+    ~Reference() {
+        pcre2_match_data_free(data_);
+        pcre2_code_free(code_);
+    }
+    bool ok() const { return code_ != nullptr; }
+    bool hits(std::string_view line) const {
+        return pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0, 0,
+                           data_, nullptr) >= 0;
+    }
+
+private:
+    pcre2_code* code_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+};
+
+// The tree of the table: every line end, long lines, a line over the block size, bytes that
+// are not UTF-8, a subfolder. Files in the order the walk lists them.
+struct TreeFile {
+    std::string name;
+    std::string bytes;
+    bool inSubfolder;
+};
+
+std::vector<TreeFile> TableTree() {
+    // Fillers of short words, so that the reference (which backtracks) stays quick on them.
+    auto words = [](const char* word, std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += word;
+        }
+        return text;
+    };
+    std::string longLine = words("x ", 40000);
+    longLine += " Foo_bar(); mutex_lock(&m) ";
+    std::string overBlock = words("y. ", 300 * 1024);
+    overBlock += " static int my_probe(void) ";
+    overBlock += words("z ", 200 * 1024);
+    std::string hugeNoHit = words("q ", 600 * 1024);
+    return {
+        {"cr.txt", "alpha beta\rmutex_unlock(x)\rfoo() bar()\rstatic  int  a_probe(\r", false},
+        {"crlf.txt",
+         "static int foo_probe(struct dev *d)\r\nmutex_lock(&m);\r\n\r\nFOO BAR\r\n"
+         "mutex_unlock(&m);\r\nfoo()\r\nPM_SUSPEND_RESUME\r\n",
+         false},
+        {"latin1.txt",
+         std::string("caf\xe9 au lait\nna\xefve foo()\n\xff\xfe\nabc\xe9"
+                     "def\n"),
+         false},
+        {"lf.txt",
+         "The Quick brown fox\nfoo123 bar_456\n  PM_RESUME and pm_suspend\n"
+         "x = a+b;\nend of file without newline foo()",
+         false},
+        {"long.txt", "first foo\n" + longLine + "\n" + overBlock + "\n" + hugeNoHit + "\nlast\n",
+         false},
+        {"utf8.txt",
+         "caf\xc3\xa9 CAF\xc3\x89\n\xce\xb1\xce\xb2\xce\xb3 greek\nK kelvin \xe2\x84\xaa\n", false},
+        {"sub/deep.txt", "static int deep_probe(void)\nnothing here\nfoo() and bar()\n", true},
+    };
+}
+
+// The entries the reference expects: each file with hits, then its hit lines. Lines end at
+// CR LF, CR or LF; the file's end ends the last line.
+std::string Expected(const std::vector<TreeFile>& files, const TempTree& tree, const Reference& ref,
+                     bool subDirs) {
+    std::string out;
+    for (const TreeFile& file : files) {
+        if (file.inSubfolder && !subDirs) {
+            continue;
+        }
+        std::string entries;
+        const std::string& b = file.bytes;
+        std::size_t start = 0;
+        long number = 0;
+        while (start < b.size()) {
+            std::size_t end = b.find_first_of("\r\n", start);
+            const std::size_t lineEnd = end == std::string::npos ? b.size() : end;
+            ++number;
+            const std::string_view line(b.data() + start, lineEnd - start);
+            if (ref.hits(line)) {
+                entries += "M " + std::to_string(number) + "|" + std::string(line) + "\n";
+            }
+            if (end == std::string::npos) {
+                break;
+            }
+            start = b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? end + 2 : end + 1;
+        }
+        if (!entries.empty()) {
+            out += "F " + tree.at(file.name) + "\n" + entries;
+        }
+    }
+    return out;
+}
+
+// Patterns with and without a literal every match needs, anchors, classes, repetition, lazy
+// repetition, alternation at the top and in groups, flags, and classes on bytes not UTF-8.
+const char* const kTablePatterns[] = {
+    "foo",
+    "[A-Z]+_RESUME",
+    "mutex_(lock|unlock)\\(",
+    "\\bstatic\\s+int\\s+\\w+_probe\\(",
+    "(?i)pm_(suspend|resume)",
+    "\\w+\\(\\)",
+    "^foo",
+    "foo$",
+    "^$",
+    "b.r",
+    "caf.",
+    "na.ve",
+    "[^a-z ]{3}",
+    "a|K",
+    "x{3,5}?y",
+    "\\d+",
+    "fo+\\(",
+    "o\\+?b",
+    "\xce\xb2|\xc3\xa9",
+    "(?i)caf\xc3\xa9",
+    "(?i)k",
+    "kel.in",
+};
+
+TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
+    TempTree tree;
+    const std::vector<TreeFile> files = TableTree();
+    for (const TreeFile& file : files) {
+        tree.write(file.name, file.bytes);
+    }
+    for (const char* pattern : kTablePatterns) {
+        for (const bool matchCase : {false, true}) {
+            for (const bool wholeWords : {false, true}) {
+                for (const bool subDirs : {false, true}) {
+                    const Reference ref(pattern, matchCase, wholeWords);
+                    ASSERT_TRUE(ref.ok()) << pattern;
+                    const std::string expected = Expected(files, tree, ref, subDirs);
+                    for (const unsigned threads : {1u, 2u, 4u}) {
+                        const RunResult r = RunPattern(tree.path(), pattern, matchCase, wholeWords,
+                                                       subDirs, threads);
+                        EXPECT_EQ(r.transcript, expected)
+                            << "pattern " << pattern << " matchCase " << matchCase << " wholeWords "
+                            << wholeWords << " subDirs " << subDirs << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A long line is judged whole and cut for the entry only; a line with no hit past the cut.
+TEST(Pattern, LongLinesAreMatchedWholeAndCutForTheEntry) {
+    TempTree tree;
+    const std::string line = std::string(300 * 1024, 'a') + " tail_end";
+    tree.write("f.txt", "short\n" + line + "\n");
+    for (const unsigned threads : {1u, 2u}) {
+        const RunResult r =
+            RunPattern(tree.path(), "a tail_end$", true, false, false, threads, 4096);
+        EXPECT_EQ(r.transcript,
+                  "F " + tree.at("f.txt") + "\nM 2|" + line.substr(0, 4096) + "|cut\n");
+        const RunResult none = RunPattern(tree.path(), "^tail", true, false, false, threads, 4096);
+        EXPECT_EQ(none.transcript, "");
+    }
+}
+
+// Hostile patterns finish in time linear in the input. A backtracking engine takes minutes here
+// (each line nearly matches, and 2^40 ways of splitting it are tried); the deadline is many
+// times what a linear engine needs on a loaded machine.
+TEST(Pattern, HostilePatternsFinishOnLargeInputs) {
+    TempTree tree;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += std::string(40, 'a') + "!\n" + std::string(40, 'x') + "\n";
+    }
+    tree.write("f.txt", text);
+    for (const char* pattern : {"(a+)+$", "(a|aa)*b", "(x+x+)+y", "(a*)*c", "(?:a|a)*!y"}) {
+        auto run = std::async(std::launch::async, [&] {
+            return RunPattern(tree.path(), pattern, true, false, false, 1).transcript;
+        });
+        if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the pattern " << pattern
+                          << " did not finish within 60 s: the engine backtracks";
+            std::fflush(nullptr);
+            std::_Exit(1); // the run cannot be stopped inside a line
+        }
+        EXPECT_EQ(run.get(), "") << pattern;
+    }
+}
+
+TEST(Pattern, RefusedPatternsSayWhy) {
+    struct Case {
+        const char* pattern;
+        const char* reason; // what the message must hold
+    };
+    const Case cases[] = {
+        {"(a)\\1", "back-references (\\1) are not supported"},
+        {"(?P<n>a)(?P=n)", "back-references ((?P=name)) are not supported"},
+        {"foo(?=bar)", "look-ahead ((?=) is not supported"},
+        {"foo(?!bar)", "look-ahead ((?!) is not supported"},
+        {"(?<=foo)bar", "look-behind ((?<=) is not supported"},
+        {"(?<!foo)bar", "look-behind ((?<!) is not supported"},
+        {"a{1000}{1000}", "bad repetition operator"},
+        {"(abc", "missing ): (abc, at character 1"},
+        {"a(b(c)d", "missing ): a(b(c)d, at character 2"},
+        {"ab[c", "missing ]"},
+        {"x\xe9y", "invalid UTF-8"},
+        {"((((((((((a{1000}){1000}){1000})))))))))", "invalid repetition size"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Query query(c.pattern, true, false, true);
+            ADD_FAILURE() << c.pattern << " was accepted";
+        } catch (const BadPattern& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.pattern << ": " << e.what();
+        }
+    }
+    // The run refuses it before it starts: nothing is reported or counted.
+    TempTree tree;
+    tree.write("f.txt", "a\n");
+    EXPECT_THROW(RunPattern(tree.path(), "(a)\\1", true, false, false, 2), BadPattern);
+}
+
+// The literal a pattern's matches all hold: the filter must never leave out a line that hits.
+TEST(Pattern, RequiredLiteral) {
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        const char* literal;
+        bool folds;
+    };
+    const Case cases[] = {
+        {"[A-Z]+_RESUME", true, "_RESUME", false},
+        {"mutex_(lock|unlock)\\(", true, "mutex_", false},
+        {"\\bstatic\\s+int\\s+\\w+_probe\\(", true, "_probe(", false},
+        {"(?i)pm_(suspend|resume)", true, "pm_", true},
+        {"\\w+\\(\\)", true, "()", false},
+        {"a|b", true, "", false},
+        {"abc?d", true, "ab", false},
+        {"abc*d", true, "ab", false},
+        {"ab{0,2}cd", true, "cd", false},
+        {"ab{2}cd", true, "ab", false},
+        {"ab+cd", true, "ab", false},
+        {"x+?yz", true, "yz", false},
+        {"desk", false, "de", true}, // k folds with the Kelvin sign
+        {"caf\xc3\xa9s", true, "caf\xc3\xa9s", false},
+        {"caf\xc3\xa9", false, "caf", true}, // é folds outside ASCII
+        {"a\\.b\\Qc.d\\E", true, "a.b", false},
+        {"[ab]cd(ef)gh", true, "cd", false},
+        {"x{2,}", true, "x", false},
+        {"a\\nb", true, "a", false},
+    };
+    for (const Case& c : cases) {
+        bool folds = false;
+        EXPECT_EQ(lineseek::RequiredLiteral(c.pattern, c.matchCase, folds), c.literal) << c.pattern;
+        EXPECT_EQ(folds, c.folds) << c.pattern;
+    }
+}
+
+// The occurrence rule for patterns: the matches that make a line hit, joined where they touch,
+// with the word test, a cut line's end, and a part of the line.
+TEST(Pattern, Occurrences) {
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        bool wholeWords;
+        bool cut;
+        const char* line;
+        std::vector<ByteRange> ranges;
+    };
+    const Case cases[] = {
+        {"fo+", true, false, false, "foo fo f foooo", {{0, 3}, {4, 6}, {9, 14}}},
+        {"\\w", true, false, false, "ab c", {{0, 2}, {3, 4}}},
+        {"a*", true, false, false, "baab", {{1, 3}}},
+        {"ab|abc", true, true, false, "abc ab", {{0, 3}, {4, 6}}},
+        {"foo", true, true, false, "foobar foo_x", {{7, 10}}},
+        {"foo", true, true, true, "foo bar foo", {{0, 3}}},
+        {"\\.x", true, true, false, ".x.x .x", {{0, 2}, {5, 7}}},
+        {"x\\.", true, true, false, "x.x. x.", {{2, 4}, {5, 7}}},
+        {"caf\xc3\xa9", false, false, false, "CAF\xc3\x89 caf\xc3\xa9", {{0, 5}, {6, 11}}},
+        {"b.d",
+         true,
+         false,
+         false,
+         "b\xe9"
+         "d bxd",
+         {{4, 7}}},
+        {"^a|a$", true, false, false, "aba", {{0, 1}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        const Query query(c.pattern, c.matchCase, c.wholeWords, true);
+        EXPECT_EQ(query.find(c.line, {c.cut}), c.ranges) << c.pattern << " on " << c.line;
+    }
+    const Query query("o+", true, false, true);
+    EXPECT_EQ(query.find("foo boo zoo", {false, 5, 7}), (std::vector<ByteRange>{{5, 7}}));
+    EXPECT_EQ(query.find("foo boo zoo", {false, 2, 10}),
+              (std::vector<ByteRange>{{1, 3}, {5, 7}, {9, 11}}));
+}
+
+} // namespace
