@@ -138,9 +138,9 @@ void tst_FileSelection::tabOrder() {
     child<QLineEdit>("txtTesto")->setText(QStringLiteral("x"));
     child<QLineEdit>("txtFiles")->setText(QStringLiteral("*"));
     child<QLineEdit>("txtTesto")->setFocus();
-    const QStringList expected = {"txtFiles",       "txtExclude",    "chkSubDirs",
-                                  "chkUpLow",       "chkKeepLines",  "chkWholeWords",
-                                  "chkIgnoreFiles", "chkSkipBinary", "cmdCerca"};
+    const QStringList expected = {"txtFiles",      "txtExclude",    "chkSubDirs", "chkUpLow",
+                                  "chkKeepLines",  "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
+                                  "chkSkipBinary", "cmdCerca"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
