@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/AsciiCase.h"
 #include "search/PathGlob.h"
 
 namespace lineseek {
@@ -88,9 +89,7 @@ void readExcludesSetting(const std::string& file, std::string& value) {
     const auto lower = [](std::string_view s) {
         std::string r(s);
         for (char& c : r) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+            c = LowerAscii(c);
         }
         return r;
     };

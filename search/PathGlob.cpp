@@ -2,28 +2,26 @@
 
 #include <cstring>
 
+#include "search/AsciiCase.h"
+
 namespace lineseek {
 
 namespace {
 
 enum class Result { NoMatch, Match, AbortAll, AbortToStarStar };
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameByte(char a, char b, unsigned flags) {
-    return a == b || ((flags & kGlobFoldCase) != 0 && lowerAscii(a) == lowerAscii(b));
+    return a == b || ((flags & kGlobFoldCase) != 0 && LowerAscii(a) == LowerAscii(b));
 }
 
 // Whether `c` is in the named class ("alpha", ...); `known` false for a name that is none.
 bool inNamedClass(std::string_view name, unsigned char c, bool& known) {
     known = true;
     if (name == "alnum") {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return (c >= '0' && c <= '9') || IsAsciiLetter(c);
     }
     if (name == "alpha") {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return IsAsciiLetter(c);
     }
     if (name == "blank") {
         return c == ' ' || c == '\t';
@@ -44,8 +42,7 @@ bool inNamedClass(std::string_view name, unsigned char c, bool& known) {
         return c >= 32 && c < 127;
     }
     if (name == "punct") {
-        return c > 32 && c < 127 &&
-               !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+        return c > 32 && c < 127 && !((c >= '0' && c <= '9') || IsAsciiLetter(c));
     }
     if (name == "space") {
         return c == ' ' || (c >= '\t' && c <= '\r');
@@ -224,7 +221,7 @@ private:
                     return Result::AbortAll;
                 }
                 if (fold && !in && (name == "upper" || name == "lower")) {
-                    in = (t >= 'a' && t <= 'z') || (t >= 'A' && t <= 'Z');
+                    in = IsAsciiLetter(t);
                 }
                 matched = matched || in;
                 p = close;
