@@ -155,7 +155,7 @@ private:
             return Result::NoMatch;
         }
         const unsigned char t = static_cast<unsigned char>(tc);
-        const unsigned char tl = static_cast<unsigned char>(lowerAscii(tc));
+        const unsigned char tl = static_cast<unsigned char>(LowerAscii(tc));
         const bool fold = (flags_ & kGlobFoldCase) != 0;
         ++p;
         bool negated = false;
@@ -179,7 +179,7 @@ private:
                     return Result::AbortAll;
                 }
                 c = static_cast<unsigned char>(*p);
-                matched = matched || c == t || (fold && lowerAscii(static_cast<char>(c)) == tl);
+                matched = matched || c == t || (fold && LowerAscii(static_cast<char>(c)) == tl);
                 prev = c;
             } else if (c == '-' && prev >= 0 && p + 1 < end_ && p[1] != ']') {
                 ++p;
@@ -193,8 +193,8 @@ private:
                 }
                 if (t >= prev && t <= hi) {
                     matched = true;
-                } else if (fold && tl >= lowerAscii(static_cast<char>(prev)) &&
-                           tl <= lowerAscii(static_cast<char>(hi))) {
+                } else if (fold && tl >= LowerAscii(static_cast<char>(prev)) &&
+                           tl <= LowerAscii(static_cast<char>(hi))) {
                     matched = true;
                 }
                 prev = -1;
@@ -227,7 +227,7 @@ private:
                 p = close;
                 prev = -1;
             } else {
-                matched = matched || c == t || (fold && lowerAscii(static_cast<char>(c)) == tl);
+                matched = matched || c == t || (fold && LowerAscii(static_cast<char>(c)) == tl);
                 prev = c;
             }
         }
