@@ -83,8 +83,7 @@ int main(int argc, char* argv[]) {
     const long long residentBefore = ResidentBytes();
 
     ResultsFeed feed;
-    list->resultsModel()->beginRun(
-        std::make_shared<const lineseek::Query>(text, false, false));
+    list->resultsModel()->beginRun(std::make_shared<const lineseek::Query>(text, false, false));
     list->resultsModel()->follow(feed);
     QTimer progressTimer;
     progressTimer.setInterval(75);
