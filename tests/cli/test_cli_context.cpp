@@ -126,7 +126,7 @@ TEST(CliContext, SameLinesAsGrep) {
         TempTree plain; // the files with LF line ends, for grep
         std::string expected;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
-            const std::string name = "f" + std::to_string(i);
+            const std::string name = NumberedName("f", static_cast<long>(i));
             tree.write(name, c.files[i]);
             plain.write(name, WithLineFeeds(c.files[i]));
             std::vector<std::string> grep{"/usr/bin/grep", "-n"};

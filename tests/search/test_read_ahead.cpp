@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 std::vector<std::string> BuildTree(const TempTree& tree) {
     std::vector<std::string> files;
     for (int d = 0; d < 6; ++d) {
-        const std::string folder = d % 2 ? "a/b" + std::to_string(d) : "c" + std::to_string(d);
+        const std::string folder = d % 2 ? NumberedName("a/b", d) : NumberedName("c", d);
         for (int f = 0; f < 25; ++f) {
             std::string text;
             for (int line = 0; line < (f * 37) % 4000; ++line) {

@@ -173,7 +173,7 @@ TEST(ReadingRule, ListedFilesAreReadWholeAtEverySize) {
         for (std::size_t i = 0; i < size; ++i) {
             text[i] = static_cast<char>('a' + i % 26);
         }
-        const std::string name = "f" + std::to_string(size);
+        const std::string name = NumberedName("f", static_cast<long>(size));
         tree.write(name, text);
         const int fd = ::open(tree.at(name).c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);

@@ -62,7 +62,7 @@ void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
     tree.symlink(fs.path() + "/slowdir/slow", "b");
     // Enough that the other threads are still at them when the slow one is started.
     for (int i = 0; i < 2000; ++i) {
-        tree.write("c" + std::to_string(10000 + i), "hay\n");
+        tree.write(NumberedName("c", 10000 + i), "hay\n");
     }
 
     CreateForms(QByteArray());
