@@ -221,7 +221,9 @@ TEST(CliLimits, ManyThreadsUnderAMemoryLimitGiveTheOneThreadOutput) {
                                             ".h> and some more words to make a line\n"
                                       : "int x = 0; /* nothing */\n";
             }
-            t.write(NumberedName("d", d) + NumberedName("/f", f), text);
+            std::string name = NumberedName("d", d);
+            name += NumberedName("/f", f);
+            t.write(name, text);
         }
     }
     const ProcessResult one = RunProcess({LINESEEK_PLAIN_CLI, "-j1", "-s", t.path(), "include"});
