@@ -7,7 +7,7 @@
 #
 # TREE defaults to Debian's linux-source-6.1 tree under /work/corpus; RUNS to 5.
 # LINESEEK_CLI may name the binary to time; otherwise the release build in
-# build/engine-release is made (or brought up to date) first.
+# build/release is made (or brought up to date) first.
 # THREADS (default: the number of cores) is the thread count of the parallel runs.
 set -euo pipefail
 
@@ -21,12 +21,7 @@ threads="${THREADS:-$(nproc)}"
 need_folder "$tree"
 need_tools rg grep python3
 
-cli="${LINESEEK_CLI:-}"
-if [ -z "$cli" ]; then
-    cmake --preset release -B "$here/build/engine-release" -S "$here" >/dev/null
-    cmake --build "$here/build/engine-release" --target lineseek-cli -j2 >/dev/null
-    cli="$here/build/engine-release/cli/lineseek-cli"
-fi
+cli="$(release_cli)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
