@@ -112,7 +112,7 @@ void ContextLines::giveLine() {
     out_.contextLine(next_ - 1, line_, cut_);
 }
 
-void ContextLines::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+void ContextLines::giveLinesBefore(std::int64_t lineNumber) {
     // What the last hit is still owed after it.
     while (next_ < lineNumber && next_ <= afterTo_ && nextLine(true)) {
         giveLine();
@@ -126,8 +126,18 @@ void ContextLines::matchingLine(std::int64_t lineNumber, std::string_view line, 
     if (next_ == lineNumber) {
         nextLine(false); // the hit itself goes out as the scanner found it
     }
-    out_.matchingLine(lineNumber, line, cut);
     afterTo_ = lineNumber + static_cast<std::int64_t>(span_.after);
+}
+
+void ContextLines::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+    giveLinesBefore(lineNumber);
+    out_.matchingLine(lineNumber, line, cut);
+}
+
+void ContextLines::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                  std::string_view line, bool cut) {
+    giveLinesBefore(lineNumber);
+    out_.matchingLineAt(lineNumber, offset, line, cut);
 }
 
 void ContextLines::finish() {

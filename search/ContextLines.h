@@ -27,6 +27,9 @@ public:
     ContextLines(ByteSource& again, LineSink& out, ContextSpan span, std::size_t maxLineBytes);
 
     void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    // The same, passing on where the line starts in the file.
+    void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                        bool cut) override;
     // The lines after the last matching line; call once the scan has read the file whole.
     void finish();
 
@@ -36,6 +39,8 @@ private:
     bool nextLine(bool keep);
     bool fill();
     void giveLine();
+    // Gives the context lines owed before the hit on `lineNumber` and steps over the hit.
+    void giveLinesBefore(std::int64_t lineNumber);
 
     ByteSource& again_;
     LineSink& out_;
