@@ -4,12 +4,20 @@
 
 #include <algorithm>
 
-// --- EntryBatch ---
+namespace {
 
-void EntryBatch::reserve(std::size_t entries, std::size_t bytes) {
-    items_.reserve(entries);
-    bytes_.reserve(bytes);
+// What a match entry keeps of its line: at most kMaxEntryBytes.
+std::string_view EntryLine(std::string_view line, bool& cut) {
+    if (line.size() > kMaxEntryBytes) {
+        cut = true;
+        return line.substr(0, kMaxEntryBytes);
+    }
+    return line;
 }
+
+} // namespace
+
+// --- EntryBatch ---
 
 void EntryBatch::addFile(std::string_view path) {
     items_.push_back({lineseek::EntryKind::File, false, 1, 0, bytes_.size(), path.size()});
@@ -18,10 +26,7 @@ void EntryBatch::addFile(std::string_view path) {
 
 void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
                           std::int64_t inFile) {
-    if (line.size() > kMaxEntryBytes) {
-        line = line.substr(0, kMaxEntryBytes);
-        cut = true;
-    }
+    line = EntryLine(line, cut);
     items_.push_back(
         {lineseek::EntryKind::Match, cut, lineNumber, inFile, bytes_.size(), line.size()});
     bytes_.append(line);
@@ -30,6 +35,7 @@ void EntryBatch::addMatch(std::int64_t lineNumber, std::string_view line, bool c
 void EntryBatch::clear() {
     items_.clear();
     bytes_.clear();
+    block_ = {};
 }
 
 // --- ResultsFeed ---
@@ -37,63 +43,50 @@ void EntryBatch::clear() {
 ResultsFeed::ResultsFeed(std::chrono::milliseconds interval, QObject* parent)
     : QObject(parent), interval_(interval) {}
 
-namespace {
-
-// Room a new batch starts with: a batch of short lines fills it without growing.
-constexpr std::size_t kBatchStartBytes = 64 * 1024;
-// Batches kept for filling again, and the most room one may hold (a batch of long lines is
-// freed).
-constexpr std::size_t kSpareBatches = 4;
-constexpr std::size_t kSpareBatchBytes = 4 * kBatchStartBytes;
-
-} // namespace
-
-EntryBatch& ResultsFeed::batchToFill() {
-    if (pending_.empty() || pending_.back().size() >= kBatchEntries) {
-        if (spare_.empty()) {
-            pending_.emplace_back().reserve(kBatchEntries, kBatchStartBytes);
-        } else {
-            pending_.push_back(std::move(spare_.back()));
-            spare_.pop_back();
-        }
-        // A batch begun: time to see whether the window should be told.
-        sinceClock_ = kClockEvery;
-    }
-    return pending_.back();
+bool ResultsFeed::full() const {
+    return writer_.written() - writer_.taken() >= maxEntries_.load(std::memory_order_relaxed) ||
+           writer_.writtenBytes() - writer_.takenBytes() >=
+               maxBytes_.load(std::memory_order_relaxed);
 }
 
-bool ResultsFeed::full() const {
-    return waitingEntries_ >= maxEntries_ || waitingBytes_ >= maxBytes_;
+bool ResultsFeed::roomFor() {
+    if (dropping_.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    if (!full()) {
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    return awaitRoom(lock);
 }
 
 bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
-    while (!dropping_ && full()) {
+    while (!dropping_.load() && full()) {
         if (stop_.load()) {
-            dropping_ = true;
+            dropping_.store(true);
             break;
         }
         // The window may not have been told yet (the interval had not passed): tell it now,
-        // or nothing would take the batches this thread waits on.
-        if (!signalOutstanding_) {
-            announce(lock);
+        // or nothing would take the entries this thread waits on.
+        if (!signalOutstanding_.load()) {
+            lock.unlock();
+            announce();
+            lock.lock();
             continue;
         }
         held_ = true;
         room_.wait(lock);
         held_ = false;
     }
-    return !dropping_;
+    return !dropping_.load();
 }
 
 void ResultsFeed::fileEntry(std::string_view path) {
-    std::unique_lock lock(mutex_);
-    if (!awaitRoom(lock)) {
+    if (!roomFor()) {
         return;
     }
-    EntryBatch& batch = batchToFill();
-    const std::size_t before = batch.byteCount();
-    batch.addFile(path);
-    entryAdded(lock, batch.byteCount() - before);
+    writer_.addFile(path);
+    entryAdded();
 }
 
 void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
@@ -102,44 +95,38 @@ void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, boo
 
 void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                                bool cut) {
-    std::unique_lock lock(mutex_);
-    if (!awaitRoom(lock)) {
+    if (!roomFor()) {
         return;
     }
-    EntryBatch& batch = batchToFill();
-    const std::size_t before = batch.byteCount();
-    batch.addMatch(
+    line = EntryLine(line, cut);
+    writer_.addMatch(
         lineNumber, line, cut,
         offset > static_cast<std::uint64_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(offset));
-    entryAdded(lock, batch.byteCount() - before);
+    entryAdded();
 }
 
-void ResultsFeed::entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes) {
-    ++waitingEntries_;
-    waitingBytes_ += bytes;
-    if (signalOutstanding_) {
+void ResultsFeed::entryAdded() {
+    if (signalOutstanding_.load(std::memory_order_relaxed)) {
         return;
     }
-    // The clock is read at a run's first entries, at every batch begun and every few dozen
-    // entries: reading it for each of millions of entries costs more than taking them.
-    if (++sinceClock_ < kClockEvery && lastSignal_ != std::chrono::steady_clock::time_point{}) {
+    // The clock is read at a run's first entry, at an entry the window finds alone (it had
+    // taken every one before) and every few dozen entries: reading it for each of millions of
+    // entries costs more than taking them.
+    if (++sinceClock_ < kClockEvery && lastSignal_ != std::chrono::steady_clock::time_point{} &&
+        writer_.written() - writer_.taken() > 1) {
         return;
     }
     sinceClock_ = 0;
     if (std::chrono::steady_clock::now() - lastSignal_ < interval_) {
         return;
     }
-    announce(lock);
+    announce();
 }
 
-// Emits batchReady() without the lock (a direct connection may take batches at once); returns
-// with it held again.
-void ResultsFeed::announce(std::unique_lock<std::mutex>& lock) {
-    signalOutstanding_ = true;
+void ResultsFeed::announce() {
+    signalOutstanding_.store(true);
     lastSignal_ = std::chrono::steady_clock::now();
-    lock.unlock();
     emit batchReady();
-    lock.lock();
 }
 
 void ResultsFeed::fileScanning(std::string_view) {
@@ -185,25 +172,15 @@ void ResultsFeed::runFailed(std::string_view, std::string_view reason) {
 }
 
 bool ResultsFeed::takeBatch(EntryBatch& batch) {
+    batch.clear();
     std::lock_guard lock(mutex_);
-    if (pending_.empty()) {
-        signalOutstanding_ = false;
+    batch.block_ = writer_.take();
+    // Everything waiting is taken: the next entry may be announced again.
+    signalOutstanding_.store(false);
+    if (batch.block_.empty()) {
         return false;
     }
-    if (batch.size() > 0 && spare_.size() < kSpareBatches &&
-        batch.byteCapacity() <= kSpareBatchBytes) {
-        batch.clear();
-        spare_.push_back(std::move(batch));
-    }
-    batch = std::move(pending_.front());
-    pending_.pop_front();
-    waitingEntries_ -= batch.size();
-    waitingBytes_ -= batch.byteCount();
-    if (pending_.empty()) {
-        signalOutstanding_ = false;
-    }
-    // The search thread goes on once half the limit is free, not at every batch taken.
-    if (held_ && waitingEntries_ <= maxEntries_ / 2 && waitingBytes_ <= maxBytes_ / 2) {
+    if (held_) {
         room_.notify_all();
     }
     return true;
@@ -234,37 +211,34 @@ void ResultsFeed::stop() {
     std::lock_guard lock(mutex_);
     stop_.store(true);
     // A held search thread holds an entry that found the backlog full: it is dropped, with
-    // every later one, whether or not the window takes batches before that thread runs again.
+    // every later one, whether or not the window takes entries before that thread runs again.
     if (held_) {
-        dropping_ = true;
+        dropping_.store(true);
     }
     room_.notify_all();
 }
 
-void ResultsFeed::reset() {
+void ResultsFeed::reset(std::size_t listed) {
     std::lock_guard lock(mutex_);
-    pending_.clear();
+    writer_.reset(listed);
     sinceClock_ = 0;
-    waitingEntries_ = 0;
-    waitingBytes_ = 0;
     stop_.store(false);
-    dropping_ = false;
+    dropping_.store(false);
     progress_ = Progress{};
     reading_.clear();
     unreadable_.clear();
     failure_.clear();
-    signalOutstanding_ = false;
+    signalOutstanding_.store(false);
     lastSignal_ = {};
 }
 
 void ResultsFeed::setBacklogLimit(std::size_t entries, std::size_t bytes) {
     std::lock_guard lock(mutex_);
-    maxEntries_ = std::max<std::size_t>(entries, 1);
-    maxBytes_ = std::max<std::size_t>(bytes, 1);
+    maxEntries_.store(std::max<std::size_t>(entries, 1));
+    maxBytes_.store(std::max<std::size_t>(bytes, 1));
     room_.notify_all();
 }
 
 std::size_t ResultsFeed::waitingEntries() const {
-    std::lock_guard lock(mutex_);
-    return waitingEntries_;
+    return writer_.waiting();
 }

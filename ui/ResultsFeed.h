@@ -24,8 +24,9 @@
 // million entries must fit in memory. The viewer still shows the whole line.
 inline constexpr std::size_t kMaxEntryBytes = 4096;
 
-// Entries on their way to the list, packed into one string so that a batch of thousands
-// moves between threads as two allocations. Lines longer than kMaxEntryBytes are cut here.
+// Entries on their way to the list: a block the feed's search thread wrote in the list's own
+// format (taken with ResultsFeed::takeBatch, adopted by the list as it is), or entries written
+// here one by one (lines longer than kMaxEntryBytes cut), which the list copies in.
 class EntryBatch {
 public:
     struct Item {
@@ -37,37 +38,37 @@ public:
         std::size_t length;
     };
 
-    // Makes room for `entries` entries and `bytes` bytes of lines and paths.
-    void reserve(std::size_t entries, std::size_t bytes);
     void addFile(std::string_view path);
     void addMatch(std::int64_t lineNumber, std::string_view line, bool cut,
                   std::int64_t inFile = -1);
     void clear();
 
-    std::size_t size() const { return items_.size(); }
-    // Bytes of lines and paths held.
-    std::size_t byteCount() const { return bytes_.size(); }
-    bool empty() const { return items_.empty(); }
-    // Bytes of lines and paths it holds without growing.
-    std::size_t byteCapacity() const { return bytes_.capacity(); }
+    std::size_t size() const { return items_.size() + block_.size(); }
+    bool empty() const { return size() == 0; }
     const std::vector<Item>& items() const { return items_; }
     std::string_view bytes(const Item& item) const {
         return std::string_view(bytes_).substr(item.offset, item.length);
     }
+    const lineseek::ResultEntries::Block& block() const { return block_; }
 
 private:
+    friend class ResultsFeed;
     std::vector<Item> items_;
     std::string bytes_;
+    lineseek::ResultEntries::Block block_;
 };
 
 // The sink a search in the window reports to. The search thread calls the sink's methods;
-// the window takes what has gathered on its own thread. Entries wait in batches of a
-// thousand, and the window is told about them through batchReady() at most once per
-// interval, so a search finding a million lines costs the window a few dozen wake-ups a
-// second, not a million, and the window can take them a slice at a time.
+// the window takes what has gathered on its own thread. The search thread writes the entries
+// straight into chunks in the list's own format (lineseek::ResultEntries::Writer), which the
+// list adopts without copying, and without a lock per entry: each entry can be taken as soon
+// as it is written, so one hit in a huge file shows at once. The window is told about them
+// through batchReady() at most once per interval, so a search finding a million lines costs
+// the window a few dozen wake-ups a second, not a million, and it takes what waits in one
+// block.
 //
 // What waits is bounded: once more than the backlog limit (entries or bytes) waits, the search
-// thread is held in fileEntry()/matchEntry() until the window has taken half of it. So a search
+// thread is held in fileEntry()/matchEntry() until the window has taken what waits. So a search
 // that finds lines faster than the list takes them runs at the list's pace instead of piling up
 // millions of entries between the two.
 //
@@ -99,9 +100,6 @@ public:
         std::string reason;
     };
 
-    // Entries per batch: the list takes whole batches, so a batch is small enough to be taken
-    // in well under a millisecond.
-    static constexpr std::size_t kBatchEntries = 1024;
     // How many entries are added between two readings of the clock (see entryAdded()).
     static constexpr unsigned kClockEvery = 64;
     // The backlog limit: entries, and bytes of lines and paths, waiting for the window. What
@@ -128,8 +126,7 @@ public:
     // Keeps the reason for the window's report (see failure()).
     void runFailed(std::string_view folder, std::string_view reason) override;
 
-    // Window thread: moves the oldest waiting batch into `batch`; false when none waits. What
-    // `batch` held is kept to be filled again.
+    // Window thread: moves every waiting entry into `batch`; false when none waits.
     bool takeBatch(EntryBatch& batch);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
@@ -142,47 +139,54 @@ public:
     // The flag stop() raises, for the engine's run to watch.
     const std::atomic<bool>* stopFlag() const { return &stop_; }
     // Forgets everything gathered, before a new run, lowers the stop flag and takes entries
-    // again.
-    void reset();
+    // again. `listed`: the entries the list holds before the run's, so the run's blocks begin
+    // where the list ends and it adopts them as they are.
+    void reset(std::size_t listed = 0);
     // Sets the backlog limit (the defaults above); for tests that need a small one.
     void setBacklogLimit(std::size_t entries, std::size_t bytes);
-    // Entries waiting now.
+    // Entries waiting now (written, not yet taken).
     std::size_t waitingEntries() const;
 
 signals:
     // Entries are waiting; emitted on the search thread, so connect it queued. After one
-    // announcement the next comes only once the window has taken every batch.
+    // announcement the next comes only once the window has taken what waits.
     void batchReady();
 
 private:
-    // Waits (with `lock` held on entry and return) until there is room for an entry; false
-    // when the entry is to be dropped.
+    // Search thread. Whether the next entry is to be kept: waits while the backlog is full;
+    // false when the entry is to be dropped.
+    bool roomFor();
+    // Waits (with `lock` held on entry and return) until there is room; false when the entry
+    // is to be dropped.
     bool awaitRoom(std::unique_lock<std::mutex>& lock);
+    // Search thread: whether the backlog is full, by what the window had taken last this thread
+    // saw (it only takes more, so a full backlog seen may be one no longer; under the mutex it is
+    // exact).
     bool full() const;
-    EntryBatch& batchToFill();
-    void entryAdded(std::unique_lock<std::mutex>& lock, std::size_t bytes);
-    void announce(std::unique_lock<std::mutex>& lock);
+    void entryAdded();
+    // Emits batchReady(); never under the mutex (a direct connection may take entries at once).
+    void announce();
 
     const std::chrono::milliseconds interval_;
     mutable std::mutex mutex_;
     std::condition_variable room_;
-    std::deque<EntryBatch> pending_;
-    // Batches the window has taken and handed back, to be filled again without allocating.
-    std::vector<EntryBatch> spare_;
-    // Entries added since the clock was last read.
+    // The entries, written by the search thread and taken by the window.
+    lineseek::ResultEntries::Writer writer_;
+    // Entries added since the clock was last read (search thread).
     unsigned sinceClock_ = 0;
-    std::size_t waitingEntries_ = 0;
-    std::size_t waitingBytes_ = 0;
-    std::size_t maxEntries_ = kMaxWaitingEntries;
-    std::size_t maxBytes_ = kMaxWaitingBytes;
+    std::atomic<std::size_t> maxEntries_{kMaxWaitingEntries};
+    std::atomic<std::size_t> maxBytes_{kMaxWaitingBytes};
     std::atomic<bool> stop_{false};
-    bool dropping_ = false; // stopped, and the backlog was full once since
-    bool held_ = false;     // the search thread waits for room
+    // Stopped, and the backlog was full once since: set under the mutex, read by the search
+    // thread without it.
+    std::atomic<bool> dropping_{false};
+    bool held_ = false; // the search thread waits for room
     Progress progress_;
     // The files being read now, first started first: one for each reading thread.
     std::deque<std::string> reading_;
     std::vector<Unreadable> unreadable_;
     std::string failure_;
-    std::chrono::steady_clock::time_point lastSignal_{};
-    bool signalOutstanding_ = false;
+    std::chrono::steady_clock::time_point lastSignal_{}; // search thread
+    // batchReady() was emitted and the window has not yet found the feed empty since.
+    std::atomic<bool> signalOutstanding_{false};
 };

@@ -126,6 +126,7 @@ void ResultsModel::stage(const EntryBatch& batch) {
             entries_.addMatch(item.lineNumber, batch.bytes(item), item.cut, item.inFile);
         }
     }
+    entries_.adopt(batch.block());
 }
 
 void ResultsModel::publish() {

@@ -44,9 +44,9 @@ struct EntryHits {
 // run that found it, also when Keep found lines has kept entries of earlier runs.
 //
 // Entries come in as batches, each one row insertion: append() takes one, takeFrom() takes
-// the feed's waiting batches (a thousand entries each) for a slice of time, one insertion per
-// batch, so what the views do per inserted row (the list measures its width) counts within
-// the slice.
+// what waits in the feed (a block the list adopts without copying) for a slice of time, one
+// insertion per batch, so what the views do per inserted row (the list measures its width)
+// counts within the slice.
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -95,7 +95,8 @@ public:
     const lineseek::ResultEntries& entries() const { return entries_; }
 
 private:
-    // Adds the batch to the entries; publish() then shows what was added as one insertion
+    // Adds the batch to the entries (copies the entries written one by one, adopts a feed's
+    // block); publish() then shows what was added as one insertion
     // (an entry the store refuses, a match before any file, is never announced).
     void stage(const EntryBatch& batch);
     void publish();

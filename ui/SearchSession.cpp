@@ -40,7 +40,8 @@ void SearchSession::start(const SearchRequest& request) {
         return;
     }
     folder_ = PrepareRun(state_, request);
-    feed_->reset();
+    // The run's entries go after those the list keeps (Keep found lines).
+    feed_->reset(model_->entries().size());
     outcome_ = RunOutcome::Completed;
     failure_.clear();
     worker_ = QThread::create([this] {
