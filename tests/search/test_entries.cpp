@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "search/ResultEntries.h"
 
@@ -140,6 +145,121 @@ TEST(Entries, MemoryPerEntryStaysNearTheLinesBytes) {
     const std::string longLine(3 << 20, 'y');
     list.addMatch(1, longLine, false);
     EXPECT_EQ(list.bytes(kEntries), longLine);
+}
+
+// What a writer on one thread and a list adopting its blocks on another make: the same list as
+// entries added one by one, whether the writer was told where the list ends (the chunks taken
+// as they are) or not (copied), however the takes fall, with lines of every length.
+struct WriterCase {
+    const char* name;
+    std::size_t listed; // entries the list holds before the writer's
+    std::size_t told;   // what the writer is told of them
+};
+
+void PrintTo(const WriterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EntryWriter : public ::testing::TestWithParam<WriterCase> {};
+
+void AddLines(std::size_t file, std::size_t lines, const auto& addFile, const auto& addMatch) {
+    addFile("/tree/f" + std::to_string(file));
+    for (std::size_t l = 1; l <= lines; ++l) {
+        // Empty lines, short ones, and now and then one longer than a byte chunk's share.
+        std::string line(l % 7 == 0 ? 0 : l % 50, static_cast<char>('a' + file % 26));
+        if (l % 2500 == 0) {
+            line.assign(300 * 1024, 'L');
+        }
+        line += std::to_string(l);
+        addMatch(static_cast<std::int64_t>(l), line, l % 11 == 0, static_cast<std::int64_t>(l * 3));
+    }
+}
+
+TEST_P(EntryWriter, AdoptedBlocksMakeTheListThatAddingMakes) {
+    const WriterCase& c = GetParam();
+    constexpr std::size_t kFiles = 40;
+    const auto lines = [](std::size_t file) { return (file * 977) % 3000; };
+    ResultEntries expected;
+    ResultEntries list;
+    for (ResultEntries* l : {&expected, &list}) {
+        l->addFile("/kept/first");
+        for (std::size_t i = 1; i < c.listed; ++i) {
+            l->addMatch(static_cast<std::int64_t>(i), "kept", false);
+        }
+    }
+    for (std::size_t f = 0; f < kFiles; ++f) {
+        AddLines(
+            f, lines(f), [&](const std::string& path) { expected.addFile(path); },
+            [&](std::int64_t n, const std::string& line, bool cut, std::int64_t at) {
+                expected.addMatch(n, line, cut, at);
+            });
+    }
+
+    ResultEntries::Writer writer(c.told);
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (std::size_t f = 0; f < kFiles; ++f) {
+            AddLines(
+                f, lines(f), [&](const std::string& path) { writer.addFile(path); },
+                [&](std::int64_t n, const std::string& line, bool cut, std::int64_t at) {
+                    writer.addMatch(n, line, cut, at);
+                });
+        }
+        done.store(true);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t bytes = 0;
+    for (;;) {
+        const bool last = done.load();
+        const ResultEntries::Block block = writer.take();
+        bytes += block.byteCount();
+        list.adopt(block);
+        if (last && block.empty()) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            producer.detach();
+            FAIL() << "the writer's entries were not all taken within 60 s";
+        }
+    }
+    producer.join();
+    EXPECT_EQ(writer.waiting(), 0u);
+    EXPECT_EQ(writer.taken(), writer.written());
+    EXPECT_EQ(bytes, writer.writtenBytes());
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(list.text(i), expected.text(i)) << i;
+        ASSERT_EQ(list.filePath(i), expected.filePath(i)) << i;
+        ASSERT_EQ(list.offset(i), expected.offset(i)) << i;
+        ASSERT_EQ(list.cut(i), expected.cut(i)) << i;
+    }
+    // The store costs what adding one by one costs, give or take a chunk or two.
+    EXPECT_LE(list.memoryBytes(), expected.memoryBytes() + (std::size_t{3} << 20));
+    // The list goes on by itself after what it adopted.
+    list.addMatch(77, "after", false);
+    EXPECT_EQ(list.filePath(list.size() - 1), "/tree/f39");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EntryWriter,
+                         ::testing::Values(WriterCase{"empty_list", 0, 0},
+                                           WriterCase{"list_of_5000", 5000, 5000},
+                                           WriterCase{"list_of_a_whole_chunk", 8192, 8192},
+                                           WriterCase{"writer_told_wrongly", 5000, 0}),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A match before any file entry of the writer's is left out, as the list leaves it out.
+TEST(EntryWriter, MatchBeforeAnyFileIsLeftOut) {
+    ResultEntries::Writer writer;
+    writer.addMatch(1, "orphan", false);
+    writer.addFile("/f");
+    writer.addMatch(2, "kept", false);
+    ResultEntries list;
+    list.adopt(writer.take());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.text(1), "     2: kept");
+    EXPECT_EQ(list.filePath(1), "/f");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/BoxCatcher.h"
 #include "support/TempTree.h"
@@ -114,6 +116,7 @@ private slots:
     void searchListsEntries_data();
     void searchListsEntries();
     void keepFoundLines();
+    void keptRunsOpenTheirOwnFilesAcrossManyEntries();
     void nothingFoundDisablesViewFile();
     void nothingFoundLeavesTheFocus_data();
     void nothingFoundLeavesTheFocus();
@@ -632,6 +635,61 @@ void tst_Main::keepFoundLines() {
     QCOMPARE(listTexts(), QStringList({root + "/b.txt", "     1: bar"}));
     QCOMPARE(Counter(lblControllati), 2);
     QCOMPARE(Counter(lblTrovati), 1);
+}
+
+// Two kept runs of thousands of entries each, the second going on from where the first ended
+// in the list: every entry shows its line and opens its own file at its line and byte offset.
+void tst_Main::keptRunsOpenTheirOwnFilesAcrossManyEntries() {
+    struct Expected {
+        QString text;
+        std::string path;
+        std::int64_t line;
+        std::int64_t offset;
+    };
+    TempTree tree;
+    std::vector<Expected> expected;
+    const auto addFile = [&](const std::string& name, const std::string& word, int lines) {
+        std::string text;
+        expected.push_back({Q(tree.path()) + "/" + Q(name), tree.at(name), 1, 0});
+        for (int l = 1; l <= lines; ++l) {
+            const std::string line = word + " " + std::to_string(l);
+            expected.push_back({QStringLiteral("%1: %2").arg(l, 6).arg(Q(line)), tree.at(name), l,
+                                static_cast<std::int64_t>(text.size())});
+            text += line + "\n";
+        }
+        tree.write(name, text);
+    };
+    addFile("a.txt", "foo", 5000);
+    addFile("b1.txt", "bar", 6000);
+    addFile("b2.txt", "bar", 6000);
+    const QString root = Q(tree.path());
+
+    setBoxes(root, QStringLiteral("foo"), QStringLiteral("*"));
+    QVERIFY(search());
+    QCOMPARE(lbRighe->count(), std::size_t(5001));
+    QTest::mouseClick(chkKeepLines, Qt::LeftButton);
+    QVERIFY(chkKeepLines->isChecked());
+    txtTesto->setText(QStringLiteral("bar"));
+    QVERIFY(search());
+
+    const QStringList texts = listTexts();
+    QCOMPARE(texts.size(), qsizetype(expected.size()));
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        const Expected& e = expected[row];
+        const auto where = lbRighe->resolve(static_cast<std::ptrdiff_t>(row));
+        QVERIFY(where.has_value());
+        if (texts[qsizetype(row)] != e.text || where->path != e.path || where->line != e.line ||
+            (e.line > 1 && where->offset != e.offset)) {
+            QFAIL(qPrintable(QStringLiteral("row %1: %2 (%3:%4 at %5), expected %6 (%7:%8 at %9)")
+                                 .arg(row)
+                                 .arg(texts[qsizetype(row)], Q(where->path))
+                                 .arg(where->line)
+                                 .arg(where->offset)
+                                 .arg(e.text, Q(e.path))
+                                 .arg(e.line)
+                                 .arg(e.offset)));
+        }
+    }
 }
 
 void tst_Main::nothingFoundDisablesViewFile() {

@@ -3,7 +3,8 @@
 // file being read while it is read (not the quick files read beside it) and Stop ends the run
 // at once, with what was found kept;
 // and files whose reads come short, fail part way or never end, read whole or told in the
-// error box. And, while a slow search goes on, the entries already listed open in the viewer.
+// error box. And, while a slow search goes on, the entries already listed open in the viewer,
+// and a file still being read shows each hit as it is found.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -48,6 +50,7 @@ private slots:
     void shortFailingAndEndlessReadsInTheListAndTheErrorBox();
     void viewWhileTheSearchRuns_data();
     void viewWhileTheSearchRuns();
+    void hitsShowWhileTheirFileIsStillRead();
 };
 
 void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
@@ -266,6 +269,64 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
     QTest::mouseClick(cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(5000));
     DestroyForms();
+}
+
+// A file still being read shows each hit as it is found: the first one, and one found after
+// the list had taken every entry before it, while the reading goes on without more hits.
+void tst_SlowFiles::hitsShowWhileTheirFileIsStillRead() {
+    TempTree tree;
+    tree.write("big", "x\n");
+    const std::string path = tree.at("big");
+    CreateForms(QByteArray());
+    frmMain->show();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    auto* session =
+        frmMain->findChild<lineseek::ui::SearchSession*>(QStringLiteral("searchSession"));
+    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
+    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
+    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
+    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
+    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
+    QVERIFY(session && txtDirectory && txtTesto && txtFiles && cmdCerca && lbRighe);
+    // The file's reading goes on (until Stop) after each hit, until the test has seen it listed.
+    std::atomic<int> seen{0};
+    session->setScan([path, &seen](lineseek::SearchState&, const std::string&,
+                                   lineseek::SearchSink& sink,
+                                   const lineseek::ScanOptions& options) {
+        const auto readOnUntil = [&](int listed) {
+            while (seen.load() < listed && !options.stop->load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+        sink.fileReading(path);
+        sink.fileScanning(path);
+        sink.fileEntry(path);
+        sink.matchEntryAt(10, 100, "first needle", false);
+        readOnUntil(2);
+        sink.matchEntryAt(5000, 90000, "second needle", false);
+        readOnUntil(3);
+        sink.fileReadEnded(path);
+        sink.countersChanged(1, 1);
+        return options.stop->load() ? lineseek::RunOutcome::Stopped
+                                    : lineseek::RunOutcome::Completed;
+    });
+    txtDirectory->setText(QString::fromStdString(tree.path()));
+    txtTesto->setText(QStringLiteral("needle"));
+    txtFiles->setText(QStringLiteral("*"));
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(lbRighe->count(), std::size_t(2), 10000);
+    QVERIFY(frmMain->isSearching());
+    QCOMPARE(lbRighe->entryText(1), QStringLiteral("    10: first needle"));
+    seen.store(2);
+    QTRY_COMPARE_WITH_TIMEOUT(lbRighe->count(), std::size_t(3), 10000);
+    QVERIFY(frmMain->isSearching());
+    QCOMPARE(lbRighe->entryText(2), QStringLiteral("  5000: second needle"));
+    QCOMPARE(lbRighe->resolve(2)->offset, 90000);
+    seen.store(3);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(lbRighe->count(), std::size_t(3));
 }
 
 QTEST_MAIN(tst_SlowFiles)
