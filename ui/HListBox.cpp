@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "ui/DisplayText.h"
+#include "ui/ResultsFeed.h"
 
 using lineseek::ui::kEllipsis;
 
@@ -97,12 +98,15 @@ int THListBox::entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std
                               : 0;
         const int columns = lineseek::ui::AsciiColumns(bytes, start);
         if (columns >= 0) {
-            return qCeil(static_cast<qreal>(columns) * asciiAdvance_ +
-                         (cut ? ellipsisAdvance_ : 0.0)) +
-                   averageCharWidth_;
+            return asciiWidth(columns, cut);
         }
     }
     return LineWidth(EntryDisplayText(kind, lineNumber, bytes, cut));
+}
+
+int THListBox::asciiWidth(int columns, bool cut) const {
+    return qCeil(static_cast<qreal>(columns) * asciiAdvance_ + (cut ? ellipsisAdvance_ : 0.0)) +
+           averageCharWidth_;
 }
 
 void THListBox::widenTo(int width) {
@@ -468,7 +472,24 @@ void THListBox::updateGeometries() {
 }
 
 void THListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
-    widenTo(widestOf(start, end, FMaxWidth));
+    const EntryColumns* columns = model_->insertedColumns();
+    if (columns != nullptr && asciiFixedPitch_) {
+        // Measured as the rows were found: only those not all ASCII are measured here.
+        int widest = FMaxWidth;
+        for (const auto& [most, cut] :
+             {std::pair{columns->widest, false}, std::pair{columns->widestCut, true}}) {
+            if (most >= 0) {
+                widest = std::max(widest, asciiWidth(most, cut));
+            }
+        }
+        for (const std::size_t other : columns->others) {
+            const int row = start + static_cast<int>(other);
+            widest = widestOf(row, row, widest);
+        }
+        widenTo(widest);
+    } else {
+        widenTo(widestOf(start, end, FMaxWidth));
+    }
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     if (start <= topRow() + pageRows()) {

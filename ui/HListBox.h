@@ -110,6 +110,9 @@ private:
     // in a fixed-pitch font are measured by counting, without building their text.
     int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                    bool cut) const;
+    // The width of an entry of printable ASCII and tabs that takes `columns` columns (with the
+    // line-number field), in a font where each takes asciiAdvance_.
+    int asciiWidth(int columns, bool cut) const;
     // Paints one row: its panel, its text with the hits, and the focus frame.
     void paintRow(QPainter& painter, const QStyleOptionViewItem& option, std::size_t row);
     void fontChanged();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ui/DisplayText.h"
+
 namespace {
 
 // What a match entry keeps of its line: at most kMaxEntryBytes.
@@ -36,6 +38,7 @@ void EntryBatch::clear() {
     items_.clear();
     bytes_.clear();
     block_ = {};
+    columns_ = {};
 }
 
 // --- ResultsFeed ---
@@ -85,6 +88,7 @@ void ResultsFeed::fileEntry(std::string_view path) {
     if (!roomFor()) {
         return;
     }
+    measure(path, 0, false);
     writer_.addFile(path);
     entryAdded();
 }
@@ -99,10 +103,28 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
         return;
     }
     line = EntryLine(line, cut);
+    measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut);
     writer_.addMatch(
         lineNumber, line, cut,
         offset > static_cast<std::uint64_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(offset));
     entryAdded();
+}
+
+void ResultsFeed::measure(std::string_view bytes, int start, bool cut) {
+    const int columns = lineseek::ui::AsciiColumns(bytes, start);
+    int& widest = cut ? widest_.widestCut : widest_.widest;
+    if (columns >= 0 && columns <= widest) {
+        return;
+    }
+    // Before the entry is written, so the window never takes it without its width.
+    std::lock_guard lock(mutex_);
+    widest_.entry = writer_.written();
+    if (columns < 0) {
+        others_.push_back(widest_.entry);
+        return;
+    }
+    widest = columns;
+    widestFrom_.push_back(widest_);
 }
 
 void ResultsFeed::entryAdded() {
@@ -180,6 +202,18 @@ bool ResultsFeed::takeBatch(EntryBatch& batch) {
     if (batch.block_.empty()) {
         return false;
     }
+    const std::size_t end = writer_.taken();
+    const std::size_t first = end - batch.block_.size();
+    while (!widestFrom_.empty() && widestFrom_.front().entry < end) {
+        widestTaken_ = widestFrom_.front();
+        widestFrom_.pop_front();
+    }
+    batch.columns_.widest = widestTaken_.widest;
+    batch.columns_.widestCut = widestTaken_.widestCut;
+    while (!others_.empty() && others_.front() < end) {
+        batch.columns_.others.push_back(others_.front() - first);
+        others_.pop_front();
+    }
     if (held_) {
         room_.notify_all();
     }
@@ -222,6 +256,10 @@ void ResultsFeed::reset(std::size_t listed) {
     std::lock_guard lock(mutex_);
     writer_.reset(listed);
     sinceClock_ = 0;
+    widest_ = {};
+    widestFrom_.clear();
+    widestTaken_ = {};
+    others_.clear();
     stop_.store(false);
     dropping_.store(false);
     progress_ = Progress{};

@@ -24,6 +24,16 @@
 // million entries must fit in memory. The viewer still shows the whole line.
 inline constexpr std::size_t kMaxEntryBytes = 4096;
 
+// How wide the entries of a feed's block show, measured on the search thread while their bytes
+// are at hand: the most columns an entry of printable ASCII and tabs takes (those cut, which
+// end in the cut mark, apart), as lineseek::ui::AsciiColumns counts them after the line-number
+// field, and the entries that are not all such bytes, which the list measures with its font.
+struct EntryColumns {
+    int widest = -1;    // of the run's entries up to the batch's last, not cut; -1: none
+    int widestCut = -1; // and cut
+    std::vector<std::size_t> others; // the batch's entries to measure, from its first
+};
+
 // Entries on their way to the list: a block the feed's search thread wrote in the list's own
 // format (taken with ResultsFeed::takeBatch, adopted by the list as it is), or entries written
 // here one by one (lines longer than kMaxEntryBytes cut), which the list copies in.
@@ -50,12 +60,15 @@ public:
         return std::string_view(bytes_).substr(item.offset, item.length);
     }
     const lineseek::ResultEntries::Block& block() const { return block_; }
+    // How wide a feed's block shows; null for entries written one by one.
+    const EntryColumns* columns() const { return items_.empty() ? &columns_ : nullptr; }
 
 private:
     friend class ResultsFeed;
     std::vector<Item> items_;
     std::string bytes_;
     lineseek::ResultEntries::Block block_;
+    EntryColumns columns_;
 };
 
 // The sink a search in the window reports to. The search thread calls the sink's methods;
@@ -163,6 +176,8 @@ private:
     // saw (it only takes more, so a full backlog seen may be one no longer; under the mutex it is
     // exact).
     bool full() const;
+    // Measures the entry about to be written (see EntryColumns).
+    void measure(std::string_view bytes, int start, bool cut);
     void entryAdded();
     // Emits batchReady(); never under the mutex (a direct connection may take entries at once).
     void announce();
@@ -174,6 +189,17 @@ private:
     lineseek::ResultEntries::Writer writer_;
     // Entries added since the clock was last read (search thread).
     unsigned sinceClock_ = 0;
+    // The run's widest entries so far (search thread), and, under the mutex, the entry from
+    // which each widest came to be and the entries to measure with the font, not yet taken.
+    struct Widest {
+        std::size_t entry = 0;
+        int widest = -1;
+        int widestCut = -1;
+    };
+    Widest widest_;
+    std::deque<Widest> widestFrom_;
+    Widest widestTaken_;
+    std::deque<std::size_t> others_;
     std::atomic<std::size_t> maxEntries_{kMaxWaitingEntries};
     std::atomic<std::size_t> maxBytes_{kMaxWaitingBytes};
     std::atomic<bool> stop_{false};

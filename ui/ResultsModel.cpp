@@ -82,7 +82,9 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
 
 void ResultsModel::append(const EntryBatch& batch) {
     stage(batch);
+    inserting_ = batch.columns();
     publish();
+    inserting_ = nullptr;
 }
 
 bool ResultsModel::takeFrom(ResultsFeed& feed, int budgetMs) {

@@ -21,6 +21,7 @@
 
 class EntryBatch;
 class ResultsFeed;
+struct EntryColumns;
 
 // The text of one entry as the list shows it: a file entry's path, or a match entry's
 // line-number field and its line. With `starts`, where each of `bytes` shows in that text, as
@@ -93,6 +94,9 @@ public:
     // for a file entry or an entry without a run).
     QString displayText(std::size_t row, EntryHits& hits) const;
     const lineseek::ResultEntries& entries() const { return entries_; }
+    // While rows are being inserted: how wide they show, when the feed measured them; null
+    // otherwise (the view measures the rows).
+    const EntryColumns* insertedColumns() const { return inserting_; }
 
 private:
     // Adds the batch to the entries (copies the entries written one by one, adopts a feed's
@@ -111,6 +115,7 @@ private:
     // Cleared lists being freed.
     std::vector<std::future<void>> freeing_;
     std::size_t rows_ = 0;
+    const EntryColumns* inserting_ = nullptr;
     QSize itemSize_;
     bool drainScheduled_ = false;
 };

@@ -30,6 +30,8 @@ private slots:
     void extentIsWidestPlusOneCharacter();
     void extentFollowsWhatShowsNotTheBytes_data();
     void extentFollowsWhatShowsNotTheBytes();
+    void extentOfASearchsEntriesFollowsWhatShows_data();
+    void extentOfASearchsEntriesFollowsWhatShows();
     void extentNeverShrinks();
     void clearingALargeListLeavesItReady();
     void noHorizontalScrollBarWhenAllFit();
@@ -214,6 +216,67 @@ void tst_HListBox::extentFollowsWhatShowsNotTheBytes() {
         }
     }
     list.resultsModel()->append(batch);
+    QString widest;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const QString text = list.entryText(i);
+        if (list.LineWidth(text) > list.LineWidth(widest)) {
+            widest = text;
+        }
+    }
+    VerifyWidth(list, widest, list.maxWidth());
+}
+
+struct FedLine {
+    std::int64_t number;
+    QByteArray bytes;
+    bool cut;
+};
+
+void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QList<FedLine>>("lines");
+    const QByteArray tabs(20, '\t');
+    const QByteArray wide = QByteArray("\xe6\xbc\xa2").repeated(50);
+    QTest::newRow("tabs") << QByteArray("/f")
+                          << QList<FedLine>{{1, QByteArray(100, 'm'), false},
+                                            {2, tabs, false},
+                                            {3, "y", false}};
+    QTest::newRow("a cut line by its cut mark")
+        << QByteArray("/f")
+        << QList<FedLine>{{1, QByteArray(30, 'a'), false}, {2, QByteArray(30, 'b'), true}};
+    QTest::newRow("wide characters")
+        << QByteArray("/f")
+        << QList<FedLine>{{1, QByteArray(90, 'n'), false}, {2, wide, false}, {3, "z", false}};
+    QTest::newRow("control bytes")
+        << QByteArray("/f")
+        << QList<FedLine>{{1, QByteArray(20, 'c'), false}, {2, QByteArray(30, '\x01'), false}};
+    QTest::newRow("a wide number") << QByteArray("/f")
+                                   << QList<FedLine>{{1, QByteArray(101, 'a'), false},
+                                                     {12345678, QByteArray(100, 'b'), false}};
+    QTest::newRow("the path") << QByteArray("/tree/" + QByteArray(120, 'p'))
+                              << QList<FedLine>{{1, QByteArray(40, 'a'), false}};
+}
+
+// Entries that come from a search (measured as they are found) widen the list as the rule says,
+// whichever entry is the widest.
+void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows() {
+    QFETCH(QByteArray, path);
+    QFETCH(QList<FedLine>, lines);
+    THListBox list;
+    ResultsFeed feed(std::chrono::milliseconds(5));
+    list.resultsModel()->follow(feed);
+    testsupport::DeadlineThread producer([&] {
+        feed.fileEntry(std::string_view(path.constData(), std::size_t(path.size())));
+        for (const FedLine& line : lines) {
+            feed.matchEntry(
+                line.number,
+                std::string_view(line.bytes.constData(), std::size_t(line.bytes.size())), line.cut);
+        }
+    });
+    producer.join("the search thread delivering its entries");
+    while (!list.resultsModel()->takeFrom(feed)) {
+    }
+    QCOMPARE(list.count(), std::size_t(lines.size() + 1));
     QString widest;
     for (std::size_t i = 0; i < list.count(); ++i) {
         const QString text = list.entryText(i);
