@@ -40,6 +40,9 @@ LineNumberField::LineNumberField(std::int64_t lineNumber, LineMark mark) {
 }
 
 std::size_t LineNumberField::size(std::int64_t lineNumber) {
+    if (lineNumber >= 0 && lineNumber < 1'000'000) {
+        return kWidth + 2; // the six characters of every number below a million, and ": "
+    }
     std::size_t count = lineNumber < 0 ? 2 : 1; // the sign and the last digit
     for (std::int64_t n = lineNumber / 10; n != 0; n /= 10) {
         ++count;

@@ -2,6 +2,9 @@
 
 #include "ui/DisplayText.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace lineseek::ui {
 
 namespace {
@@ -288,9 +291,35 @@ QString DisplayText(std::string_view bytes, bool cut) {
     return text;
 }
 
+namespace {
+
+// Whether all eight bytes of `word` are printable ASCII (0x20 to 0x7E): no byte below 0x20 and
+// none above 0x7E, tested on the whole word at once. A byte that fails may make a byte above it
+// seem to fail too, never one that fails seem to pass.
+bool AllPrintableAscii(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t above = ((word + kOnes * (0x7F - 0x7E)) | word) & kHighs;
+    return (below | above) == 0;
+}
+
+} // namespace
+
 int AsciiColumns(std::string_view bytes, int column) {
-    for (const char c : bytes) {
-        const auto b = static_cast<Byte>(c);
+    const char* next = bytes.data();
+    const char* const end = next + bytes.size();
+    while (next != end) {
+        // Runs of printable ASCII, one column a byte, eight bytes at a time.
+        std::uint64_t word;
+        while (end - next >= 8 && (std::memcpy(&word, next, 8), AllPrintableAscii(word))) {
+            next += 8;
+            column += 8;
+        }
+        if (next == end) {
+            break;
+        }
+        const auto b = static_cast<Byte>(*next++);
         if (IsPrintableAscii(b)) {
             ++column;
         } else if (b == '\t') {

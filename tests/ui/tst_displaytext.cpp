@@ -30,6 +30,7 @@ private slots:
     void byteRangesMapToWhatTheyShowAs_data();
     void byteRangesMapToWhatTheyShowAs();
     void entryMapCountsTheLineNumberField();
+    void asciiColumnsCountWhatShows();
 };
 
 void tst_DisplayText::shown_data() {
@@ -138,6 +139,36 @@ void tst_DisplayText::entryMapCountsTheLineNumberField() {
     QCOMPARE(starts.size(), std::size_t(8));
     QCOMPARE(text.mid(starts[1], starts[7] - starts[1]), QStringLiteral("needle"));
     QCOMPARE(text.mid(starts[0], starts[1] - starts[0]), QStringLiteral("       "));
+}
+
+// The columns the list counts for a line (without making its text) are those its text takes
+// when every byte is printable ASCII or a tab, and nothing otherwise: one odd byte at any place
+// of a line longer than a few words, after any number of columns already taken.
+void tst_DisplayText::asciiColumnsCountWhatShows() {
+    const std::string plain = "int x = a->b[3] + 'q'; // ~{}";
+    const char odd[] = {'\t', '\x1f', '\x7f', '\x80', '\xff', '\0', '\n'};
+    for (const int start : {0, 3, 8}) {
+        QCOMPARE(lineseek::ui::AsciiColumns(plain, start), start + int(plain.size()));
+        for (std::size_t at = 0; at < plain.size(); ++at) {
+            for (const char c : odd) {
+                std::string line = plain;
+                line[at] = c;
+                QString shown;
+                int column = start;
+                lineseek::ui::AppendDisplayText(shown, line, false, column);
+                const int expected = c == '\t' ? column : -1;
+                if (lineseek::ui::AsciiColumns(line, start) != expected) {
+                    QFAIL(
+                        qPrintable(QStringLiteral("byte %1 at %2 after %3 columns: %4, expected %5")
+                                       .arg(int(static_cast<unsigned char>(c)))
+                                       .arg(at)
+                                       .arg(start)
+                                       .arg(lineseek::ui::AsciiColumns(line, start))
+                                       .arg(expected)));
+                }
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_DisplayText)
