@@ -2,6 +2,8 @@
 
 #include "ui/DisplayText.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -305,6 +307,30 @@ bool AllPrintableAscii(std::uint64_t word) {
 }
 
 } // namespace
+
+int AsciiColumnsAtMost(std::string_view bytes, int column) {
+    // Each byte's top bit, eight bytes at a time and exactly (no carry from byte to byte): set
+    // in `odd` for a byte that is neither printable ASCII nor a tab, in `tabs` for a tab.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    std::uint64_t odd = 0;
+    int tabs = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += 8) {
+        std::uint64_t word = kOnes * 'a'; // a short last word is filled out with printable bytes
+        std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+        const std::uint64_t low = word & kLow7;
+        const std::uint64_t tab = ~(((low ^ kOnes * '\t') + kLow7) | (word ^ kOnes * '\t') | kLow7);
+        const std::uint64_t control = ~(low + kOnes * (0x80 - 0x20)) & kHighs; // below 0x20
+        const std::uint64_t del = (low + kOnes) & kHighs;                      // 0x7F
+        odd |= (word & kHighs) | (control & ~tab) | del;
+        tabs += std::popcount(tab);
+    }
+    if (odd != 0) {
+        return -1;
+    }
+    return column + static_cast<int>(bytes.size()) + tabs * (kTabWidth - 1);
+}
 
 int AsciiColumns(std::string_view bytes, int column) {
     const char* next = bytes.data();

@@ -98,5 +98,9 @@ inline QString PathText(const QByteArray& path) {
 // character then is one cell of a fixed-pitch font), or -1: lets the list measure most lines
 // without making their text.
 int AsciiColumns(std::string_view bytes, int column);
+// At least the columns AsciiColumns counts (a tab taken as the most it can take), or -1 exactly
+// when AsciiColumns gives -1: tells, without following the tab stops, that a line cannot be
+// wider than one already measured.
+int AsciiColumnsAtMost(std::string_view bytes, int column);
 
 } // namespace lineseek::ui

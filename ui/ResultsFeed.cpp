@@ -111,8 +111,13 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
 }
 
 void ResultsFeed::measure(std::string_view bytes, int start, bool cut) {
-    const int columns = lineseek::ui::AsciiColumns(bytes, start);
+    // Most entries cannot be wider than one already measured: counting their tab stops is left.
+    const int most = lineseek::ui::AsciiColumnsAtMost(bytes, start);
     int& widest = cut ? widest_.widestCut : widest_.widest;
+    if (most >= 0 && most <= widest) {
+        return;
+    }
+    const int columns = most < 0 ? -1 : lineseek::ui::AsciiColumns(bytes, start);
     if (columns >= 0 && columns <= widest) {
         return;
     }

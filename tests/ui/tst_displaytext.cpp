@@ -143,12 +143,14 @@ void tst_DisplayText::entryMapCountsTheLineNumberField() {
 
 // The columns the list counts for a line (without making its text) are those its text takes
 // when every byte is printable ASCII or a tab, and nothing otherwise: one odd byte at any place
-// of a line longer than a few words, after any number of columns already taken.
+// of a line longer than a few words, after any number of columns already taken. The quick
+// bound tells the same lines apart and never counts fewer columns.
 void tst_DisplayText::asciiColumnsCountWhatShows() {
     const std::string plain = "int x = a->b[3] + 'q'; // ~{}";
     const char odd[] = {'\t', '\x1f', '\x7f', '\x80', '\xff', '\0', '\n'};
     for (const int start : {0, 3, 8}) {
         QCOMPARE(lineseek::ui::AsciiColumns(plain, start), start + int(plain.size()));
+        QCOMPARE(lineseek::ui::AsciiColumnsAtMost(plain, start), start + int(plain.size()));
         for (std::size_t at = 0; at < plain.size(); ++at) {
             for (const char c : odd) {
                 std::string line = plain;
@@ -157,6 +159,14 @@ void tst_DisplayText::asciiColumnsCountWhatShows() {
                 int column = start;
                 lineseek::ui::AppendDisplayText(shown, line, false, column);
                 const int expected = c == '\t' ? column : -1;
+                const int most = lineseek::ui::AsciiColumnsAtMost(line, start);
+                if ((most < 0) != (expected < 0) || most < expected) {
+                    QFAIL(qPrintable(QStringLiteral("byte %1 at %2 after %3 columns: at most %4")
+                                         .arg(int(static_cast<unsigned char>(c)))
+                                         .arg(at)
+                                         .arg(start)
+                                         .arg(most)));
+                }
                 if (lineseek::ui::AsciiColumns(line, start) != expected) {
                     QFAIL(
                         qPrintable(QStringLiteral("byte %1 at %2 after %3 columns: %4, expected %5")
