@@ -3,7 +3,6 @@
 #include "ui/DisplayText.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -315,21 +314,31 @@ int AsciiColumnsAtMost(std::string_view bytes, int column) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
     std::uint64_t odd = 0;
-    int tabs = 0;
-    for (std::size_t at = 0; at < bytes.size(); at += 8) {
-        std::uint64_t word = kOnes * 'a'; // a short last word is filled out with printable bytes
-        std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+    std::uint64_t tabs = 0;
+    const auto look = [&](std::uint64_t word) {
         const std::uint64_t low = word & kLow7;
         const std::uint64_t tab = ~(((low ^ kOnes * '\t') + kLow7) | (word ^ kOnes * '\t') | kLow7);
         const std::uint64_t control = ~(low + kOnes * (0x80 - 0x20)) & kHighs; // below 0x20
         const std::uint64_t del = (low + kOnes) & kHighs;                      // 0x7F
         odd |= (word & kHighs) | (control & ~tab) | del;
-        tabs += std::popcount(tab);
+        // The word's tabs, one in each byte's low bit, added up in the top byte.
+        tabs += ((tab >> 7) * kOnes) >> 56;
+    };
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        look(word);
+    }
+    if (at < bytes.size()) {
+        std::uint64_t word = kOnes * 'a'; // the rest, filled out with printable bytes
+        std::memcpy(&word, bytes.data() + at, bytes.size() - at);
+        look(word);
     }
     if (odd != 0) {
         return -1;
     }
-    return column + static_cast<int>(bytes.size()) + tabs * (kTabWidth - 1);
+    return column + static_cast<int>(bytes.size() + tabs * (kTabWidth - 1));
 }
 
 int AsciiColumns(std::string_view bytes, int column) {
