@@ -325,6 +325,30 @@ int AsciiColumnsAtMost(std::string_view bytes, int column) {
         tabs += ((tab >> 7) * kOnes) >> 56;
     };
     std::size_t at = 0;
+    // Sixteen bytes at a time in a vector register, the tabs counted in each lane (an unsigned
+    // byte, added up before it can wrap).
+    using Lanes = unsigned char __attribute__((vector_size(16)));
+    using SignedLanes = signed char __attribute__((vector_size(16)));
+    Lanes oddLanes{};
+    Lanes tabLanes{};
+    for (std::size_t round = 0; bytes.size() - at >= 16; at += 16) {
+        Lanes v;
+        std::memcpy(&v, bytes.data() + at, 16);
+        const auto tab = reinterpret_cast<Lanes>(v == '\t');
+        // As signed bytes, those from 0x80 on are below 0x20 too.
+        const auto control = reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(v) < 0x20);
+        oddLanes |= (control & ~tab) | reinterpret_cast<Lanes>(v == 0x7F);
+        tabLanes -= tab;
+        if (++round == 255 || bytes.size() - at < 32) {
+            for (int lane = 0; lane < 16; ++lane) {
+                odd |= oddLanes[lane];
+                tabs += tabLanes[lane];
+            }
+            oddLanes = Lanes{};
+            tabLanes = Lanes{};
+            round = 0;
+        }
+    }
     for (; bytes.size() - at >= 8; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + at, 8);

@@ -151,6 +151,10 @@ void tst_DisplayText::asciiColumnsCountWhatShows() {
     for (const int start : {0, 3, 8}) {
         QCOMPARE(lineseek::ui::AsciiColumns(plain, start), start + int(plain.size()));
         QCOMPARE(lineseek::ui::AsciiColumnsAtMost(plain, start), start + int(plain.size()));
+        // Thousands of tabs: each counted.
+        const std::string tabs(5000, '\t');
+        QCOMPARE(lineseek::ui::AsciiColumns(tabs, start), (start / 8 + 5000) * 8);
+        QCOMPARE(lineseek::ui::AsciiColumnsAtMost(tabs, start), start + 5000 * 8);
         for (std::size_t at = 0; at < plain.size(); ++at) {
             for (const char c : odd) {
                 std::string line = plain;
