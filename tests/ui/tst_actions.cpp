@@ -35,6 +35,8 @@
 #include "ui/ResultActions.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // Records what the window asks of the desktop instead of starting anything.

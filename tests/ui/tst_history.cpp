@@ -36,6 +36,8 @@
 #include "ui/Main.h"
 #include "ui/Settings.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 QString Q(const std::string& s) {
