@@ -28,20 +28,11 @@ std::vector<std::string> Scanned(const TempTree& tree, lineseek::SearchRequest r
                                  unsigned threads = 1) {
     request.folder = tree.path();
     request.subDirs = true;
-    lineseek::SearchState state;
-    const std::string folder = lineseek::PrepareRun(state, request);
-    TranscriptSink sink(true);
     lineseek::ScanOptions options;
     options.threads = threads;
-    lineseek::ScanFolder(state, folder, sink, options);
-    std::vector<std::string> files;
-    std::istringstream lines(sink.text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("S ", 0) == 0) {
-            files.push_back(line.substr(2 + folder.size()));
-        }
-    }
-    EXPECT_EQ(state.FilesScanned, static_cast<std::int64_t>(files.size()));
+    const RunResult run = RunRequest(request, options, true);
+    std::vector<std::string> files = PathsOf(run, 'S');
+    EXPECT_EQ(run.scanned, static_cast<std::int64_t>(files.size()));
     return files;
 }
 
@@ -211,17 +202,11 @@ TEST(BinaryFiles, NulInTheFirstBlockOnly) {
         request.mask = "*";
         request.matchCase = true;
         request.skipBinary = skip;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink;
-        lineseek::ScanFolder(state, folder, sink, {});
-        EXPECT_EQ(state.FilesScanned, 4) << "binary files still count as scanned";
+        const RunResult run = RunRequest(request);
+        EXPECT_EQ(run.scanned, 4) << "binary files still count as scanned";
         std::string listed;
-        std::istringstream lines(sink.text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("F ", 0) == 0) {
-                listed += line.substr(2 + folder.size()) + " ";
-            }
+        for (const std::string& file : PathsOf(run, 'F')) {
+            listed += file + " ";
         }
         EXPECT_EQ(listed, skip ? "3-late 4-text " : "1-start 2-middle 3-late 4-text ");
     }
@@ -415,19 +400,9 @@ protected:
         request.ignoreFiles = true;
         request.folder = repo_.path() + "/" + folder;
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string walked = lineseek::PrepareRun(state, request);
-        TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
-        lineseek::ScanFolder(state, walked, sink, options);
-        std::vector<std::string> files;
-        std::istringstream lines(sink.text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("S ", 0) == 0) {
-                files.push_back(line.substr(2 + walked.size()));
-            }
-        }
+        std::vector<std::string> files = PathsOf(RunRequest(request, options, true), 'S');
         std::sort(files.begin(), files.end());
         return files;
     }

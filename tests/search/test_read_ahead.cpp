@@ -236,15 +236,11 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
         request.text = "needle";
         request.mask = "*";
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
         // Started at once, with scouts listing two folders ahead; or on a missing file, without.
         options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
-        lineseek::ScanFolder(state, folder, sink, options);
-        return sink.text;
+        return RunRequest(request, options, true).transcript;
     };
     const std::string expected = run(ReadAheadMode::Off, false, 1);
     ASSERT_NE(expected.find("M 6|a needle here"), std::string::npos);
