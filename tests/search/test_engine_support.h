@@ -1,10 +1,13 @@
 #pragma once
 
-// What the engine's tests share: a sink that records a whole run as one text, and runs of the
-// engine as the window and the command line start them.
+// What the engine's tests share: a sink that records a whole run as one text, runs of the
+// engine as the window and the command line start them, and a byte source that cuts its bytes
+// into reads of chosen sizes.
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/ByteSource.h"
 #include "search/Search.h"
 #include "search/SearchSink.h"
 #include "support/TempTree.h"
@@ -104,3 +108,34 @@ inline RunResult RunSearch(const std::string& folder, const std::string& text, b
     options.threads = threads;
     return RunRequest(request, options, withProgress);
 }
+
+// Hands out `data` (not copied: it must outlive the source) in reads of the given sizes, cycled;
+// when asked, it can read again at an offset, as a regular file can.
+class SplitSource : public lineseek::ByteSource {
+public:
+    SplitSource(std::string_view data, std::vector<std::size_t> sizes, bool readAgain = false)
+        : data_(data), sizes_(std::move(sizes)), readAgain_(readAgain) {}
+    bool canReadAgain() const override { return readAgain_; }
+    ssize_t readAt(std::uint64_t offset, char* out, std::size_t size) override {
+        ++readsAgain;
+        const std::size_t want = std::min<std::size_t>(size, data_.size() - offset);
+        std::copy_n(data_.data() + offset, want, out);
+        return static_cast<ssize_t>(want);
+    }
+    int readsAgain = 0;
+
+    ssize_t read(char* out, std::size_t size) override {
+        const std::size_t want =
+            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
+        std::copy_n(data_.data() + at_, want, out);
+        at_ += want;
+        return static_cast<ssize_t>(want);
+    }
+
+private:
+    std::string_view data_;
+    std::vector<std::size_t> sizes_;
+    bool readAgain_;
+    std::size_t turn_ = 0;
+    std::size_t at_ = 0;
+};

@@ -227,26 +227,6 @@ std::string Utf16(std::u16string_view text, bool bigEndian, bool mark = true) {
     return out;
 }
 
-// Hands out bytes in reads of the given sizes (cycled).
-class ChoppedSource : public lineseek::ByteSource {
-public:
-    ChoppedSource(std::string data, std::vector<std::size_t> sizes)
-        : data_(std::move(data)), sizes_(std::move(sizes)) {}
-    ssize_t read(char* out, std::size_t size) override {
-        const std::size_t want =
-            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
-        std::copy_n(data_.data() + at_, want, out);
-        at_ += want;
-        return static_cast<ssize_t>(want);
-    }
-
-private:
-    std::string data_;
-    std::vector<std::size_t> sizes_;
-    std::size_t turn_ = 0;
-    std::size_t at_ = 0;
-};
-
 std::string ReadAll(lineseek::ByteSource& source, std::size_t ask) {
     std::string out;
     std::vector<char> buffer(ask);
@@ -288,7 +268,7 @@ TEST(ByteOrder, DecodingTable) {
         for (const std::vector<std::size_t>& sizes :
              std::vector<std::vector<std::size_t>>{{1}, {2}, {3}, {1, 4, 2}, {1 << 20}}) {
             for (std::size_t ask : {4u, 5u, 64u}) {
-                ChoppedSource raw(c.bytes, sizes);
+                SplitSource raw(c.bytes, sizes);
                 lineseek::TextSource source(raw);
                 EXPECT_EQ(ReadAll(source, ask), c.text);
             }
@@ -308,7 +288,7 @@ TEST(ByteOrder, RandomBytesDecodeTheSameInAnyPieces) {
         }
         std::string whole;
         lineseek::DecodeText(bytes.data(), bytes.size(), whole);
-        ChoppedSource raw(bytes, {1 + random() % 5, 1 + random() % 3});
+        SplitSource raw(bytes, {1 + random() % 5, 1 + random() % 3});
         lineseek::TextSource source(raw);
         ASSERT_EQ(ReadAll(source, 4 + random() % 7), whole) << "round " << round;
     }
