@@ -25,6 +25,15 @@ release_cli() {
     echo "$here/build/release/cli/lineseek-cli"
 }
 
+# Prints what a comparison with ripgrep and grep runs on: the tree ($2) and its size, the
+# lineseek-cli ($1) and the other tools' versions, the cores and the runs ($3); then a blank line.
+tell_setup() {
+    echo "tree: $2 ($(find "$2" -type f | wc -l) files)"
+    echo "lineseek-cli: $1; $("$1" --version | head -1)"
+    echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $3"
+    echo
+}
+
 # Runs the Python program on standard input, with its arguments, after the timing the
 # benchmarks share (below), so that every script times its commands the same way.
 bench_python() {

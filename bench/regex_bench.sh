@@ -23,10 +23,7 @@ need_tools rg grep python3
 
 cli="$(release_cli)"
 
-echo "tree: $tree ($(find "$tree" -type f | wc -l) files)"
-echo "lineseek-cli: $cli; $("$cli" --version | head -1)"
-echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $runs"
-echo
+tell_setup "$cli" "$tree" "$runs"
 
 bench_python "$cli" "$tree" "$runs" "$threads" <<'PYTHON'
 cli, tree, runs, threads = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
