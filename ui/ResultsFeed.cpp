@@ -6,6 +6,8 @@
 
 #include "ui/DisplayText.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 // What a match entry keeps of its line: at most kMaxEntryBytes.
@@ -112,12 +114,12 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
 
 void ResultsFeed::measure(std::string_view bytes, int start, bool cut) {
     // Most entries cannot be wider than one already measured: counting their tab stops is left.
-    const int most = lineseek::ui::AsciiColumnsAtMost(bytes, start);
+    const int most = AsciiColumnsAtMost(bytes, start);
     int& widest = cut ? widest_.widestCut : widest_.widest;
     if (most >= 0 && most <= widest) {
         return;
     }
-    const int columns = most < 0 ? -1 : lineseek::ui::AsciiColumns(bytes, start);
+    const int columns = most < 0 ? -1 : AsciiColumns(bytes, start);
     if (columns >= 0 && columns <= widest) {
         return;
     }
@@ -285,3 +287,5 @@ void ResultsFeed::setBacklogLimit(std::size_t entries, std::size_t bytes) {
 std::size_t ResultsFeed::waitingEntries() const {
     return writer_.waiting();
 }
+
+} // namespace lineseek::ui

@@ -19,6 +19,8 @@
 #include "search/ResultEntries.h"
 #include "search/SearchSink.h"
 
+namespace lineseek::ui {
+
 // The most bytes of a line that a result entry keeps. A longer line is shown cut there and
 // ends in the cut mark: one match in a minified or binary file can be megabytes long, and a
 // million entries must fit in memory. The viewer still shows the whole line.
@@ -216,3 +218,5 @@ private:
     // batchReady() was emitted and the window has not yet found the feed empty since.
     std::atomic<bool> signalOutstanding_{false};
 };
+
+} // namespace lineseek::ui

@@ -19,6 +19,8 @@
 #include "search/ResultEntries.h"
 #include "ui/Highlight.h"
 
+namespace lineseek::ui {
+
 class EntryBatch;
 class ResultsFeed;
 struct EntryColumns;
@@ -119,3 +121,5 @@ private:
     QSize itemSize_;
     bool drainScheduled_ = false;
 };
+
+} // namespace lineseek::ui
