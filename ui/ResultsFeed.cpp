@@ -105,7 +105,10 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
         return;
     }
     line = EntryLine(line, cut);
-    measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut);
+    // Before any file entry the store leaves a match out, and there is nothing to measure.
+    if (writer_.written() > 0) {
+        measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut);
+    }
     writer_.addMatch(
         lineNumber, line, cut,
         offset > static_cast<std::uint64_t>(INT64_MAX) ? -1 : static_cast<std::int64_t>(offset));
