@@ -284,6 +284,27 @@ bool MeansTheSameInABlock(std::string_view p) {
     return p.find("\\A") == npos && p.find("\\z") == npos && !FlagGroupNames(p, 'm', true);
 }
 
+// Whether every match starts at a line's start: the pattern begins with ^ and has no
+// alternation at its top level. RE2 then tries each line at its start only, which is cheaper
+// line by line than a search across the block that reads every byte.
+bool AnchoredAtLineStart(std::string_view p) {
+    if (!p.starts_with('^')) {
+        return false;
+    }
+    for (std::size_t i = 1; i < p.size();) {
+        const char c = p[i];
+        if (c == '|') {
+            return false;
+        }
+        i = c == '('   ? SkipGroup(p, i)
+            : c == '[' ? SkipClass(p, i)
+            : c == '\\'
+                ? (IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2)
+                : i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
@@ -362,7 +383,7 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     wordCut_ = CompileWordTest(pattern, false, options);
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
     // With no text for the filter, the scanner looks for matches across whole blocks.
-    if (literal_.empty() && MeansTheSameInABlock(pattern)) {
+    if (literal_.empty() && MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
         auto block = Compile("(?m)" + std::string(pattern), options);
         if (block->ok()) {
             block_ = std::move(block);

@@ -54,8 +54,10 @@ public:
     bool next(std::string_view line, std::size_t from, bool wholeWords, bool cut,
               std::size_t& begin, std::size_t& end) const;
 
-    // Whether findInBlock may be asked: the pattern has no literal() and means the same in a
-    // block of lines as on each line alone (no \A, \z or (?-m)).
+    // Whether findInBlock may be asked: the pattern has no literal(), means the same in a block
+    // of lines as on each line alone (no \A, \z or (?-m)), and is not held to the line's start
+    // (a leading ^ with no alternation beside it: matched line by line, each line is tried at
+    // its start only).
     bool searchesBlocks() const { return block_ != nullptr; }
 
     // In `block`, whole lines whose every line end is an LF (a CR given as an LF), the first

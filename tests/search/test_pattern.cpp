@@ -261,11 +261,12 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         bool blocks;             // searched across blocks
         const char* reference{}; // the pattern the reference runs, when not the same
     };
-    // Letters in classes, so that no literal leaves the pattern to the filter.
+    // Letters in classes, so that no literal leaves the pattern to the filter. A leading ^
+    // with no alternation beside it is matched line by line (each line at its start).
     const Case cases[] = {
-        {"^[a]", true},
+        {"^[a]", false},
         {"[b]$", true},
-        {"^$", true},
+        {"^$", false},
         {"[a]\\s+[b]", true},
         {"\\s", true},
         {"[^x][b]", true},
@@ -284,6 +285,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         {"[a]\\z", false, "[a]$"},
         {"(?-m)^[a]", false},
         {"(?m)^[b]", false},
+        {"(^|x)[b]", true},
     };
     std::mt19937 rng(20261215);
     const std::string alphabet("ab9 _x\r\n\xe9K", 10);
