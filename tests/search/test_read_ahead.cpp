@@ -48,6 +48,18 @@ std::vector<std::string> BuildTree(const TempTree& tree) {
     return files;
 }
 
+// One folder of 700 one-line files, many/f1000 to many/f1699 (numbered so that their order by
+// name is their order by number); their paths in that order.
+std::vector<std::string> BuildWideFolder(const TempTree& tree) {
+    std::vector<std::string> files;
+    for (int f = 0; f < 700; ++f) {
+        const std::string name = NumberedName("many/f", 1000 + f);
+        tree.write(name, "a line\n");
+        files.push_back(tree.at(name));
+    }
+    return files;
+}
+
 // Whether the first page of `path` is in the page cache. mincore looks without reading (a
 // read that may not wait would start reading the page in).
 bool InCache(const std::string& path) {
@@ -149,12 +161,7 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
 
 TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
     TempTree tree;
-    std::vector<std::string> files;
-    for (int f = 0; f < 700; ++f) {
-        const std::string name = "many/f" + std::to_string(1000 + f);
-        tree.write(name, "a line\n");
-        files.push_back(tree.at(name));
-    }
+    const std::vector<std::string> files = BuildWideFolder(tree);
     if (!DropFromCache({files[0]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
@@ -229,15 +236,11 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
         request.text = "needle";
         request.mask = "*";
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
         // Started at once, with scouts listing two folders ahead; or on a missing file, without.
         options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
-        lineseek::ScanFolder(state, folder, sink, options);
-        return sink.text;
+        return RunRequest(request, options, true).transcript;
     };
     const std::string expected = run(ReadAheadMode::Off, false, 1);
     ASSERT_NE(expected.find("M 6|a needle here"), std::string::npos);
@@ -313,12 +316,7 @@ TEST(ReadAhead, WithItsScoutsRefusedTheHelperWalksAlone) {
 // left marked as running: the scan's next missing file starts it again.
 TEST(ReadAhead, AHelperQuietBeforeItsStartReturnedStartsAgain) {
     TempTree tree;
-    std::vector<std::string> files;
-    for (int f = 0; f < 700; ++f) {
-        const std::string name = "many/f" + std::to_string(1000 + f);
-        tree.write(name, "a line\n");
-        files.push_back(tree.at(name));
-    }
+    const std::vector<std::string> files = BuildWideFolder(tree);
     if (!DropFromCache({files[0]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
