@@ -9,15 +9,15 @@
 #include "ui/Main.h"
 
 int main(int argc, char* argv[]) {
-    LineseekApplication app(argc, argv);
+    lineseek::ui::LineseekApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lineseek"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lineseek.svg")));
     // QApplication has taken its own options (-platform, -style, ...) out of argv by now, so
     // argv[1] is the program's first argument: the folder to search in. It is handed over in
     // its own bytes, so a folder name that is not UTF-8 is searched as it is.
-    CreateForms(argc > 1 ? QByteArray(argv[1]) : QByteArray());
-    frmMain->show();
+    lineseek::ui::CreateForms(argc > 1 ? QByteArray(argv[1]) : QByteArray());
+    lineseek::ui::frmMain->show();
     const int rc = QApplication::exec();
-    DestroyForms();
+    lineseek::ui::DestroyForms();
     return rc;
 }

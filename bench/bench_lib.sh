@@ -1,6 +1,6 @@
-# What the whole-tree benchmark scripts share: their checks of the tree and the tools, and the
-# lineseek-cli they time. Sourced with `name` (the script's name, for messages) and `here`
-# (the project's folder) set.
+# What the whole-tree benchmark scripts share: their checks of the tree and the tools, the
+# lineseek-cli they time, and how they time commands. Sourced with `name` (the script's name,
+# for messages) and `here` (the project's folder) set.
 
 # Stops the script unless the folder exists.
 need_folder() {
@@ -23,4 +23,74 @@ release_cli() {
     cmake --preset release -S "$here" >/dev/null
     cmake --build "$here/build/release" --target lineseek-cli -j2 >/dev/null
     echo "$here/build/release/cli/lineseek-cli"
+}
+
+# Prints what a comparison with ripgrep and grep runs on: the tree ($2) and its size, the
+# lineseek-cli ($1) and the other tools' versions, the cores and the runs ($3); then a blank line.
+tell_setup() {
+    echo "tree: $2 ($(find "$2" -type f | wc -l) files)"
+    echo "lineseek-cli: $1; $("$1" --version | head -1)"
+    echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $3"
+    echo
+}
+
+# Runs the Python program on standard input, with its arguments, after the timing the
+# benchmarks share (below), so that every script times its commands the same way.
+bench_python() {
+    BENCH_NAME="$name" python3 -c "$(bench_timing)
+$(cat)" "$@"
+}
+
+# The shared timing, in Python:
+#   run(argv)              wall and CPU (user + system) seconds of one run
+#   lines(argv)            how many lines the command writes
+#   best_of(commands, runs)  warms each command up once, then times the commands interleaved,
+#                          one of each per round, so that a burst of load from elsewhere on the
+#                          machine hits every command alike; the best wall and the best CPU time
+#                          of each, as two dicts by name
+# Commands run with LC_ALL=C; their output goes to a temporary file, never to /dev/null: GNU
+# grep stops at the first match when its output is /dev/null.
+bench_timing() {
+    cat <<'PYTHON'
+import os, resource, subprocess, sys, tempfile, time
+
+NAME = os.environ.get("BENCH_NAME", "bench")
+ENV = dict(os.environ, LC_ALL="C")
+_OUT = tempfile.NamedTemporaryFile(prefix="bench-out.")
+
+
+def run(argv):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    with open(_OUT.name, "wb") as sink:
+        code = subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=ENV)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if code not in (0, 1):  # 1: nothing found, no failure here
+        sys.exit(f"{NAME}: {' '.join(argv)} exited with {code}")
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu
+
+
+def lines(argv):
+    with open(_OUT.name, "wb") as sink:
+        subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=ENV)
+    with open(_OUT.name, "rb") as f:
+        return sum(1 for _ in f)
+
+
+def best_of(commands, runs):
+    names = list(commands)
+    for n in names:
+        print("    " + " ".join(commands[n]), file=sys.stderr)
+        run(commands[n])  # warm-up: the page cache holds the tree afterwards
+    walls = {n: [] for n in names}
+    cpus = {n: [] for n in names}
+    for r in range(runs):
+        for n in names[r % len(names):] + names[:r % len(names)]:
+            wall, cpu = run(commands[n])
+            walls[n].append(wall)
+            cpus[n].append(cpu)
+    return {n: min(walls[n]) for n in names}, {n: min(cpus[n]) for n in names}
+PYTHON
 }

@@ -24,6 +24,8 @@
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
+using namespace lineseek::ui;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const long long total = argc > 1 ? std::atoll(argv[1]) : 10000000;

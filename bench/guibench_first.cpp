@@ -28,6 +28,8 @@
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // Notes the time of the first paint of a widget after it is armed.

@@ -39,6 +39,8 @@
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 
+using namespace lineseek::ui;
+
 extern char** environ;
 
 namespace {

@@ -31,6 +31,8 @@
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // Resident memory of this process, in bytes.

@@ -26,6 +26,8 @@
 #include "ui/PreviewPane.h"
 #include "ui/TextView.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // Shows the entry five times; prints the median and the worst time to the painted pane.

@@ -34,6 +34,8 @@
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 using testsupport::BytesRead;

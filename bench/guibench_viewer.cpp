@@ -33,6 +33,8 @@
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // A /proc/self/status field in bytes (VmRSS, VmHWM).

@@ -23,20 +23,10 @@ need_tools rg grep python3
 
 cli="$(release_cli)"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+tell_setup "$cli" "$tree" "$runs"
 
-echo "tree: $tree ($(find "$tree" -type f | wc -l) files)"
-echo "lineseek-cli: $cli; $("$cli" --version | head -1)"
-echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $runs"
-echo
-
-# The runs are interleaved, one of each command per round, so that a burst of load from
-# elsewhere on the machine hits every command alike rather than all runs of one.
-python3 - "$cli" "$tree" "$runs" "$threads" "$work/out" <<'PYTHON'
-import os, resource, subprocess, sys, time
-
-cli, tree, runs, threads, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+bench_python "$cli" "$tree" "$runs" "$threads" <<'PYTHON'
+cli, tree, runs, threads = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
 # The pattern as lineseek-cli and ripgrep take it; grep's options and pattern (GNU grep -E
 # knows \b \s \w; (?i) is written as -i).
@@ -48,32 +38,6 @@ queries = [
     (r"\w+\(\)", ["-rnE", r"\w+\(\)"]),
 ]
 
-env = dict(os.environ, LC_ALL="C")
-
-
-def run(argv):
-    """Wall and CPU (user + system) seconds of one run. Output goes to a file, never to
-    /dev/null: GNU grep stops at the first match when its output is /dev/null."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    with open(out, "wb") as sink:
-        code = subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if code not in (0, 1):  # 1: nothing found, no failure here
-        sys.exit(f"regex_bench: {' '.join(argv)} exited with {code}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu
-
-
-def lines(argv):
-    with open(out, "wb") as sink:
-        subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
-    with open(out, "rb") as f:
-        return sum(1 for _ in f)
-
-
-names = ["ls1", "rg1", "lsN", "rgN", "grep"]
 table = []
 for pattern, grepargs in queries:
     commands = {
@@ -84,19 +48,7 @@ for pattern, grepargs in queries:
         "grep": ["grep"] + grepargs + [tree],
     }
     print(f"{pattern}:", file=sys.stderr)
-    for n in names:
-        print("    " + " ".join(commands[n]), file=sys.stderr)
-        run(commands[n])  # warm-up: the page cache holds the tree afterwards
-    walls = {n: [] for n in names}
-    cpus = {n: [] for n in names}
-    for r in range(runs):
-        order = names[r % len(names):] + names[:r % len(names)]
-        for n in order:
-            wall, cpu = run(commands[n])
-            walls[n].append(wall)
-            cpus[n].append(cpu)
-    best = {n: min(walls[n]) for n in names}
-    cpu = {n: min(cpus[n]) for n in names}
+    best, cpu = best_of(commands, runs)
     # Matching lines: lineseek's output less its file entries, ripgrep's lines.
     found = (lines(commands["ls1"]) - lines([cli, "-l", "-s", "-c", "-E", tree, pattern]),
              lines(commands["rg1"]))

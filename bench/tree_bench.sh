@@ -6,14 +6,16 @@
 #
 # TREE defaults to Debian's linux-source-6.1 tree under /work/corpus; RUNS to 5.
 # LINESEEK_CLI may name the binary to time; otherwise the release build in
-# build/engine-release is made (or brought up to date) first.
+# build/release is made (or brought up to date) first.
 # THREADS (default: the number of cores) is the thread count of the parallel runs.
 set -euo pipefail
 
+name=tree_bench
 here="$(cd "$(dirname "$0")/.." && pwd)"
 tree="${1:-/work/corpus/linux-source-6.1}"
 runs="${2:-5}"
 threads="${THREADS:-$(nproc)}"
+. "$here/bench/bench_lib.sh"
 
 if [ "$tree" = /work/corpus/linux-source-6.1 ]; then
     # The corpus is unpacked by the machine's set-up; wait until it is complete.
@@ -22,35 +24,15 @@ if [ "$tree" = /work/corpus/linux-source-6.1 ]; then
         sleep 10
     done
 fi
-if [ ! -d "$tree" ]; then
-    echo "tree_bench: no such folder: $tree" >&2
-    exit 2
-fi
-for tool in rg grep python3; do
-    command -v "$tool" >/dev/null || { echo "tree_bench: $tool is needed" >&2; exit 2; }
-done
+need_folder "$tree"
+need_tools rg grep python3
 
-cli="${LINESEEK_CLI:-}"
-if [ -z "$cli" ]; then
-    cmake --preset release -B "$here/build/engine-release" -S "$here" >/dev/null
-    cmake --build "$here/build/engine-release" --target lineseek-cli -j2 >/dev/null
-    cli="$here/build/engine-release/cli/lineseek-cli"
-fi
+cli="$(release_cli)"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+tell_setup "$cli" "$tree" "$runs"
 
-echo "tree: $tree ($(find "$tree" -type f | wc -l) files)"
-echo "lineseek-cli: $cli; $("$cli" --version)"
-echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $runs"
-echo
-
-# The runs are interleaved, one of each command per round, so that a burst of load from
-# elsewhere on the machine hits every command alike rather than all runs of one.
-python3 - "$cli" "$tree" "$runs" "$threads" "$work/out" <<'PYTHON'
-import os, resource, subprocess, sys, time
-
-cli, tree, runs, threads, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+bench_python "$cli" "$tree" "$runs" "$threads" <<'PYTHON'
+cli, tree, runs, threads = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
 # name, lineseek options, lineseek TEXT [MASK], ripgrep's options and pattern, grep's
 queries = [
@@ -62,31 +44,12 @@ queries = [
      ["-rnF", "--include=*.c", "mutex_lock"]),
 ]
 
-env = dict(os.environ, LC_ALL="C")
-
-
-def run(argv):
-    """Wall and CPU (user + system) seconds of one run. Output goes to a file, never to
-    /dev/null: GNU grep stops at the first match when its output is /dev/null."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    with open(out, "wb") as sink:
-        code = subprocess.call(argv, stdout=sink, stderr=subprocess.DEVNULL, env=env)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    if code not in (0, 1):  # 1: nothing found, no failure here
-        sys.exit(f"tree_bench: {' '.join(argv)} exited with {code}")
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu
-
-
 def peak_rss_mb(argv):
     result = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     return int(result.stderr.strip().splitlines()[-1]) / 1024
 
 
-names = ["ls1", "rg1", "lsN", "rgN", "grep"]
 table = []
 for name, lsopts, lsargs, rgargs, grepargs in queries:
     commands = {
@@ -97,19 +60,7 @@ for name, lsopts, lsargs, rgargs, grepargs in queries:
         "grep": ["grep"] + grepargs + [tree],
     }
     print(f"{name}:", file=sys.stderr)
-    for n in names:
-        print("    " + " ".join(commands[n]), file=sys.stderr)
-        run(commands[n])  # warm-up: the page cache holds the tree afterwards
-    walls = {n: [] for n in names}
-    cpus = {n: [] for n in names}
-    for r in range(runs):
-        order = names[r % len(names):] + names[:r % len(names)]
-        for n in order:
-            wall, cpu = run(commands[n])
-            walls[n].append(wall)
-            cpus[n].append(cpu)
-    best = {n: min(walls[n]) for n in names}
-    cpu = {n: min(cpus[n]) for n in names}
+    best, cpu = best_of(commands, runs)
     rss = (peak_rss_mb(commands["ls1"]), peak_rss_mb(commands["lsN"]))
     table.append((name, best, cpu, rss))
 

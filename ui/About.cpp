@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace lineseek::ui {
+
 namespace {
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = {}) {
@@ -122,3 +124,5 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace lineseek::ui

@@ -11,6 +11,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace lineseek::ui {
+
 // The About box: the program's name and version, and the machine's physical memory and
 // memory load, read anew every time the box is shown.
 class TfrmAbout : public QDialog {
@@ -44,3 +46,5 @@ protected:
 private:
     MemorySource memorySource_ = ReadSystemMemory;
 };
+
+} // namespace lineseek::ui

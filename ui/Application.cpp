@@ -12,6 +12,8 @@
 
 #include "search/ByteSource.h"
 
+namespace lineseek::ui {
+
 LineseekApplication::LineseekApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool LineseekApplication::notify(QObject* receiver, QEvent* event) {
@@ -46,3 +48,5 @@ void LineseekApplication::reportFailure(const QString& reason) {
         box->open();
     });
 }
+
+} // namespace lineseek::ui

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QString>
 
+namespace lineseek::ui {
+
 class LineseekApplication : public QApplication {
     Q_OBJECT
 
@@ -25,3 +27,5 @@ private:
     QString lastFailure_;
     bool boxPending_ = false;
 };
+
+} // namespace lineseek::ui

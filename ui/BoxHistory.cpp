@@ -14,7 +14,9 @@
 
 #include "ui/Settings.h"
 
-BoxHistory::BoxHistory(QLineEdit* box, lineseek::ui::Settings* settings)
+namespace lineseek::ui {
+
+BoxHistory::BoxHistory(QLineEdit* box, Settings* settings)
     : QObject(box), box_(box), settings_(settings), model_(new QStringListModel(this)),
       completer_(new QCompleter(model_, this)) {
     setObjectName(box->objectName() + QStringLiteral("History"));
@@ -25,8 +27,7 @@ BoxHistory::BoxHistory(QLineEdit* box, lineseek::ui::Settings* settings)
     // Seen before the completer's own filter, which takes Enter only to close the list.
     completer_->popup()->installEventFilter(this);
     box_->installEventFilter(this);
-    connect(settings_, &lineseek::ui::Settings::historyCleared, this,
-            [this] { model_->setStringList({}); });
+    connect(settings_, &Settings::historyCleared, this, [this] { model_->setStringList({}); });
 }
 
 void BoxHistory::remember() {
@@ -73,6 +74,8 @@ void BoxHistory::showMenu(const QPoint& globalPos) {
     menu->addSeparator();
     QAction* clear = menu->addAction(tr("Clear &history"));
     clear->setObjectName(QStringLiteral("actClearHistory"));
-    connect(clear, &QAction::triggered, settings_, &lineseek::ui::Settings::clearHistory);
+    connect(clear, &QAction::triggered, settings_, &Settings::clearHistory);
     menu->exec(globalPos);
 }
+
+} // namespace lineseek::ui

@@ -1,16 +1,17 @@
 #pragma once
 
 // One box's history: what was searched with in it, offered as completions while typing, kept
-// between runs through lineseek::ui::Settings under the box's object name.
+// between runs through Settings under the box's object name.
 
 #include <QObject>
 
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
+
 namespace lineseek::ui {
+
 class Settings;
-}
 
 // Each text once, the newest first, as many as Settings keeps. The box's context menu offers
 // "Clear history", which forgets every box's history. While the completions are shown, Enter
@@ -20,7 +21,7 @@ class BoxHistory : public QObject {
     Q_OBJECT
 public:
     // The history of `box` kept in `settings`, which must outlive it.
-    BoxHistory(QLineEdit* box, lineseek::ui::Settings* settings);
+    BoxHistory(QLineEdit* box, Settings* settings);
 
     // Keeps the box's current text (an empty text is not kept).
     void remember();
@@ -38,7 +39,9 @@ private:
     void showMenu(const QPoint& globalPos);
 
     QLineEdit* box_;
-    lineseek::ui::Settings* settings_;
+    Settings* settings_;
     QStringListModel* model_;
     QCompleter* completer_;
 };
+
+} // namespace lineseek::ui

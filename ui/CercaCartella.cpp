@@ -23,9 +23,9 @@
 
 #include "ui/DisplayText.h"
 
-namespace {
+namespace lineseek::ui {
 
-using lineseek::ui::PathText;
+namespace {
 
 // What a row of DirBox stands for.
 enum RowKind { CurrentRow, ParentRow, SubfolderRow };
@@ -269,3 +269,5 @@ bool TfrmCercaCartella::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace lineseek::ui

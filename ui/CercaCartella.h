@@ -12,6 +12,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
+namespace lineseek::ui {
+
 // The subfolders of `folder` (a local path as the file system spells it): every folder
 // entry, hidden ones too, and links to folders, without "." and "..", as names in the file
 // system's bytes, sorted by name. A folder that cannot be read has none.
@@ -57,3 +59,5 @@ private:
 
     QByteArray folder_;
 };
+
+} // namespace lineseek::ui

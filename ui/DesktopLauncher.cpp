@@ -20,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace lineseek::ui {
+
 namespace {
 
 // How long a file manager may take to answer ShowItems, starting up included.
@@ -293,3 +295,5 @@ bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int
     }
     return true;
 }
+
+} // namespace lineseek::ui

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+namespace lineseek::ui {
+
 // How the window reaches the rest of the desktop: the default application for a file, the
 // file manager, another program. Paths go out in the file system's own bytes, so a name that
 // is not UTF-8 opens too.
@@ -60,3 +62,5 @@ bool SplitCommand(const QByteArray& line, QList<QByteArray>& words, QString& err
 // path as its last argument. False, with `error` set, when the template is unusable.
 bool EditorArguments(const QByteArray& command, const QByteArray& path, std::int64_t line,
                      QList<QByteArray>& argv, QString& error);
+
+} // namespace lineseek::ui

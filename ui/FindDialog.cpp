@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace lineseek::ui {
+
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("FindDialog1");
     setWindowTitle(tr("Find"));
@@ -83,3 +85,5 @@ void FindDialog::selectText() {
     txtFindWhat->selectAll();
     txtFindWhat->setFocus();
 }
+
+} // namespace lineseek::ui

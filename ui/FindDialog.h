@@ -8,6 +8,8 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace lineseek::ui {
+
 // The viewer's find box: a modeless dialog with the find text, the three options (Whole word,
 // Match case, Regular expression) and Find Next, a window of the viewer's own that stays above
 // it (transient for it).
@@ -38,3 +40,5 @@ public:
 signals:
     void find();
 };
+
+} // namespace lineseek::ui

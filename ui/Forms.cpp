@@ -9,6 +9,8 @@
 #include "ui/Main.h"
 #include "ui/VediTesto.h"
 
+namespace lineseek::ui {
+
 TfrmMain* frmMain = nullptr;
 TfrmCercaCartella* frmCercaCartella = nullptr;
 TfrmVediTesto* frmVediTesto = nullptr;
@@ -29,3 +31,5 @@ void DestroyForms() {
     frmVediTesto = nullptr;
     frmAbout = nullptr;
 }
+
+} // namespace lineseek::ui

@@ -3,6 +3,9 @@
 // The program's four forms, created once at start-up (in this order) and kept until it ends.
 // Handlers of one form reach the others through these.
 class QByteArray;
+
+namespace lineseek::ui {
+
 class TfrmMain;
 class TfrmCercaCartella;
 class TfrmVediTesto;
@@ -18,3 +21,5 @@ extern TfrmAbout* frmAbout;
 // deletes them.
 void CreateForms(const QByteArray& folderArgument);
 void DestroyForms();
+
+} // namespace lineseek::ui

@@ -23,7 +23,7 @@
 
 #include "ui/DisplayText.h"
 
-using lineseek::ui::kEllipsis;
+namespace lineseek::ui {
 
 THListBox::THListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ResultsModel(this)) {
     setModel(model_);
@@ -60,8 +60,8 @@ void THListBox::fontChanged() {
     asciiFixedPitch_ =
         asciiFixedPitch_ && qFuzzyCompare(exact.horizontalAdvance(all), asciiAdvance_ * all.size());
     ellipsisAdvance_ = exact.horizontalAdvance(QString(QChar(kEllipsis)));
-    pixelsPerByte_ = std::max({lineseek::ui::kTabWidth * exact.horizontalAdvance(QLatin1Char(' ')),
-                               lineseek::ui::kTabWidth * asciiAdvance_, 4 * exact.maxWidth()});
+    pixelsPerByte_ = std::max({kTabWidth * exact.horizontalAdvance(QLatin1Char(' ')),
+                               kTabWidth * asciiAdvance_, 4 * exact.maxWidth()});
     model_->setItemSize(QSize(FMaxWidth, itemHeight_));
     scheduleDelayedItemsLayout();
 }
@@ -95,7 +95,7 @@ int THListBox::entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std
         const int start = kind == lineseek::EntryKind::Match
                               ? static_cast<int>(lineseek::LineNumberField::size(lineNumber))
                               : 0;
-        const int columns = lineseek::ui::AsciiColumns(bytes, start);
+        const int columns = AsciiColumns(bytes, start);
         if (columns >= 0) {
             return qCeil(static_cast<qreal>(columns) * asciiAdvance_ +
                          (cut ? ellipsisAdvance_ : 0.0)) +
@@ -422,8 +422,8 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     // the layout would draw the whole line again for each of them).
     const QPointF origin(textRect.left() + margin, y);
     if (!hits.shown.empty()) {
-        const QColor background = lineseek::ui::HitBackground(option.palette, group, selected);
-        for (const lineseek::ui::TextRange& range : hits.shown) {
+        const QColor background = HitBackground(option.palette, group, selected);
+        for (const TextRange& range : hits.shown) {
             const qreal left = line.cursorToX(static_cast<int>(range.begin));
             const qreal right = line.cursorToX(static_cast<int>(range.end));
             painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, line.height()),
@@ -475,3 +475,5 @@ void THListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
         viewport()->update();
     }
 }
+
+} // namespace lineseek::ui

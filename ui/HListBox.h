@@ -16,6 +16,8 @@
 
 class QPainter;
 
+namespace lineseek::ui {
+
 // The results list: the view of a ResultsModel (the entries of the searches since it was
 // last cleared), in the system's fixed-pitch font, one line each. It only views: entries come
 // into its model, and the list widens itself as rows are inserted.
@@ -26,7 +28,7 @@ class QPainter;
 // all fit shows no horizontal scroll bar.
 //
 // A match entry shows the hits of the run that found it on a background of their own
-// (lineseek::ui::HitBackground), found when the row is painted: only rows on screen cost
+// (HitBackground), found when the row is painted: only rows on screen cost
 // anything, and the entry's text stays as it is.
 //
 // Every row has the same height and width, so the view places a row by arithmetic: adding
@@ -131,3 +133,5 @@ private:
     // given room for a glyph from another font.
     qreal pixelsPerByte_ = 0;
 };
+
+} // namespace lineseek::ui

@@ -40,6 +40,8 @@
 #include "ui/Settings.h"
 #include "ui/VediTesto.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 QFrame* MakePanel(const char* name, int border, QWidget* parent) {
@@ -68,7 +70,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(tr("Lineseek"));
     buildForm();
-    session_ = new lineseek::ui::SearchSession(lbRighe->resultsModel(), this);
+    session_ = new SearchSession(lbRighe->resultsModel(), this);
     session_->setObjectName(QStringLiteral("searchSession"));
 
     connect(txtDirectory, &QLineEdit::textChanged, this, &TfrmMain::txtDirectoryChange);
@@ -98,7 +100,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
 
     // The boxes' histories, kept between runs; the boxes still start empty. Enter in a box's
     // completions takes one and searches, as Enter in the box does.
-    settings_ = new lineseek::ui::Settings(this);
+    settings_ = new Settings(this);
     settings_->setObjectName(QStringLiteral("settings"));
     for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
         auto* history = new BoxHistory(box, settings_);
@@ -117,7 +119,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
         splitResults->restoreState(settings_->splitterState());
     }
     setPreviewShown(settings_->previewShown());
-    connect(chkPreview, &QCheckBox::toggled, settings_, &lineseek::ui::Settings::setPreviewShown);
+    connect(chkPreview, &QCheckBox::toggled, settings_, &Settings::setPreviewShown);
     connect(splitResults, &QSplitter::splitterMoved, this,
             [this] { settings_->setSplitterState(splitResults->saveState()); });
 
@@ -127,15 +129,14 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
         box->installEventFilter(this);
     }
 
-    connect(session_, &lineseek::ui::SearchSession::progressed, this,
+    connect(session_, &SearchSession::progressed, this,
             [this](const ResultsFeed::Progress& progress) {
-                lblCurFile->setText(tr("Scanning file: ") +
-                                    lineseek::ui::PathText(progress.currentFile));
+                lblCurFile->setText(tr("Scanning file: ") + PathText(progress.currentFile));
                 lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
                 lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
             });
-    connect(session_, &lineseek::ui::SearchSession::finished, this,
-            [this](const lineseek::ui::SearchEnd& end) { finishSearch(end, true); });
+    connect(session_, &SearchSession::finished, this,
+            [this](const SearchEnd& end) { finishSearch(end, true); });
 
     if (!folderArgument.isEmpty()) {
         setSearchFolder(folderArgument);
@@ -352,7 +353,7 @@ void TfrmMain::cmdAboutClick() {
 }
 
 void TfrmMain::setSearchFolder(const QByteArray& localPath) {
-    txtDirectory->setText(lineseek::ui::PathText(localPath));
+    txtDirectory->setText(PathText(localPath));
     folderBytes_ = localPath;
     folderBytesText_ = txtDirectory->text();
 }
@@ -365,7 +366,7 @@ void TfrmMain::ViewSelectedFile() {
     }
     LineToShow = location->line;
     const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
-    lineseek::ui::FileToShow file;
+    FileToShow file;
     // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
     file.path = location->path;
     file.LineToShow = LineToShow;
@@ -407,7 +408,7 @@ void TfrmMain::updatePreview() {
     }
     const auto index = static_cast<std::size_t>(selected);
     const bool match = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
-    lineseek::ui::FileToShow file(location->path, location->line);
+    FileToShow file(location->path, location->line);
     file.RunToShow = lbRighe->resultsModel()->runOf(index);
     file.SelectHitToShow = match;
     preview->showEntry(file, match ? location->offset : 0,
@@ -467,7 +468,7 @@ void TfrmMain::stopSearch() {
     session_->stop();
 }
 
-void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
+void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
     // The engine's final counters; the folder is done, so no file is being scanned. A run that
     // was stopped or ended early says so until the next one, so its list is not taken for all
     // there is.
@@ -500,7 +501,7 @@ void TfrmMain::finishSearch(const lineseek::ui::SearchEnd& end, bool report) {
     if (report) {
         QStringList details;
         for (const ResultsFeed::Unreadable& item : unreadable) {
-            details << lineseek::ui::PathText(item.path) + QStringLiteral(": ") +
+            details << PathText(item.path) + QStringLiteral(": ") +
                            QString::fromUtf8(item.reason.data(),
                                              static_cast<qsizetype>(item.reason.size()));
         }
@@ -646,3 +647,5 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+} // namespace lineseek::ui

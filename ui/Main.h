@@ -18,23 +18,24 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QMimeData;
-class BoxHistory;
-class ResultActions;
-class THListBox;
-class PreviewPane;
 class QSplitter;
 namespace lineseek {
 class Query;
 }
+
 namespace lineseek::ui {
+
+class BoxHistory;
+class PreviewPane;
+class ResultActions;
 class SearchSession;
 class Settings;
+class THListBox;
 struct SearchEnd;
-} // namespace lineseek::ui
 
 // The main window: the search's settings, its progress and its results.
 //
-// A search runs on a worker thread (lineseek::ui::SearchSession). While it runs the window stays
+// A search runs on a worker thread (SearchSession). While it runs the window stays
 // live: the results list fills in batches, the progress labels refresh on a timer, the settings,
 // Browse... and About... are disabled, and the Search button reads "Stop" (Esc does the same).
 // The entries already listed can be viewed meanwhile (View File, double-click, the list's menu).
@@ -57,7 +58,7 @@ public:
 
     // What the window keeps between runs of the program (the boxes' histories, its size, the
     // preview's state).
-    lineseek::ui::Settings* settings() const { return settings_; }
+    Settings* settings() const { return settings_; }
 
     // Opens the selected entry's file in the viewer at its line.
     void ViewSelectedFile();
@@ -137,7 +138,7 @@ private:
     void startSearch();
     // Puts the window back at rest after the run `end`; with `report`, shows what went wrong
     // in it.
-    void finishSearch(const lineseek::ui::SearchEnd& end, bool report);
+    void finishSearch(const SearchEnd& end, bool report);
     // Ends a running search at once, for a window that goes away.
     void abandonSearch();
     void setSettingsEnabled(bool enabled);
@@ -147,14 +148,16 @@ private:
     static QByteArray droppedFolder(const QMimeData* data);
 
     ResultActions* actions_;
-    lineseek::ui::Settings* settings_;
+    Settings* settings_;
     // One for each box that offers what was searched with in it.
     std::vector<BoxHistory*> histories_;
     // Where the focus was when the search started; a search that lists nothing leaves it there.
     QPointer<QWidget> focusBeforeSearch_;
 
-    lineseek::ui::SearchSession* session_;
+    SearchSession* session_;
     QString runFolderText_;
     QByteArray folderBytes_;
     QString folderBytesText_;
 };
+
+} // namespace lineseek::ui

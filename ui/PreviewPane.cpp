@@ -8,6 +8,8 @@
 #include "ui/DisplayText.h"
 #include "ui/TextView.h"
 
+namespace lineseek::ui {
+
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("previewPane"));
     message_ = new QLabel(this);
@@ -46,8 +48,7 @@ void PreviewPane::clearEntry() {
     text_->show();
 }
 
-void PreviewPane::showEntry(const lineseek::ui::FileToShow& file, std::int64_t offset,
-                            std::string_view found) {
+void PreviewPane::showEntry(const FileToShow& file, std::int64_t offset, std::string_view found) {
     const std::int64_t line = file.LineToShow;
     QString error;
     bool loaded = false;
@@ -64,7 +65,7 @@ void PreviewPane::showEntry(const lineseek::ui::FileToShow& file, std::int64_t o
             if (start < 0) {
                 error = tr("Line %1 of %2 is too far into the file to preview; View File shows it.")
                             .arg(line)
-                            .arg(lineseek::ui::PathText(file.path));
+                            .arg(PathText(file.path));
             }
         }
     }
@@ -80,7 +81,7 @@ void PreviewPane::showEntry(const lineseek::ui::FileToShow& file, std::int64_t o
     if (!found.empty() && !shown.starts_with(found)) {
         showMessage(tr("The file %1 changed since the search: line %2 is no longer the line "
                        "that was found.")
-                        .arg(lineseek::ui::PathText(file.path))
+                        .arg(PathText(file.path))
                         .arg(line));
         return;
     }
@@ -91,3 +92,5 @@ void PreviewPane::showEntry(const lineseek::ui::FileToShow& file, std::int64_t o
         text_->setMarkedLine(-1);
     }
 }
+
+} // namespace lineseek::ui

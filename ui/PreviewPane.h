@@ -11,6 +11,9 @@
 #include "ui/FileToShow.h"
 
 class QLabel;
+
+namespace lineseek::ui {
+
 class TextView;
 
 // Shows the lines around one entry of the results, in the viewer's own text view (the same
@@ -27,8 +30,7 @@ public:
     // known: then the file's first lines are read to find it), `found` the line's bytes as the
     // entry keeps them (a prefix when the entry is cut), checked against the file. For a file
     // entry, `found` is empty and the file's first lines show.
-    void showEntry(const lineseek::ui::FileToShow& file, std::int64_t offset,
-                   std::string_view found);
+    void showEntry(const FileToShow& file, std::int64_t offset, std::string_view found);
     // Shows nothing.
     void clearEntry();
 
@@ -47,3 +49,5 @@ private:
     QLabel* message_;
     TextView* text_;
 };
+
+} // namespace lineseek::ui

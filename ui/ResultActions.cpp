@@ -17,6 +17,8 @@
 #include "ui/DisplayText.h"
 #include "ui/HListBox.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 // How long one turn of the event loop spends on Copy all results.
@@ -46,7 +48,7 @@ QByteArray Bytes(std::string_view text) {
 }
 
 QString Quoted(const QByteArray& path) {
-    return QStringLiteral("\"%1\"").arg(lineseek::ui::PathText(path));
+    return QStringLiteral("\"%1\"").arg(PathText(path));
 }
 
 } // namespace
@@ -102,7 +104,7 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
 void ResultActions::copyEntry(std::size_t row) {
     const lineseek::ResultEntries& entries = list_->entries();
     QByteArray text;
-    lineseek::ui::AppendEntryPlainText(text, entries, row);
+    AppendEntryPlainText(text, entries, row);
     const bool file = entries.kind(row) == lineseek::EntryKind::File;
     SetClipboard(text, file ? Bytes(entries.bytes(row)) : QByteArray());
 }
@@ -110,7 +112,7 @@ void ResultActions::copyEntry(std::size_t row) {
 void ResultActions::copyPath(std::size_t row) {
     const std::string_view path = list_->entries().filePath(row);
     QByteArray text;
-    lineseek::ui::AppendPathPlainText(text, path);
+    AppendPathPlainText(text, path);
     SetClipboard(text, Bytes(path));
 }
 
@@ -153,7 +155,7 @@ void ResultActions::copyAllSlice() {
             }
         } else {
             for (; copyNext_ < stop; ++copyNext_) {
-                lineseek::ui::AppendEntryPlainText(copyText_, entries, copyNext_);
+                AppendEntryPlainText(copyText_, entries, copyNext_);
                 copyText_.append('\n');
             }
             if (copyText_.size() > copyLimit_) {
@@ -250,3 +252,5 @@ void ResultActions::showError(const QString& text) {
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();
 }
+
+} // namespace lineseek::ui

@@ -16,6 +16,9 @@
 #include "ui/TextView.h"
 
 class QWidget;
+
+namespace lineseek::ui {
+
 class THListBox;
 
 // What the results list's context menu does with an entry: view it, copy it, copy its
@@ -84,3 +87,5 @@ private:
     qsizetype copySize_ = 0;
     QByteArray copyText_;
 };
+
+} // namespace lineseek::ui

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace lineseek::ui {
+
 // --- EntryBatch ---
 
 void EntryBatch::reserve(std::size_t entries, std::size_t bytes) {
@@ -268,3 +270,5 @@ std::size_t ResultsFeed::waitingEntries() const {
     std::lock_guard lock(mutex_);
     return waitingEntries_;
 }
+
+} // namespace lineseek::ui

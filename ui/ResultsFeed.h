@@ -19,6 +19,8 @@
 #include "search/ResultEntries.h"
 #include "search/SearchSink.h"
 
+namespace lineseek::ui {
+
 // The most bytes of a line that a result entry keeps. A longer line is shown cut there and
 // ends in the cut mark: one match in a minified or binary file can be megabytes long, and a
 // million entries must fit in memory. The viewer still shows the whole line.
@@ -186,3 +188,5 @@ private:
     std::chrono::steady_clock::time_point lastSignal_{};
     bool signalOutstanding_ = false;
 };
+
+} // namespace lineseek::ui

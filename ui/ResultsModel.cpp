@@ -13,6 +13,8 @@
 #include "ui/DisplayText.h"
 #include "ui/ResultsFeed.h"
 
+namespace lineseek::ui {
+
 QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
                          bool cut, std::vector<qsizetype>* starts) {
     QString text;
@@ -206,3 +208,5 @@ std::shared_ptr<const lineseek::Query> ResultsModel::runOf(std::size_t row) cons
                          [](std::size_t r, const Run& run) { return r < run.first; });
     return after == runs_.begin() ? nullptr : std::prev(after)->run;
 }
+
+} // namespace lineseek::ui

@@ -19,6 +19,8 @@
 #include "search/ResultEntries.h"
 #include "ui/Highlight.h"
 
+namespace lineseek::ui {
+
 class EntryBatch;
 class ResultsFeed;
 
@@ -113,3 +115,5 @@ private:
     QSize itemSize_;
     bool drainScheduled_ = false;
 };
+
+} // namespace lineseek::ui

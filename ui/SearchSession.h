@@ -16,9 +16,10 @@
 
 class QThread;
 class QTimer;
-class ResultsModel;
 
 namespace lineseek::ui {
+
+class ResultsModel;
 
 // How a run ended, as the window reports it.
 struct SearchEnd {
@@ -68,7 +69,7 @@ signals:
     // The progress of the run: the file being read now (empty before any) and the counters.
     void progressed(const ResultsFeed::Progress& progress);
     // The run has ended and everything it delivered is listed.
-    void finished(const lineseek::ui::SearchEnd& end);
+    void finished(const SearchEnd& end);
 
 private:
     // The worker is done: lists what it left in the feed, a slice per turn, then finishes.

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace lineseek::ui {
+
 namespace {
 
 // The value of one "Name:   1234 kB" line, in bytes.
@@ -76,3 +78,5 @@ QString FormatPhysicalMemory(quint64 totalBytes, const QLocale& locale) {
 QString FormatMemoryLoad(int percent) {
     return QString::number(percent) + QStringLiteral(" %");
 }
+
+} // namespace lineseek::ui

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace lineseek::ui {
+
 // The two figures of the machine that the About box shows.
 struct MemoryStatus {
     quint64 totalBytes = 0; // physical memory
@@ -29,3 +31,5 @@ QString FormatPhysicalMemory(quint64 totalBytes, const QLocale& locale = QLocale
 
 // The memory load as the About box shows it: "37 %".
 QString FormatMemoryLoad(int percent);
+
+} // namespace lineseek::ui

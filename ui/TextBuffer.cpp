@@ -24,6 +24,8 @@ using lineseek::ui::GlyphAt;
 using lineseek::ui::LoadResult;
 using lineseek::ui::Utf8SequenceAt;
 
+namespace lineseek::ui {
+
 namespace {
 
 using Byte = unsigned char;
@@ -451,3 +453,5 @@ QString TextBuffer::text(std::int64_t from, std::int64_t to) const {
     }
     return text;
 }
+
+} // namespace lineseek::ui

@@ -15,6 +15,8 @@
 
 #include "ui/TextLoad.h"
 
+namespace lineseek::ui {
+
 // Built for files of gigabytes: the bytes are held once (read, never mapped, so a file that
 // shrinks under us cannot fault) and the index of line starts is made in one pass.
 //
@@ -123,3 +125,5 @@ private:
     static constexpr std::int64_t kMarkSpacing = 64 << 10;
     mutable std::unordered_map<std::int64_t, std::vector<ColumnMark>> marks_;
 };
+
+} // namespace lineseek::ui

@@ -11,6 +11,8 @@
 #include "ui/DisplayText.h"
 #include "ui/TextBuffer.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 // How far back a backward find looks at a time: the nearest occurrence is found without
@@ -76,7 +78,7 @@ bool TextFinder::accepts(const TextBuffer& buffer, const Form& form, std::int64_
             if (buffer.snapToBoundary(i) != i) {
                 return false;
             }
-            const lineseek::ui::Glyph glyph = lineseek::ui::GlyphAt(base + i, base + size, 0);
+            const Glyph glyph = GlyphAt(base + i, base + size, 0);
             if (glyph.bytes != 1 || glyph.shown != base[i]) {
                 return false;
             }
@@ -236,3 +238,5 @@ TextFinder::Hit TextFinder::find(const TextBuffer& buffer, std::int64_t from, st
     }
     return best;
 }
+
+} // namespace lineseek::ui

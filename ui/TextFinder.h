@@ -13,6 +13,8 @@
 #include "search/Matcher.h"
 #include "search/Query.h"
 
+namespace lineseek::ui {
+
 class TextBuffer;
 
 // Looks for a text in a TextBuffer as the find box asks: ASCII case folded unless Match case,
@@ -64,3 +66,5 @@ private:
     std::vector<Form> forms_;
     bool wholeWord_;
 };
+
+} // namespace lineseek::ui

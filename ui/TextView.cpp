@@ -22,6 +22,8 @@
 #include "ui/DisplayText.h"
 #include "ui/Highlight.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 // Whether text in `font` lies on fixed cells: the font says it is fixed-pitch, and narrow, wide
@@ -240,7 +242,7 @@ void TextView::updateMetrics() {
         painter.setFont(font());
         painter.setPen(Qt::black);
         QString text;
-        lineseek::ui::AppendCodePoint(text, c);
+        AppendCodePoint(text, c);
         painter.drawText(QPointF(8, 40), text);
         return image;
     };
@@ -316,7 +318,7 @@ void TextView::paintEvent(QPaintEvent*) {
                                selectionEnd(),
                                pal.color(QPalette::Text),
                                pal.color(QPalette::HighlightedText),
-                               lineseek::ui::HitBackground(pal, pal.currentColorGroup(), false)};
+                               HitBackground(pal, pal.currentColorGroup(), false)};
     paintedHits_.clear();
     const int rows = viewport()->height() / lineHeight_ + 1;
     if (marked_ >= top_ && marked_ < top_ + rows) {
@@ -367,12 +369,10 @@ void TextView::paintLine(QPainter& painter, const PaintContext& context, int row
     // one column, a tab at most kTabWidth columns.
     const std::vector<lineseek::ByteRange> hits =
         hitsOn(line, pos,
-               pos + 4 * (static_cast<std::int64_t>(context.rightColumn) - column + 1 +
-                          lineseek::ui::kTabWidth));
+               pos + 4 * (static_cast<std::int64_t>(context.rightColumn) - column + 1 + kTabWidth));
     std::size_t hit = 0;
     while (pos < end && column < context.rightColumn) {
-        const lineseek::ui::Glyph g =
-            lineseek::ui::GlyphAt(context.base + pos, context.base + end, column);
+        const Glyph g = GlyphAt(context.base + pos, context.base + end, column);
         if (column + g.columns > context.leftColumn) {
             const double x = column * cellWidth_ - context.xOffset;
             const bool selected = pos >= context.selStart && pos < context.selEnd;
@@ -427,7 +427,7 @@ void TextView::paintLine(QPainter& painter, const PaintContext& context, int row
 void TextView::paintGlyph(QPainter& painter, const PaintContext& context, char32_t shown,
                           int columns, double x, int y, bool selected) {
     const QPalette& pal = palette();
-    const int byte = lineseek::ui::ControlByteShownAs(shown);
+    const int byte = ControlByteShownAs(shown);
     if (byte >= 0 && !controlPictures_) {
         // No font draws the control pictures: the byte's caret-notation letter (NUL @,
         // SOH A, ... ESC [, DEL ?) in reverse video.
@@ -439,7 +439,7 @@ void TextView::paintGlyph(QPainter& painter, const PaintContext& context, char32
         // Drawn on its own so that a glyph of another advance (a fallback font, a control
         // picture) cannot shift the columns after it.
         QString one;
-        lineseek::ui::AppendCodePoint(one, shown);
+        AppendCodePoint(one, shown);
         painter.setPen(selected ? context.selectedColor : context.textColor);
         painter.drawText(QPointF(x, y + ascent_), one);
     }
@@ -751,3 +751,5 @@ void TextView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
 }
+
+} // namespace lineseek::ui

@@ -23,6 +23,8 @@ namespace lineseek {
 class Query;
 }
 
+namespace lineseek::ui {
+
 // The viewer's text widget: a read-only view of a TextBuffer (one file's bytes, built for
 // files of gigabytes) that paints only the lines on screen, with a caret, a selection, the
 // keys and the mouse of a read-only editor.
@@ -204,3 +206,5 @@ private:
     void updateMargin();
     void paintLineNumbers(QPainter& painter, const QRect& rect);
 };
+
+} // namespace lineseek::ui

@@ -25,6 +25,8 @@
 #include "ui/TextFinder.h"
 #include "ui/TextView.h"
 
+namespace lineseek::ui {
+
 namespace {
 
 // How long a load runs before it shows its progress.
@@ -100,11 +102,10 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     }
 }
 
-bool TfrmVediTesto::LoadFile(const lineseek::ui::FileToShow& file, QString* error) {
+bool TfrmVediTesto::LoadFile(const FileToShow& file, QString* error) {
     const std::string& path = file.path;
     const std::size_t slash = path.rfind('/');
-    const QString name =
-        lineseek::ui::PathText(slash == std::string::npos ? path : path.substr(slash + 1));
+    const QString name = PathText(slash == std::string::npos ? path : path.substr(slash + 1));
     // A file of gigabytes takes seconds to read: past a moment the load shows its progress,
     // keeps the windows painted, and can be cancelled.
     QElapsedTimer elapsed;
@@ -283,3 +284,5 @@ void TfrmVediTesto::Beep() {
     QApplication::beep();
     emit beeped();
 }
+
+} // namespace lineseek::ui

@@ -9,9 +9,12 @@
 
 #include "ui/FileToShow.h"
 
-class FindDialog;
 class QStatusBar;
 class QToolButton;
+
+namespace lineseek::ui {
+
+class FindDialog;
 class TextView;
 
 // The viewer: one file of the results, read-only, opened at the line of the chosen entry, with
@@ -28,7 +31,7 @@ public:
     // text when the file could not be opened; `error` receives the message for the user
     // ("Cannot open file PATH: REASON." when it cannot be opened), or an empty text when the
     // user cancelled a long load.
-    bool LoadFile(const lineseek::ui::FileToShow& file, QString* error);
+    bool LoadFile(const FileToShow& file, QString* error);
 
     // "Line N" in the status bar, N being the line of the selection's start.
     void ShowLineNumber();
@@ -60,7 +63,7 @@ protected:
 
 private:
     // What the last LoadFile was asked to show.
-    lineseek::ui::FileToShow shown_;
+    FileToShow shown_;
 
     void Beep();
     // Tells why a copy put nothing on the clipboard: the selection is past the copy limit.
@@ -73,3 +76,5 @@ private:
     // Opens the find box over the viewer: emptied (Find), or as it was left (Ctrl+F).
     void showFindBox(bool reset);
 };
+
+} // namespace lineseek::ui

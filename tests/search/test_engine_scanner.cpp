@@ -12,6 +12,7 @@
 #include "fuzz/ScannerOracle.h"
 #include "search/FileScanner.h"
 #include "search/SearchState.h"
+#include "search/test_engine_support.h"
 
 using lineseek::FileScanner;
 
@@ -32,36 +33,6 @@ std::vector<Line> reference(const std::string& data, const std::string& text, bo
                             bool wholeWords, std::size_t maxLine) {
     return lineseek::oracle::scan(data, text, matchCase, wholeWords, maxLine);
 }
-
-// Hands out the bytes in reads of the given sizes (cycled); when asked, it can read again.
-class SplitSource : public lineseek::ByteSource {
-public:
-    SplitSource(const std::string& data, std::vector<std::size_t> sizes, bool readAgain = false)
-        : data_(data), sizes_(std::move(sizes)), readAgain_(readAgain) {}
-    bool canReadAgain() const override { return readAgain_; }
-    ssize_t readAt(std::uint64_t offset, char* out, std::size_t size) override {
-        ++readsAgain;
-        const std::size_t want = std::min<std::size_t>(size, data_.size() - offset);
-        std::copy_n(data_.data() + offset, want, out);
-        return static_cast<ssize_t>(want);
-    }
-    int readsAgain = 0;
-
-    ssize_t read(char* out, std::size_t size) override {
-        const std::size_t want =
-            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
-        std::copy_n(data_.data() + at_, want, out);
-        at_ += want;
-        return static_cast<ssize_t>(want);
-    }
-
-private:
-    const std::string& data_;
-    std::vector<std::size_t> sizes_;
-    bool readAgain_;
-    std::size_t turn_ = 0;
-    std::size_t at_ = 0;
-};
 
 class Recorder : public lineseek::LineSink {
 public:

@@ -1,11 +1,21 @@
 #pragma once
 
+// What the engine's tests share: a sink that records a whole run as one text, runs of the
+// engine as the window and the command line start them, and a byte source that cuts its bytes
+// into reads of chosen sizes.
+
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "search/ByteSource.h"
 #include "search/Search.h"
 #include "search/SearchSink.h"
 #include "support/TempTree.h"
@@ -45,14 +55,44 @@ private:
     bool withProgress_;
 };
 
-// One search over `folder` as the user would state it; the transcript of the run.
+// What one run gave: its outcome, its transcript and its counters.
 struct RunResult {
     lineseek::RunOutcome outcome;
     std::string transcript;
     std::int64_t scanned;
     std::int64_t found;
+    // The folder the walk took (the request's folder as PrepareRun gives it): every path in the
+    // transcript starts with it.
+    std::string walked;
 };
 
+// Runs `request` with `options`, the progress calls recorded in the transcript when asked.
+inline RunResult RunRequest(const lineseek::SearchRequest& request,
+                            const lineseek::ScanOptions& options = {}, bool withProgress = false) {
+    lineseek::SearchState state;
+    std::string walked = lineseek::PrepareRun(state, request);
+    TranscriptSink sink(withProgress);
+    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walked, sink, options);
+    return {outcome, std::move(sink.text), state.FilesScanned, state.FilesFound, std::move(walked)};
+}
+
+// The paths of the transcript's lines of one kind ('S': searched, 'F': listed, ...), in the
+// order of the run, each relative to the walked folder (a path outside it stays whole).
+inline std::vector<std::string> PathsOf(const RunResult& run, char kind) {
+    std::vector<std::string> paths;
+    const std::string head{kind, ' '};
+    std::istringstream lines(run.transcript);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(head, 0) == 0) {
+            std::string path = line.substr(head.size());
+            paths.push_back(path.rfind(run.walked, 0) == 0 ? path.substr(run.walked.size())
+                                                           : std::move(path));
+        }
+    }
+    return paths;
+}
+
+// One search over `folder` as the user would state it; the transcript of the run.
 inline RunResult RunSearch(const std::string& folder, const std::string& text, bool subDirs,
                            bool matchCase = true, bool wholeWords = false,
                            const std::string& mask = "*", unsigned threads = 1,
@@ -64,11 +104,38 @@ inline RunResult RunSearch(const std::string& folder, const std::string& text, b
     request.subDirs = subDirs;
     request.matchCase = matchCase;
     request.wholeWords = wholeWords;
-    lineseek::SearchState state;
-    const std::string walkFolder = lineseek::PrepareRun(state, request);
-    TranscriptSink sink(withProgress);
     lineseek::ScanOptions options;
     options.threads = threads;
-    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walkFolder, sink, options);
-    return {outcome, sink.text, state.FilesScanned, state.FilesFound};
+    return RunRequest(request, options, withProgress);
 }
+
+// Hands out `data` (not copied: it must outlive the source) in reads of the given sizes, cycled;
+// when asked, it can read again at an offset, as a regular file can.
+class SplitSource : public lineseek::ByteSource {
+public:
+    SplitSource(std::string_view data, std::vector<std::size_t> sizes, bool readAgain = false)
+        : data_(data), sizes_(std::move(sizes)), readAgain_(readAgain) {}
+    bool canReadAgain() const override { return readAgain_; }
+    ssize_t readAt(std::uint64_t offset, char* out, std::size_t size) override {
+        ++readsAgain;
+        const std::size_t want = std::min<std::size_t>(size, data_.size() - offset);
+        std::copy_n(data_.data() + offset, want, out);
+        return static_cast<ssize_t>(want);
+    }
+    int readsAgain = 0;
+
+    ssize_t read(char* out, std::size_t size) override {
+        const std::size_t want =
+            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
+        std::copy_n(data_.data() + at_, want, out);
+        at_ += want;
+        return static_cast<ssize_t>(want);
+    }
+
+private:
+    std::string_view data_;
+    std::vector<std::size_t> sizes_;
+    bool readAgain_;
+    std::size_t turn_ = 0;
+    std::size_t at_ = 0;
+};

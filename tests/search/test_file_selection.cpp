@@ -28,20 +28,11 @@ std::vector<std::string> Scanned(const TempTree& tree, lineseek::SearchRequest r
                                  unsigned threads = 1) {
     request.folder = tree.path();
     request.subDirs = true;
-    lineseek::SearchState state;
-    const std::string folder = lineseek::PrepareRun(state, request);
-    TranscriptSink sink(true);
     lineseek::ScanOptions options;
     options.threads = threads;
-    lineseek::ScanFolder(state, folder, sink, options);
-    std::vector<std::string> files;
-    std::istringstream lines(sink.text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("S ", 0) == 0) {
-            files.push_back(line.substr(2 + folder.size()));
-        }
-    }
-    EXPECT_EQ(state.FilesScanned, static_cast<std::int64_t>(files.size()));
+    const RunResult run = RunRequest(request, options, true);
+    std::vector<std::string> files = PathsOf(run, 'S');
+    EXPECT_EQ(run.scanned, static_cast<std::int64_t>(files.size()));
     return files;
 }
 
@@ -211,17 +202,11 @@ TEST(BinaryFiles, NulInTheFirstBlockOnly) {
         request.mask = "*";
         request.matchCase = true;
         request.skipBinary = skip;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink;
-        lineseek::ScanFolder(state, folder, sink, {});
-        EXPECT_EQ(state.FilesScanned, 4) << "binary files still count as scanned";
+        const RunResult run = RunRequest(request);
+        EXPECT_EQ(run.scanned, 4) << "binary files still count as scanned";
         std::string listed;
-        std::istringstream lines(sink.text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("F ", 0) == 0) {
-                listed += line.substr(2 + folder.size()) + " ";
-            }
+        for (const std::string& file : PathsOf(run, 'F')) {
+            listed += file + " ";
         }
         EXPECT_EQ(listed, skip ? "3-late 4-text " : "1-start 2-middle 3-late 4-text ");
     }
@@ -241,26 +226,6 @@ std::string Utf16(std::u16string_view text, bool bigEndian, bool mark = true) {
     }
     return out;
 }
-
-// Hands out bytes in reads of the given sizes (cycled).
-class ChoppedSource : public lineseek::ByteSource {
-public:
-    ChoppedSource(std::string data, std::vector<std::size_t> sizes)
-        : data_(std::move(data)), sizes_(std::move(sizes)) {}
-    ssize_t read(char* out, std::size_t size) override {
-        const std::size_t want =
-            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
-        std::copy_n(data_.data() + at_, want, out);
-        at_ += want;
-        return static_cast<ssize_t>(want);
-    }
-
-private:
-    std::string data_;
-    std::vector<std::size_t> sizes_;
-    std::size_t turn_ = 0;
-    std::size_t at_ = 0;
-};
 
 std::string ReadAll(lineseek::ByteSource& source, std::size_t ask) {
     std::string out;
@@ -303,7 +268,7 @@ TEST(ByteOrder, DecodingTable) {
         for (const std::vector<std::size_t>& sizes :
              std::vector<std::vector<std::size_t>>{{1}, {2}, {3}, {1, 4, 2}, {1 << 20}}) {
             for (std::size_t ask : {4u, 5u, 64u}) {
-                ChoppedSource raw(c.bytes, sizes);
+                SplitSource raw(c.bytes, sizes);
                 lineseek::TextSource source(raw);
                 EXPECT_EQ(ReadAll(source, ask), c.text);
             }
@@ -323,7 +288,7 @@ TEST(ByteOrder, RandomBytesDecodeTheSameInAnyPieces) {
         }
         std::string whole;
         lineseek::DecodeText(bytes.data(), bytes.size(), whole);
-        ChoppedSource raw(bytes, {1 + random() % 5, 1 + random() % 3});
+        SplitSource raw(bytes, {1 + random() % 5, 1 + random() % 3});
         lineseek::TextSource source(raw);
         ASSERT_EQ(ReadAll(source, 4 + random() % 7), whole) << "round " << round;
     }
@@ -415,19 +380,9 @@ protected:
         request.ignoreFiles = true;
         request.folder = repo_.path() + "/" + folder;
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string walked = lineseek::PrepareRun(state, request);
-        TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
-        lineseek::ScanFolder(state, walked, sink, options);
-        std::vector<std::string> files;
-        std::istringstream lines(sink.text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("S ", 0) == 0) {
-                files.push_back(line.substr(2 + walked.size()));
-            }
-        }
+        std::vector<std::string> files = PathsOf(RunRequest(request, options, true), 'S');
         std::sort(files.begin(), files.end());
         return files;
     }

@@ -38,14 +38,10 @@ RunResult RunPattern(const std::string& folder, const std::string& pattern, bool
     request.matchCase = matchCase;
     request.wholeWords = wholeWords;
     request.regex = true;
-    lineseek::SearchState state;
-    const std::string walkFolder = lineseek::PrepareRun(state, request);
-    TranscriptSink sink;
     lineseek::ScanOptions options;
     options.threads = threads;
     options.maxLineBytes = maxLineBytes;
-    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walkFolder, sink, options);
-    return {outcome, sink.text, state.FilesScanned, state.FilesFound};
+    return RunRequest(request, options);
 }
 
 // The reference: PCRE2 (a different engine) on UTF-8 with bytes that are not UTF-8 matching

@@ -48,6 +48,18 @@ std::vector<std::string> BuildTree(const TempTree& tree) {
     return files;
 }
 
+// One folder of 800 one-line files, many/f1000 to many/f1799 (numbered so that their order by
+// name is their order by number); their paths in that order.
+std::vector<std::string> BuildWideFolder(const TempTree& tree) {
+    std::vector<std::string> files;
+    for (int f = 0; f < 800; ++f) {
+        const std::string name = NumberedName("many/f", 1000 + f);
+        tree.write(name, "a line\n");
+        files.push_back(tree.at(name));
+    }
+    return files;
+}
+
 // Whether the first page of `path` is in the page cache. mincore looks without reading (a
 // read that may not wait would start reading the page in).
 bool InCache(const std::string& path) {
@@ -196,12 +208,7 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsTwoSampledFilesInARowMissingFromTheCac
 // not in the cache it does, by the second sampled file.
 TEST(ReadAhead, ARunStartsItOnlyWhereTheTreeIsMissingFromTheCache) {
     TempTree tree;
-    std::vector<std::string> files;
-    for (int f = 0; f < 400; ++f) {
-        const std::string name = "many/f" + std::to_string(1000 + f);
-        tree.write(name, "a line\n");
-        files.push_back(tree.at(name));
-    }
+    const std::vector<std::string> files = BuildWideFolder(tree);
     std::atomic<int> starts{0};
     StarterForTest counting([&](std::thread& t, std::function<void()>& work) {
         ++starts;
@@ -215,14 +222,10 @@ TEST(ReadAhead, ARunStartsItOnlyWhereTheTreeIsMissingFromTheCache) {
         request.text = "line";
         request.mask = "*";
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink;
         lineseek::ScanOptions options;
         options.threads = 1;
         options.readAhead = ReadAheadSettings{};
-        lineseek::ScanFolder(state, folder, sink, options);
-        EXPECT_EQ(state.FilesFound, 400);
+        EXPECT_EQ(RunRequest(request, options).found, static_cast<std::int64_t>(files.size()));
         return starts.load();
     };
     run(); // every file in the cache
@@ -241,20 +244,9 @@ void Opened(ReadAhead& readAhead, const std::vector<std::string>& files, std::ui
     ::close(fd);
 }
 
-// 800 files in one folder, in walk order.
-std::vector<std::string> BuildFlatTree(const TempTree& tree) {
-    std::vector<std::string> files;
-    for (int f = 0; f < 800; ++f) {
-        const std::string name = "many/f" + std::to_string(1000 + f);
-        tree.write(name, "a line\n");
-        files.push_back(tree.at(name));
-    }
-    return files;
-}
-
 TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
     TempTree tree;
-    const std::vector<std::string> files = BuildFlatTree(tree);
+    const std::vector<std::string> files = BuildWideFolder(tree);
     if (!DropFromCache({files[0], files[64]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
@@ -327,15 +319,11 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
         request.text = "needle";
         request.mask = "*";
         request.subDirs = true;
-        lineseek::SearchState state;
-        const std::string folder = lineseek::PrepareRun(state, request);
-        TranscriptSink sink(true);
         lineseek::ScanOptions options;
         options.threads = threads;
         // Started at once, with scouts listing two folders ahead; or on a missing file, without.
         options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
-        lineseek::ScanFolder(state, folder, sink, options);
-        return sink.text;
+        return RunRequest(request, options, true).transcript;
     };
     const std::string expected = run(ReadAheadMode::Off, false, 1);
     ASSERT_NE(expected.find("M 6|a needle here"), std::string::npos);
@@ -400,7 +388,7 @@ TEST(ReadAhead, WithItsScoutsRefusedTheHelperWalksAlone) {
 // left marked as running: the scan's next missing file starts it again.
 TEST(ReadAhead, AHelperQuietBeforeItsStartReturnedStartsAgain) {
     TempTree tree;
-    const std::vector<std::string> files = BuildFlatTree(tree);
+    const std::vector<std::string> files = BuildWideFolder(tree);
     if (!DropFromCache({files[0], files[64]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }

@@ -101,6 +101,16 @@ struct FaultCase {
     std::function<std::string(const TempTree&)> expected;
 };
 
+// Does `act` just before a one-thread run opens the file `name` of the tree.
+void BeforeOpening(const TempTree& t, HookSink& sink, const std::string& name,
+                   std::function<void()> act) {
+    sink.onScanning = [path = t.at(name), act = std::move(act)](std::string_view scanning) {
+        if (scanning == path) {
+            act();
+        }
+    };
+}
+
 void RemoveAll(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
@@ -155,11 +165,7 @@ const FaultCase kFaultCases[] = {
          t.write("c", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at("b")) {
-                 ::unlink(t.at("b").c_str());
-             }
-         };
+         BeforeOpening(t, sink, "b", [&t] { ::unlink(t.at("b").c_str()); });
      },
      [](const TempTree& t) {
          return Hit(t, "a") + "U " + t.at("b") + ": No such file or directory\n" + Hit(t, "c") +
@@ -173,11 +179,7 @@ const FaultCase kFaultCases[] = {
          t.write("c/z", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at("a")) {
-                 RemoveAll(t.at("b"));
-             }
-         };
+         BeforeOpening(t, sink, "a", [&t] { RemoveAll(t.at("b")); });
      },
      [](const TempTree& t) {
          return Hit(t, "a") + "U " + t.at("b") + "/: No such file or directory\n" + Hit(t, "c/z") +
@@ -191,11 +193,7 @@ const FaultCase kFaultCases[] = {
          t.write("c/z", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at("b/2")) {
-                 RemoveAll(t.at("b"));
-             }
-         };
+         BeforeOpening(t, sink, "b/2", [&t] { RemoveAll(t.at("b")); });
      },
      [](const TempTree& t) {
          return Hit(t, "b/1") + "U " + t.at("b/2") + ": No such file or directory\nU " +
@@ -223,11 +221,8 @@ const FaultCase kDeepFaultCases[] = {
          t.write("zz/4", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at(DeepName(70) + "m/1")) {
-                 ::rename(t.at(DeepName(70) + "m").c_str(), t.at("moved").c_str());
-             }
-         };
+         BeforeOpening(t, sink, DeepName(70) + "m/1",
+                       [&t] { ::rename(t.at(DeepName(70) + "m").c_str(), t.at("moved").c_str()); });
      },
      [](const TempTree& t) {
          return Hit(t, DeepName(70) + "m/1") + Hit(t, DeepName(70) + "z/2") +
@@ -241,11 +236,8 @@ const FaultCase kDeepFaultCases[] = {
          t.write("zz/4", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at(DeepName(70) + "m/2")) {
-                 RemoveAll(t.at(DeepName(70) + "m"));
-             }
-         };
+         BeforeOpening(t, sink, DeepName(70) + "m/2",
+                       [&t] { RemoveAll(t.at(DeepName(70) + "m")); });
      },
      [](const TempTree& t) {
          return Hit(t, DeepName(70) + "m/1") + "U " + t.at(DeepName(70) + "m/2") +
@@ -260,11 +252,7 @@ const FaultCase kDeepFaultCases[] = {
          t.write("zz/4", "hit\n");
      },
      [](const TempTree& t, HookSink& sink) {
-         sink.onScanning = [&t](std::string_view path) {
-             if (path == t.at(DeepName(70) + "m/2")) {
-                 RemoveAll(t.at(DeepName(68)));
-             }
-         };
+         BeforeOpening(t, sink, DeepName(70) + "m/2", [&t] { RemoveAll(t.at(DeepName(68))); });
      },
      [](const TempTree& t) {
          return Hit(t, DeepName(70) + "m/1") + "U " + t.at(DeepName(70) + "m/2") +
@@ -351,12 +339,10 @@ void BindSocket(const std::string& path) {
 // Replaces the listed file `name` with something else just before it is opened.
 void SwapInBeforeOpening(const TempTree& t, HookSink& sink, const std::string& name,
                          std::function<void(const std::string&)> swap) {
-    sink.onScanning = [&t, name, swap](std::string_view path) {
-        if (path == t.at(name)) {
-            ::unlink(t.at(name).c_str());
-            swap(t.at(name));
-        }
-    };
+    BeforeOpening(t, sink, name, [&t, name, swap] {
+        ::unlink(t.at(name).c_str());
+        swap(t.at(name));
+    });
 }
 
 const SpecialCase kSpecialCases[] = {

@@ -20,6 +20,8 @@
 #include "ui/Forms.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // Relative luminance of a colour (sRGB), 0 for black to 1 for white.

@@ -4,7 +4,6 @@
 // editor, by the argument vector it is given and by a real command that records what it
 // got), a folder dropped on the window, and the boxes' completions.
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -26,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "support/BoxCatcher.h"
+#include "support/MenuChooser.h"
 #include "support/TempTree.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/DisplayText.h"
@@ -34,6 +33,8 @@
 #include "ui/Main.h"
 #include "ui/ResultActions.h"
 #include "ui/VediTesto.h"
+
+using namespace lineseek::ui;
 
 namespace {
 
@@ -138,8 +139,9 @@ private slots:
 private:
     // Fills the list from a search of `text` in `folder`.
     void searchFor(const QByteArray& folder, const QString& text);
-    // Opens the context menu with `open` and clicks the action named `action` in it (none: the
-    // menu is closed with Esc); `enabled` gets the names of the actions it offered enabled.
+    // Opens the list's context menu with `open` and clicks the action named `action` in it
+    // (none: the menu is closed with Esc); `enabled` gets the names of the actions it offered
+    // enabled.
     void useMenu(const std::function<void()>& open, const QString& action,
                  QStringList* enabled = nullptr);
     void rightClickRow(int row);
@@ -201,42 +203,8 @@ void tst_Actions::searchFor(const QByteArray& folder, const QString& text) {
 }
 
 void tst_Actions::useMenu(const std::function<void()>& open, const QString& action,
-                          QStringList* offered) {
-    QStringList enabled;
-    bool found = false;
-    QTimer look;
-    look.setInterval(10);
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible() || found) {
-            return;
-        }
-        found = true;
-        QAction* chosen = nullptr;
-        for (QAction* item : menu->actions()) {
-            if (!item->isSeparator() && item->isEnabled()) {
-                enabled << item->objectName();
-            }
-            if (item->objectName() == action) {
-                chosen = item;
-            }
-        }
-        if (menu->objectName() != QStringLiteral("mnuRighe")) {
-            enabled.prepend(QStringLiteral("wrong menu: ") + menu->objectName());
-        }
-        if (chosen != nullptr && chosen->isEnabled()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-        } else {
-            QTest::keyClick(menu, Qt::Key_Escape);
-        }
-    });
-    look.start();
-    open();
-    QTRY_VERIFY_WITH_TIMEOUT(found, 5000);
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-    if (offered != nullptr) {
-        *offered = enabled;
-    }
+                          QStringList* enabled) {
+    testsupport::ChooseFromMenu(open, QStringLiteral("mnuRighe"), action, enabled);
 }
 
 void tst_Actions::rightClickRow(int row) {

@@ -12,6 +12,8 @@
 
 #include "ui/Application.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // A widget whose key handler fails the way a handler short of memory or of a file would.

@@ -24,6 +24,8 @@
 #include "ui/Main.h"
 #include "ui/ResultActions.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 constexpr char kInPrivateBus[] = "LINESEEK_TST_PRIVATE_BUS";

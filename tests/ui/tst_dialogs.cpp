@@ -25,6 +25,8 @@
 #include "ui/Main.h"
 #include "ui/SystemMemory.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // What exec() returns when a test's action left the dialog open and the test closed it.

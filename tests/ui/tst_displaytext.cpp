@@ -12,6 +12,7 @@
 
 using lineseek::ui::AppendDisplayText;
 using lineseek::ui::DisplayText;
+using lineseek::ui::EntryDisplayText;
 
 namespace {
 

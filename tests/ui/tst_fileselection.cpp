@@ -24,6 +24,8 @@
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 QString Q(const std::string& s) {

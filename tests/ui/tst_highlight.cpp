@@ -28,6 +28,8 @@
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 using Ranges = QList<QPair<int, int>>;

@@ -7,21 +7,18 @@
 #include <cstdlib>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -30,11 +27,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/MenuChooser.h"
 #include "support/TempTree.h"
 #include "ui/Forms.h"
 #include "ui/HListBox.h"
 #include "ui/Main.h"
 #include "ui/Settings.h"
+
+using namespace lineseek::ui;
 
 namespace {
 
@@ -242,29 +242,10 @@ void tst_History::clearHistoryForgetsMemoryAndDisk() {
     QVERIFY(!offers("txtTesto").isEmpty());
 
     // The box's context menu, opened by the right button as the system delivers it.
-    QStringList offered;
-    bool found = false;
-    QTimer look;
-    look.setInterval(10);
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr || !menu->isVisible() || found) {
-            return;
-        }
-        found = true;
-        for (QAction* action : menu->actions()) {
-            if (action->objectName() == QLatin1String("actClearHistory")) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        QTest::keyClick(menu, Qt::Key_Escape);
-    });
-    look.start();
     const QPoint inWindow = txtFiles->mapTo(frmMain, txtFiles->rect().center());
-    QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, inWindow);
-    QTRY_VERIFY_WITH_TIMEOUT(found, 5000);
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    testsupport::ChooseFromMenu(
+        [&] { QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, inWindow); },
+        QStringLiteral("mnuBox"), QStringLiteral("actClearHistory"));
 
     for (const char* box : {"txtDirectory", "txtTesto", "txtFiles", "txtExclude"}) {
         QVERIFY2(offers(box).isEmpty(), box);

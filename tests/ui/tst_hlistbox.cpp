@@ -18,6 +18,8 @@
 #include "ui/ResultsFeed.h"
 #include "ui/ResultsModel.h"
 
+using namespace lineseek::ui;
+
 using lineseek::EntryKind;
 
 class tst_HListBox : public QObject {

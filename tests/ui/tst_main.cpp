@@ -35,6 +35,8 @@
 #include "ui/Main.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // The unreadable-file case runs again in a child process of this program, as user nobody

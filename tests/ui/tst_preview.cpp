@@ -22,6 +22,8 @@
 #include "ui/PreviewPane.h"
 #include "ui/TextView.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // "line 1\n" ... "line N\n", with "needle" put on the given lines.

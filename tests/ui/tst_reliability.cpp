@@ -37,6 +37,8 @@
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 // Memory figures here are the program's: freed blocks held back by the address sanitizer's
 // quarantine would count as resident and hide them.
 extern "C" const char* __asan_default_options() {

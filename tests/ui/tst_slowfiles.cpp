@@ -32,6 +32,8 @@
 #include "ui/SearchSession.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 using testsupport::ShortReadMount;

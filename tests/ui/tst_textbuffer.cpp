@@ -18,6 +18,8 @@
 #include "support/TempTree.h"
 #include "ui/TextBuffer.h"
 
+using namespace lineseek::ui;
+
 class tst_TextBuffer : public QObject {
     Q_OBJECT
 

@@ -31,6 +31,8 @@
 #include "ui/TextView.h"
 #include "ui/VediTesto.h"
 
+using namespace lineseek::ui;
+
 namespace {
 
 // "line 1\n" ... "line N\n" with the given line end.
