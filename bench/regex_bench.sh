@@ -36,6 +36,7 @@ queries = [
     (r"\bstatic\s+int\s+\w+_probe\(", ["-rnE", r"\bstatic\s+int\s+\w+_probe\("]),
     (r"(?i)pm_(suspend|resume)", ["-rniE", r"pm_(suspend|resume)"]),
     (r"\w+\(\)", ["-rnE", r"\w+\(\)"]),
+    (r"[A-Z]{12,}", ["-rnE", r"[A-Z]{12,}"]),
 ]
 
 table = []

@@ -58,10 +58,22 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), textBytes_(query_->filterLength()),
-      pattern_(query_->regex()), wholeWords_(query_->wholeWords()),
-      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
-      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
-      block_(blockBytes_) {}
+      pattern_(query_->regex()), searchBlocks_(query_->searchesBlocks()),
+      wholeWords_(query_->wholeWords()), matchesNoLine_(query_->matchesNoLine()),
+      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
+      heldLineBytes_(heldLineBytes), block_(blockBytes_),
+      lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
+
+const char* FileScanner::withLFs(const char* data, std::size_t size) {
+    if (std::memchr(data, '\r', size) == nullptr) {
+        return data;
+    }
+    char* const out = lfBlock_.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = data[i] == '\r' ? '\n' : data[i];
+    }
+    return out;
+}
 
 std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
     if (matchesNoLine_) {
@@ -292,8 +304,34 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         searchFrom = std::max(searchFrom, pos);
         std::size_t partial = npos; // a hit in the block's unfinished last line
         bool finished = false;
+        // A pattern searched across the block: the block as it sees it (made at the first
+        // search), and the end of the match found, which settles its line when it lies inside.
+        const char* lfText = nullptr;
+        std::size_t matchEnd = npos;
+        auto nextCandidate = [&]() -> std::size_t {
+            if (!searchBlocks_) {
+                return candidate(buf, len, searchFrom);
+            }
+            if (searchFrom >= len) {
+                return npos;
+            }
+            if (lfText == nullptr) {
+                lfText = withLFs(buf, len);
+            }
+            std::size_t begin = 0;
+            if (!query_->findInBlock(std::string_view(lfText, len), searchFrom, begin, matchEnd)) {
+                return npos;
+            }
+            if (begin == len && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) {
+                return npos; // an empty match after the last line end is in no line
+            }
+            if (begin > floor && buf[begin] == '\n' && buf[begin - 1] == '\r') {
+                --begin; // the LF of a CR LF: the pair ends the line before it
+            }
+            return begin;
+        };
         for (;;) {
-            const std::size_t hit = candidate(buf, len, searchFrom);
+            const std::size_t hit = nextCandidate();
             if (hit == npos) {
                 break;
             }
@@ -305,9 +343,11 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t start = lineStartBefore(buf, floor, hit);
             const std::size_t lineEnd = end == npos ? len : end;
             const std::size_t next = end == npos ? len : afterLineEnd(buf, end, len, eof, skipLF);
-            const bool hits = pattern_
-                                  ? query_->lineHits(std::string_view(buf + start, lineEnd - start))
-                                  : !wholeWords_ || wordHit(buf, start, lineEnd, hit, true);
+            const bool hits =
+                !pattern_ ? !wholeWords_ || wordHit(buf, start, lineEnd, hit, true)
+                : searchBlocks_ && !wholeWords_ && matchEnd <= lineEnd
+                    ? true // the block's match lies inside the line
+                    : query_->lineHits(std::string_view(buf + start, lineEnd - start));
             if (hits) {
                 lineNo +=
                     static_cast<std::int64_t>(CountLineEnds(buf + countedPos, start - countedPos));
@@ -350,15 +390,20 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             longStart = consumed + lineStart;
             head_.clear();
             keepLongHead(buf + lineStart, carry);
-            longHit = partial != npos &&
-                      (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false));
+            // A pattern searched across the block may match the long line only with more of
+            // it: the line is held and judged whole, as every line is without a filter.
+            longHit = searchBlocks_ ||
+                      (partial != npos &&
+                       (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false)));
             keepLongTail();
         } else {
             std::memmove(buf, buf + lineStart, carry);
             consumed += lineStart;
             len = carry;
             if (partial != npos) {
-                searchFrom = partial - lineStart;
+                // A pattern searched across the block looks at the carried line from its start:
+                // with more of the line, a match may start before the one found.
+                searchFrom = searchBlocks_ ? 0 : partial - lineStart;
             } else {
                 searchFrom = n > 0 && carry >= n ? carry - n + 1 : 0;
             }

@@ -51,9 +51,12 @@ bool IsBinaryBlock(const char* data, std::size_t size);
 // one line without the text costs no more memory than a small one.
 //
 // A pattern is run on whole lines, and only on the lines that hold the text every match needs
-// (the query's filter, searched in the whole block); with no such text, on every line. A long
-// line that may hit is held whole (or read again) to be matched. Not safe to share between
-// threads.
+// (the query's filter, searched in the whole block). With no such text the pattern itself is
+// searched across the block's complete lines (Query::findInBlock, on a copy of the block with
+// every CR an LF when it holds a CR), and the line where a match starts is judged alone, as
+// a line found by the filter is; a pattern that cannot be searched so (Query::searchesBlocks)
+// is run on every line. A long line that may hit is held whole (or read again) to be matched.
+// Not safe to share between threads; the query is.
 class FileScanner {
 public:
     static constexpr std::size_t kDefaultBlockBytes = 256 * 1024;
@@ -96,11 +99,15 @@ private:
     // The lines that hold an occurrence of the filter at or after `from`: its offset in
     // data[0, size), or npos; with no filter, `from` itself while it is inside the data.
     std::size_t candidate(const char* data, std::size_t size, std::size_t from) const;
+    // The block data[0, size) with every CR an LF, for findInBlock: data itself when it holds
+    // no CR, else a copy in lfBlock_.
+    const char* withLFs(const char* data, std::size_t size);
 
     std::shared_ptr<const Query> query_;
     const Matcher& matcher_; // the query's filter
     std::size_t textBytes_;  // the filter's length
     bool pattern_;           // lines are judged whole by the query's pattern
+    bool searchBlocks_;      // the pattern, with no filter, is searched across the block
     bool wholeWords_;
     bool skipBinary_ = false;
     bool matchesNoLine_; // no line can hit (an empty text, or one that holds CR or LF)
@@ -109,7 +116,8 @@ private:
     std::size_t heldLineBytes_;
     bool headDropped_ = false; // the long line's start was let go: read it again on a hit
     std::vector<char> block_;
-    std::string head_; // the kept start of a line longer than half a block
+    std::vector<char> lfBlock_; // with searchBlocks_: the block with every CR an LF
+    std::string head_;          // the kept start of a line longer than half a block
     int error_ = 0;
     std::string failure_;
 };

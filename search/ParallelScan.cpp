@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "search/FileReport.h"
@@ -78,10 +79,12 @@ static_assert(kKeptCap + kSpareCap + kWindow * sizeof(Slot) <= kParallelRunMemor
 
 class ParallelRun {
 public:
-    ParallelRun(SearchState& state, FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
-                ReadAhead& readAhead, int foldersInFlight)
-        : state_(state), walk_(walk), sink_(sink), options_(options), readAhead_(readAhead),
-          foldersCap_(foldersInFlight), slots_(kWindow), report_(state, sink) {}
+    ParallelRun(SearchState& state, std::shared_ptr<const Query> query, FolderWalk& walk,
+                SearchSink& sink, const ScanOptions& options, ReadAhead& readAhead,
+                int foldersInFlight)
+        : state_(state), query_(std::move(query)), walk_(walk), sink_(sink), options_(options),
+          readAhead_(readAhead), foldersCap_(foldersInFlight), slots_(kWindow),
+          report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
         // Threads the system refuses (or no memory to hold them) are left out: the run needs
@@ -186,7 +189,7 @@ private:
     void work() {
         std::unique_ptr<FileScanner> scanner;
         try {
-            scanner = std::make_unique<FileScanner>(QueryOf(state_), options_.maxLineBytes);
+            scanner = std::make_unique<FileScanner>(query_, options_.maxLineBytes);
             scanner->setSkipBinary(state_.SearchSkipBinary);
         } catch (const std::bad_alloc&) {
             return; // the others scan without this thread
@@ -456,6 +459,7 @@ private:
     }
 
     SearchState& state_;
+    const std::shared_ptr<const Query> query_; // one for all threads: RE2 matches from many
     FolderWalk& walk_;
     SearchSink& sink_;
     const ScanOptions& options_;
@@ -495,10 +499,10 @@ private:
 
 } // namespace
 
-RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                          const ScanOptions& options, unsigned threads, int foldersInFlight,
-                          ReadAhead& readAhead) {
-    ParallelRun run(state, walk, sink, options, readAhead, foldersInFlight);
+RunOutcome ScanInParallel(SearchState& state, std::shared_ptr<const Query> query, FolderWalk& walk,
+                          SearchSink& sink, const ScanOptions& options, unsigned threads,
+                          int foldersInFlight, ReadAhead& readAhead) {
+    ParallelRun run(state, std::move(query), walk, sink, options, readAhead, foldersInFlight);
     return run.run(threads);
 }
 

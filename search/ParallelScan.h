@@ -3,8 +3,10 @@
 // The run with several threads scanning files at once (search/ParallelScan.cpp).
 
 #include <cstddef>
+#include <memory>
 
 #include "search/FolderWalk.h"
+#include "search/Query.h"
 #include "search/ReadAhead.h"
 #include "search/ScanOptions.h"
 #include "search/SearchSink.h"
@@ -18,9 +20,10 @@ constexpr std::size_t kParallelRunMemory = 32u << 20;
 
 // The walk with `threads` (2 or more) scanning files at once; the sink sees exactly what a
 // one-thread run gives, in the same order. Fewer threads are used when the system will not
-// create them all. `readAhead` hears of each file opened.
-RunOutcome ScanInParallel(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                          const ScanOptions& options, unsigned threads, int foldersInFlight,
-                          ReadAhead& readAhead);
+// create them all. `readAhead` hears of each file opened. Every thread scans for `query` (one
+// compiled pattern for the run).
+RunOutcome ScanInParallel(SearchState& state, std::shared_ptr<const Query> query, FolderWalk& walk,
+                          SearchSink& sink, const ScanOptions& options, unsigned threads,
+                          int foldersInFlight, ReadAhead& readAhead);
 
 } // namespace lineseek

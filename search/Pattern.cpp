@@ -5,6 +5,7 @@
 #include <re2/re2.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "search/SearchState.h"
@@ -259,12 +260,15 @@ std::size_t UnclosedGroup(std::string_view p) {
     return open.empty() ? npos : open.back();
 }
 
-// True when a flag group "(?flags)" or "(?flags:" anywhere in the pattern turns on folding.
-bool TurnsOnFolding(std::string_view p) {
+// True when a flag group "(?flags)" or "(?flags:" anywhere in the pattern names `flag`: set
+// (before a '-'), or with `orCleared` set or cleared.
+bool FlagGroupNames(std::string_view p, char flag, bool orCleared) {
     for (std::size_t at = p.find("(?"); at != npos; at = p.find("(?", at + 2)) {
-        for (std::size_t j = at + 2; j < p.size() && p[j] != ')' && p[j] != ':' && p[j] != '-';
-             ++j) {
-            if (p[j] == 'i') {
+        for (std::size_t j = at + 2; j < p.size() && p[j] != ')' && p[j] != ':'; ++j) {
+            if (p[j] == '-' && !orCleared) {
+                break;
+            }
+            if (p[j] == flag) {
                 return true;
             }
         }
@@ -272,10 +276,39 @@ bool TurnsOnFolding(std::string_view p) {
     return false;
 }
 
+// Whether the pattern means the same at every line of a block, run there with ^ and $ at each
+// line's edges, as on the line alone: not when it holds \A or \z (the text's edges, which a
+// block has only once) or a flag group that names m (multi-line). Told from the text, so an
+// escaped backslash before A or z counts too: such a pattern is only run line by line.
+bool MeansTheSameInABlock(std::string_view p) {
+    return p.find("\\A") == npos && p.find("\\z") == npos && !FlagGroupNames(p, 'm', true);
+}
+
+// Whether every match starts at a line's start: the pattern begins with ^ and has no
+// alternation at its top level. RE2 then tries each line at its start only, which is cheaper
+// line by line than a search across the block that reads every byte.
+bool AnchoredAtLineStart(std::string_view p) {
+    if (!p.starts_with('^')) {
+        return false;
+    }
+    for (std::size_t i = 1; i < p.size();) {
+        const char c = p[i];
+        if (c == '|') {
+            return false;
+        }
+        i = c == '('   ? SkipGroup(p, i)
+            : c == '[' ? SkipClass(p, i)
+            : c == '\\'
+                ? (IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2)
+                : i + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
-    folds = !matchCase || TurnsOnFolding(p);
+    folds = !matchCase || FlagGroupNames(p, 'i', false);
     std::string best;
     std::string run;
     auto endRun = [&] {
@@ -349,6 +382,13 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     word_ = CompileWordTest(pattern, true, options);
     wordCut_ = CompileWordTest(pattern, false, options);
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
+    // With no text for the filter, the scanner looks for matches across whole blocks.
+    if (literal_.empty() && MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
+        auto block = Compile("(?m)" + std::string(pattern), options);
+        if (block->ok()) {
+            block_ = std::move(block);
+        }
+    }
 }
 
 Pattern::~Pattern() = default;
@@ -357,6 +397,21 @@ bool Pattern::matches(std::string_view line, bool wholeWords) const {
     const re2::StringPiece text(line.data(), line.size());
     return (wholeWords ? *word_ : *plain_)
         .Match(text, 0, line.size(), re2::RE2::UNANCHORED, nullptr, 0);
+}
+
+bool Pattern::findInBlock(std::string_view block, std::size_t from, std::size_t& begin,
+                          std::size_t& end) const {
+    if (from > block.size()) {
+        return false;
+    }
+    re2::StringPiece match;
+    if (!block_->Match(re2::StringPiece(block.data(), block.size()), from, block.size(),
+                       re2::RE2::UNANCHORED, &match, 1)) {
+        return false;
+    }
+    begin = static_cast<std::size_t>(match.data() - block.data());
+    end = begin + match.size();
+    return true;
 }
 
 bool Pattern::next(std::string_view line, std::size_t from, bool wholeWords, bool cut,

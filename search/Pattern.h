@@ -31,7 +31,9 @@ public:
 // literal search folds them; also é/É, and k/K/the Kelvin sign).
 //
 // Lines are given without their line end, so a match never spans one. Immutable after
-// construction; one Pattern may serve many threads.
+// construction; one Pattern serves all the threads of a run (RE2 matches from many threads at
+// once; its cache of automaton states is then shared, under a lock). Each compiled form (the
+// pattern, its two word tests, its block form) holds at most about kMaxMemory.
 class Pattern {
 public:
     static constexpr std::int64_t kMaxMemory = 64 << 20;
@@ -52,6 +54,21 @@ public:
     bool next(std::string_view line, std::size_t from, bool wholeWords, bool cut,
               std::size_t& begin, std::size_t& end) const;
 
+    // Whether findInBlock may be asked: the pattern has no literal(), means the same in a block
+    // of lines as on each line alone (no \A, \z or (?-m)), and is not held to the line's start
+    // (a leading ^ with no alternation beside it: matched line by line, each line is tried at
+    // its start only).
+    bool searchesBlocks() const { return block_ != nullptr; }
+
+    // In `block`, whole lines whose every line end is an LF (a CR given as an LF), the first
+    // match at or after `from` (a line's start) of the pattern with ^ and $ at each line's edges,
+    // as [begin, end); false when there is none. A line that matches() holds such a start at or
+    // before its first match. A match that lies inside one line (no LF in it) is a match of
+    // that line; one that spans a line end is not: the line it starts in is to be judged by
+    // matches() (so is any line for the word test).
+    bool findInBlock(std::string_view block, std::size_t from, std::size_t& begin,
+                     std::size_t& end) const;
+
     // A text that every match holds, as bytes, for a fast filter; empty when the pattern has
     // none. When literalFolds(), it is to be found with the ASCII letters folded.
     const std::string& literal() const { return literal_; }
@@ -61,6 +78,7 @@ private:
     std::unique_ptr<re2::RE2> plain_;
     std::unique_ptr<re2::RE2> word_;    // (?:^|SEP)(P)(?:SEP|$)
     std::unique_ptr<re2::RE2> wordCut_; // (?:^|SEP)(P)SEP: the line's end is no word edge
+    std::unique_ptr<re2::RE2> block_;   // (?m)P, when searchesBlocks()
     std::string literal_;
     bool literalFolds_ = false;
 };

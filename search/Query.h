@@ -44,6 +44,17 @@ public:
     const Matcher& filter() const { return filter_; }
     std::size_t filterLength() const { return filter_.length(); }
 
+    // For a pattern that needs no filter text: whether the scanner may look for candidate lines
+    // across a whole block (findInBlock) rather than match every line.
+    bool searchesBlocks() const { return pattern_ != nullptr && pattern_->searchesBlocks(); }
+    // Pattern::findInBlock: the next match in a block of lines whose line ends are all LF,
+    // which tells the next line that may hit (judged by lineHits unless the match lies inside
+    // it and there is no word test).
+    bool findInBlock(std::string_view block, std::size_t from, std::size_t& begin,
+                     std::size_t& end) const {
+        return pattern_->findInBlock(block, from, begin, end);
+    }
+
     // For a pattern: whether the whole line `line` (without its line end) hits.
     bool lineHits(std::string_view line) const { return pattern_->matches(line, wholeWords_); }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "search/Descriptors.h"
 #include "search/FileReport.h"
@@ -22,9 +24,10 @@ bool stopRequested(const ScanOptions& options) {
     return options.stop != nullptr && options.stop->load(std::memory_order_relaxed);
 }
 
-RunOutcome scanWithOneThread(SearchState& state, FolderWalk& walk, SearchSink& sink,
-                             const ScanOptions& options, ReadAhead& readAhead) {
-    FileScanner scanner(QueryOf(state), options.maxLineBytes);
+RunOutcome scanWithOneThread(SearchState& state, std::shared_ptr<const Query> query,
+                             FolderWalk& walk, SearchSink& sink, const ScanOptions& options,
+                             ReadAhead& readAhead) {
+    FileScanner scanner(std::move(query), options.maxLineBytes);
     scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
@@ -80,8 +83,15 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
 
 RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
                       const ScanOptions& options) {
-    if (state.SearchRegex) {
-        QueryOf(state); // a pattern that cannot be run throws here, before anything starts
+    // The run's one query, shared by its scanning threads (a pattern is compiled once, its
+    // memory bound is the run's); a pattern that cannot be run throws here, before anything
+    // starts.
+    std::shared_ptr<const Query> query;
+    try {
+        query = QueryOf(state);
+    } catch (const std::bad_alloc&) {
+        sink.runFailed(folder, SystemReason(ENOMEM));
+        return RunOutcome::Failed;
     }
     const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
@@ -109,10 +119,10 @@ RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink&
         ReadAhead readAhead(folder, selection, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
         if (budget.threads > 1) {
-            return ScanInParallel(state, walk, sink, options, budget.threads,
+            return ScanInParallel(state, std::move(query), walk, sink, options, budget.threads,
                                   budget.foldersInFlight, readAhead);
         }
-        return scanWithOneThread(state, walk, sink, options, readAhead);
+        return scanWithOneThread(state, std::move(query), walk, sink, options, readAhead);
     } catch (const std::bad_alloc&) {
         sink.runFailed(folder, SystemReason(ENOMEM));
         return RunOutcome::Failed;

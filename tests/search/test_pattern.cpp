@@ -7,13 +7,18 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "search/FileScanner.h"
 #include "search/Occurrences.h"
 #include "search/Pattern.h"
 #include "search/Query.h"
@@ -121,8 +126,29 @@ std::vector<TreeFile> TableTree() {
     };
 }
 
-// The entries the reference expects: each file with hits, then its hit lines. Lines end at
-// CR LF, CR or LF; the file's end ends the last line.
+// The hit lines of one file's bytes as the reference finds them, "M number|line" each. Lines
+// end at CR LF, CR or LF; the file's end ends the last line.
+std::string ReferenceLines(const std::string& b, const Reference& ref) {
+    std::string entries;
+    std::size_t start = 0;
+    long number = 0;
+    while (start < b.size()) {
+        std::size_t end = b.find_first_of("\r\n", start);
+        const std::size_t lineEnd = end == std::string::npos ? b.size() : end;
+        ++number;
+        const std::string_view line(b.data() + start, lineEnd - start);
+        if (ref.hits(line)) {
+            entries += "M " + std::to_string(number) + "|" + std::string(line) + "\n";
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? end + 2 : end + 1;
+    }
+    return entries;
+}
+
+// The entries the reference expects: each file with hits, then its hit lines.
 std::string Expected(const std::vector<TreeFile>& files, const TempTree& tree, const Reference& ref,
                      bool subDirs) {
     std::string out;
@@ -130,23 +156,7 @@ std::string Expected(const std::vector<TreeFile>& files, const TempTree& tree, c
         if (file.inSubfolder && !subDirs) {
             continue;
         }
-        std::string entries;
-        const std::string& b = file.bytes;
-        std::size_t start = 0;
-        long number = 0;
-        while (start < b.size()) {
-            std::size_t end = b.find_first_of("\r\n", start);
-            const std::size_t lineEnd = end == std::string::npos ? b.size() : end;
-            ++number;
-            const std::string_view line(b.data() + start, lineEnd - start);
-            if (ref.hits(line)) {
-                entries += "M " + std::to_string(number) + "|" + std::string(line) + "\n";
-            }
-            if (end == std::string::npos) {
-                break;
-            }
-            start = b[end] == '\r' && end + 1 < b.size() && b[end + 1] == '\n' ? end + 2 : end + 1;
-        }
+        const std::string entries = ReferenceLines(file.bytes, ref);
         if (!entries.empty()) {
             out += "F " + tree.at(file.name) + "\n" + entries;
         }
@@ -204,6 +214,106 @@ TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
                 }
             }
         }
+    }
+}
+
+// Hands out a text in reads of the given sizes, in turn.
+class ChunkSource : public lineseek::ByteSource {
+public:
+    ChunkSource(const std::string& data, std::vector<std::size_t> sizes)
+        : data_(data), sizes_(std::move(sizes)) {}
+    ssize_t read(char* out, std::size_t size) override {
+        const std::size_t want =
+            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
+        std::copy_n(data_.data() + at_, want, out);
+        at_ += want;
+        return static_cast<ssize_t>(want);
+    }
+
+private:
+    const std::string& data_;
+    std::vector<std::size_t> sizes_;
+    std::size_t turn_ = 0;
+    std::size_t at_ = 0;
+};
+
+class LineRecorder : public lineseek::LineSink {
+public:
+    void matchingLine(std::int64_t number, std::string_view line, bool cut) override {
+        text += "M " + std::to_string(number) + "|" + std::string(line) + (cut ? "|cut\n" : "\n");
+    }
+    std::string text;
+};
+
+// Patterns with no literal for the filter are searched across whole blocks and their lines
+// judged alone: random texts with every line end, lines longer than the block, blocks and
+// reads of every size, the last line with or without its line end; patterns with ^ and $ in
+// the middle of a block, matches that would span a line end (\s, (?s). and negated classes
+// take CR and LF), empty matches. The patterns that the block cannot hold the same (\A, \z,
+// (?-m)) run line by line and must agree too.
+TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
+    struct Case {
+        const char* pattern;
+        bool blocks;             // searched across blocks
+        const char* reference{}; // the pattern the reference runs, when not the same
+    };
+    // Letters in classes, so that no literal leaves the pattern to the filter. A leading ^
+    // with no alternation beside it is matched line by line (each line at its start).
+    const Case cases[] = {
+        {"^[a]", false},
+        {"[b]$", true},
+        {"^$", false},
+        {"[a]\\s+[b]", true},
+        {"\\s", true},
+        {"[^x][b]", true},
+        {"a|b", true},
+        {"(?i)k", true},
+        {"\\d+", true},
+        {"^\\d|a$", true},
+        {"\\b[b]\\w*", true},
+        {"[ab]{3,}", true},
+        {"x*", true},
+        {"\\W$", true},
+        {"\\n", true},
+        {"(?s).[b]", true},
+        {"(a|9)\\W", true},
+        {"\\A[a]", false, "^[a]"},
+        {"[a]\\z", false, "[a]$"},
+        {"(?-m)^[a]", false},
+        {"(?m)^[b]", false},
+        {"(^|x)[b]", true},
+    };
+    std::mt19937 rng(20261215);
+    const std::string alphabet("ab9 _x\r\n\xe9K", 10);
+    for (int round = 0; round < 3000; ++round) {
+        const Case& c = cases[round % std::size(cases)];
+        std::string data(rng() % 200, '\0');
+        for (char& ch : data) {
+            ch = alphabet[rng() % alphabet.size()];
+        }
+        if (round % 7 == 0) {
+            data.insert(rng() % (data.size() + 1), std::string(100 + rng() % 200, 'a'));
+        }
+        const bool matchCase = rng() % 2;
+        const bool wholeWords = rng() % 3 == 0;
+        const auto query = std::make_shared<const Query>(c.pattern, matchCase, wholeWords, true);
+        ASSERT_EQ(query->searchesBlocks(), c.blocks) << c.pattern;
+        // PCRE2 takes \A and \z at the edges of a byte that is not UTF-8 too: ^ and $ there.
+        const Reference ref(c.reference ? c.reference : c.pattern, matchCase, wholeWords);
+        ASSERT_TRUE(ref.ok()) << c.pattern;
+        const std::string expected = ReferenceLines(data, ref);
+        const std::size_t block = 8 + rng() % 72;
+        std::vector<std::size_t> reads;
+        for (int i = 0; i < 3; ++i) {
+            reads.push_back(1 + rng() % 90);
+        }
+        lineseek::FileScanner scanner(query, 0, block);
+        ChunkSource source(data, reads);
+        LineRecorder out;
+        ASSERT_EQ(scanner.scan(source, out), lineseek::FileScanner::Status::Completed);
+        ASSERT_EQ(out.text, expected)
+            << "round " << round << " pattern " << c.pattern << " case " << matchCase << " words "
+            << wholeWords << " block " << block << " data [" << data << "]";
     }
 }
 
