@@ -473,9 +473,21 @@ void ReadAhead::opened(std::uint64_t number, int fd) {
         shared.wake.notify_all();
     }
     if (number % kSampleEvery == 0 && shared.settings.mode != ReadAheadMode::Off &&
-        !shared.started.load(std::memory_order_relaxed) && notInCache(fd)) {
+        !shared.started.load(std::memory_order_relaxed) && missed_.sampled(notInCache(fd))) {
         start();
     }
+}
+
+bool ReadAhead::MissedSamples::sampled(bool missing) {
+    if (!missing) {
+        inARow_.store(0, std::memory_order_relaxed);
+        return false;
+    }
+    unsigned seen = inARow_.load(std::memory_order_relaxed);
+    while (seen < kInARow &&
+           !inARow_.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
+    }
+    return seen + 1 >= kInARow;
 }
 
 void ReadAhead::start() {
@@ -513,8 +525,11 @@ void ReadAhead::start() {
         }
         shared->wake.notify_all();
     });
-    if (!running) {
-        // No thread to spare: the scan goes on without reading ahead.
+    if (running) {
+        missed_.clear();
+    } else {
+        // No thread to spare: the scan goes on without reading ahead (a later missing sample
+        // may start it).
         shared_->started.store(false);
     }
 }

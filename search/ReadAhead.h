@@ -40,20 +40,21 @@ ReadAheadSettings ReadAheadSettingsFromEnvironment();
 // threads list the folders ahead of its walk (a folder's listing waits for the disk too, and
 // the walk cannot go on without it); the scan then finds both in the cache. Only the cache is
 // touched: what the scan reads and reports is the same with or without it. A run whose files are
-// all in the cache pays one check every kSampleEvery files. The helper checks the files ahead
-// of it as well, and goes quiet when kQuietAfter checks in a row find them in the cache; the
-// scan starts it again if it finds a missing file later.
+// all in the cache pays one check every kSampleEvery files, and the helper starts when two checks
+// in a row find a file missing (MissedSamples). The helper checks the files ahead of it as well,
+// and goes quiet when kQuietAfter checks in a row find them in the cache; the scan starts it
+// again if it finds missing files later.
 class ReadAhead {
 public:
     static constexpr std::uint64_t kSampleEvery = 64;
     // Sampled files in a row found in the cache ahead of the scan after which the helper goes
-    // quiet (until the scan finds a missing file again).
+    // quiet (until the scan finds missing files again).
     static constexpr unsigned kQuietAfter = 8;
     // Bytes of one file asked for; the system's own read-ahead follows a longer file as it is
     // read. With the lead, it bounds what is read ahead of the scan.
     static constexpr std::int64_t kFileBytes = 512 << 10;
 
-    // `root` ends in '/'. Nothing starts before the scan reports a missing file (or at once
+    // `root` ends in '/'. Nothing starts before the scan reports missing files (or at once
     // with startAtOnce).
     ReadAhead(std::string root, const FileSelection& selection, bool subDirs,
               const ReadAheadSettings& settings);
@@ -66,6 +67,24 @@ public:
     // The scan opened `fd`, its `number`th entry of the walk (files and unlistable folders,
     // counted from 0 in walk order). Safe from any thread.
     void opened(std::uint64_t number, int fd);
+
+    // When the scan's checks of the cache call for the helper: kInARow sampled files in a row
+    // missing. A tree in the cache may still have a few of its files dropped from it here and
+    // there (the system reclaims memory); those lie next to each other in the walk, rarely
+    // kSampleEvery files apart, so one missing sample would start the helper on a warm tree.
+    // A cold tree has every sample missing and waits kSampleEvery files more. Safe from any
+    // thread; samples that come in together count in any order.
+    class MissedSamples {
+    public:
+        static constexpr unsigned kInARow = 2;
+        // Tells one sample; true while the last kInARow samples were all missing.
+        bool sampled(bool missing);
+        // The helper started: the samples after it count from none.
+        void clear() { inARow_.store(0, std::memory_order_relaxed); }
+
+    private:
+        std::atomic<unsigned> inARow_{0};
+    };
 
     // Entries asked for so far (for tests and measurements).
     std::uint64_t requested() const;
@@ -90,6 +109,7 @@ private:
 
     // What the helper uses, kept alive by it for as long as it runs.
     std::shared_ptr<Shared> shared_;
+    MissedSamples missed_;
     std::mutex startMutex_;
     std::thread helper_;
 };

@@ -11,7 +11,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -382,18 +381,7 @@ void SetLoadThreadStarter(ThreadStarter starter) {
 }
 
 void* AllocateLarge(std::size_t bytes) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (bytes < kHuge) {
-        return std::malloc(bytes);
-    }
-    const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    void* block = std::aligned_alloc(kHuge, rounded);
-#ifdef MADV_HUGEPAGE
-    if (block) {
-        ::madvise(block, rounded, MADV_HUGEPAGE);
-    }
-#endif
-    return block;
+    return std::malloc(bytes);
 }
 
 int OpenPath(const std::string& path, int flags) {

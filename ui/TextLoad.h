@@ -20,9 +20,10 @@ class FdSource;
 
 namespace lineseek::ui {
 
-// Memory for large blocks (a file's bytes, a line index). Blocks of 2 MB and more are aligned to
-// 2 MB and asked for huge pages: faulting fresh memory in a small page at a time costs more than
-// reading the file. Released with std::free.
+// Memory for large blocks (a file's bytes, a line index), in the system's small pages. Huge pages
+// (madvise) cost more: the kernel clears each 2 MB page as it is first touched, and that took
+// 3 to 4 times the CPU of small pages, varying from open to open (bench/guibench_viewer).
+// Released with std::free.
 void* AllocateLarge(std::size_t bytes);
 
 template <typename T> struct LargeAllocator {

@@ -48,11 +48,11 @@ std::vector<std::string> BuildTree(const TempTree& tree) {
     return files;
 }
 
-// One folder of 700 one-line files, many/f1000 to many/f1699 (numbered so that their order by
+// One folder of 800 one-line files, many/f1000 to many/f1799 (numbered so that their order by
 // name is their order by number); their paths in that order.
 std::vector<std::string> BuildWideFolder(const TempTree& tree) {
     std::vector<std::string> files;
-    for (int f = 0; f < 700; ++f) {
+    for (int f = 0; f < 800; ++f) {
         const std::string name = NumberedName("many/f", 1000 + f);
         tree.write(name, "a line\n");
         files.push_back(tree.at(name));
@@ -105,6 +105,14 @@ template <typename Condition> bool WaitFor(Condition condition) {
     return true;
 }
 
+// Sets a thread starter for one test and brings back the system's at its end.
+struct StarterForTest {
+    explicit StarterForTest(lineseek::ThreadStarter starter) {
+        lineseek::SetThreadStarter(std::move(starter));
+    }
+    ~StarterForTest() { lineseek::SetThreadStarter({}); }
+};
+
 class ReadAheadPaths : public ::testing::TestWithParam<ReadAheadMode> {};
 
 TEST_P(ReadAheadPaths, BringsEveryFileOfTheTreeIntoTheCache) {
@@ -137,7 +145,39 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, ReadAheadPaths,
                              return info.param == ReadAheadMode::Ring ? "Ring" : "Plain";
                          });
 
-TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
+// The scan's samples call for the helper when the last two were missing from the cache.
+TEST(ReadAhead, MissedSamplesCallForTheHelperAfterTwoInARow) {
+    struct Case {
+        const char* samples; // m: missing, c: in the cache
+        const char* calls;   // after each sample: y, the helper is called for
+    };
+    const Case cases[] = {
+        {"m", "n"},
+        {"mm", "ny"},
+        {"mcm", "nnn"},
+        {"cmmm", "nnyy"},
+        {"mmcmm", "nynny"},
+        {"cccccccm", "nnnnnnnn"},
+        {"mcmcmcmc", "nnnnnnnn"},
+    };
+    for (const Case& c : cases) {
+        ReadAhead::MissedSamples missed;
+        std::string calls;
+        for (const char* sample = c.samples; *sample != '\0'; ++sample) {
+            calls += missed.sampled(*sample == 'm') ? 'y' : 'n';
+        }
+        EXPECT_EQ(calls, c.calls) << c.samples;
+    }
+    // Once the helper has started, the samples count from none.
+    ReadAhead::MissedSamples missed;
+    missed.sampled(true);
+    missed.sampled(true);
+    missed.clear();
+    EXPECT_FALSE(missed.sampled(true));
+    EXPECT_TRUE(missed.sampled(true));
+}
+
+TEST(ReadAhead, StartsOnlyWhenTheScanFindsTwoSampledFilesInARowMissingFromTheCache) {
     TempTree tree;
     const std::vector<std::string> files = BuildTree(tree);
     ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
@@ -145,7 +185,7 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
     readAhead.opened(0, cached);
     ::close(cached);
     EXPECT_FALSE(readAhead.started());
-    if (!DropFromCache({files[64]})) {
+    if (!DropFromCache({files[64], files[128]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
     const int missing = ::open(files[64].c_str(), O_RDONLY | O_CLOEXEC);
@@ -153,43 +193,87 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsAFileMissingFromTheCache) {
     EXPECT_FALSE(readAhead.started());
     readAhead.opened(64, missing);
     ::close(missing);
+    EXPECT_FALSE(readAhead.started()); // one missing sample may be a file dropped alone
+    const int next = ::open(files[128].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(128, next);
+    ::close(next);
     EXPECT_TRUE(readAhead.started());
     EXPECT_TRUE(WaitFor([&] { return readAhead.finished(); }));
     // Only what lies ahead of the scan is asked for.
-    EXPECT_EQ(readAhead.requested(), files.size() - 65);
+    EXPECT_EQ(readAhead.requested(), files.size() - 129);
+}
+
+// A whole run: over a tree in the cache but for a few files dropped from it here and there (the
+// system reclaiming memory), among them sampled ones, the read-ahead does not start; over a tree
+// not in the cache it does, by the second sampled file.
+TEST(ReadAhead, ARunStartsItOnlyWhereTheTreeIsMissingFromTheCache) {
+    TempTree tree;
+    const std::vector<std::string> files = BuildWideFolder(tree);
+    std::atomic<int> starts{0};
+    StarterForTest counting([&](std::thread& t, std::function<void()>& work) {
+        ++starts;
+        t = std::thread(std::move(work));
+        return true;
+    });
+    auto run = [&] {
+        starts = 0;
+        lineseek::SearchRequest request;
+        request.folder = tree.path();
+        request.text = "line";
+        request.mask = "*";
+        request.subDirs = true;
+        lineseek::ScanOptions options;
+        options.threads = 1;
+        options.readAhead = ReadAheadSettings{};
+        EXPECT_EQ(RunRequest(request, options).found, static_cast<std::int64_t>(files.size()));
+        return starts.load();
+    };
+    run(); // every file in the cache
+    if (!DropFromCache({files[63], files[64], files[65], files[192], files[300]})) {
+        GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
+    }
+    EXPECT_EQ(run(), 0) << "started on a warm tree with a few files dropped";
+    DropFromCache(files);
+    EXPECT_GE(run(), 1) << "not started on a cold tree";
+}
+
+// The scan opens `files[number]` as its entry `number`.
+void Opened(ReadAhead& readAhead, const std::vector<std::string>& files, std::uint64_t number) {
+    const int fd = ::open(files[number].c_str(), O_RDONLY | O_CLOEXEC);
+    readAhead.opened(number, fd);
+    ::close(fd);
 }
 
 TEST(ReadAhead, GoesQuietWhereTheFilesAheadAreInTheCache) {
     TempTree tree;
     const std::vector<std::string> files = BuildWideFolder(tree);
-    if (!DropFromCache({files[0]})) {
+    if (!DropFromCache({files[0], files[64]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
     ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
-    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(0, missing);
-    ::close(missing);
+    Opened(readAhead, files, 0);
+    Opened(readAhead, files, 64);
     EXPECT_TRUE(readAhead.started());
-    // Entries 64, 128, ... 512 are found in the cache: quiet after the eighth, having asked for
-    // the files before it.
+    // Entries 128, 192, ... 576 are found in the cache: quiet after the eighth, having asked
+    // for the files before it.
     ASSERT_TRUE(WaitFor([&] { return !readAhead.started(); }));
     EXPECT_EQ(readAhead.requested(), 511u);
     EXPECT_FALSE(readAhead.finished());
-    // A missing file found by the scan later starts it again, for the files after it.
-    DropFromCache({files[640]});
-    const int later = ::open(files[640].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(640, later);
-    ::close(later);
+    // Missing files found by the scan later start it again, for the files after them.
+    DropFromCache({files[640], files[704]});
+    Opened(readAhead, files, 640);
+    EXPECT_FALSE(readAhead.started());
+    Opened(readAhead, files, 704);
     EXPECT_TRUE(readAhead.started());
     ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
-    EXPECT_EQ(readAhead.requested(), 511u + 59u);
+    EXPECT_EQ(readAhead.requested(), 511u + 95u);
 }
 
 // Under a low open-file limit the descriptors are the scan's: the helper does not start.
 TEST(ReadAhead, LeavesALowOpenFileLimitToTheScan) {
     TempTree tree;
     const std::vector<std::string> files = BuildTree(tree);
-    if (!DropFromCache({files[0]})) {
+    if (!DropFromCache({files[0], files[64]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
     struct rlimit saved;
@@ -198,9 +282,8 @@ TEST(ReadAhead, LeavesALowOpenFileLimitToTheScan) {
     low.rlim_cur = 256;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
-    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(0, missing);
-    ::close(missing);
+    Opened(readAhead, files, 0);
+    Opened(readAhead, files, 64);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_FALSE(readAhead.started());
 }
@@ -255,35 +338,24 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
     }
 }
 
-// Sets a thread starter for one test and brings back the system's at its end.
-struct StarterForTest {
-    explicit StarterForTest(lineseek::ThreadStarter starter) {
-        lineseek::SetThreadStarter(std::move(starter));
-    }
-    ~StarterForTest() { lineseek::SetThreadStarter({}); }
-};
-
 // A helper the system refuses leaves the scan alone, and a later missing file may start one.
 TEST(ReadAhead, ARefusedHelperIsStartedByALaterMissingFile) {
     TempTree tree;
     const std::vector<std::string> files = BuildTree(tree);
-    if (!DropFromCache({files[0], files[64]})) {
+    if (!DropFromCache({files[0], files[64], files[128]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
     ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
     {
         StarterForTest refuse([](std::thread&, std::function<void()>&) { return false; });
-        const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
-        readAhead.opened(0, missing);
-        ::close(missing);
+        Opened(readAhead, files, 0);
+        Opened(readAhead, files, 64);
         EXPECT_FALSE(readAhead.started());
     }
-    const int later = ::open(files[64].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(64, later);
-    ::close(later);
+    Opened(readAhead, files, 128); // the third in a row
     EXPECT_TRUE(readAhead.started());
     ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
-    EXPECT_EQ(readAhead.requested(), files.size() - 65);
+    EXPECT_EQ(readAhead.requested(), files.size() - 129);
 }
 
 // With its scouts refused (or no memory for them) the helper walks the tree by itself.
@@ -317,7 +389,7 @@ TEST(ReadAhead, WithItsScoutsRefusedTheHelperWalksAlone) {
 TEST(ReadAhead, AHelperQuietBeforeItsStartReturnedStartsAgain) {
     TempTree tree;
     const std::vector<std::string> files = BuildWideFolder(tree);
-    if (!DropFromCache({files[0]})) {
+    if (!DropFromCache({files[0], files[64]})) {
         GTEST_SKIP() << "the temporary folder's file system keeps files in memory";
     }
     // Each start returns only once its thread has done its work (or after a deadline).
@@ -332,18 +404,16 @@ TEST(ReadAhead, AHelperQuietBeforeItsStartReturnedStartsAgain) {
         return true;
     });
     ReadAhead readAhead(tree.path() + "/", "*", true, ReadAheadSettings{});
-    const int missing = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(0, missing);
-    ::close(missing);
+    Opened(readAhead, files, 0);
+    Opened(readAhead, files, 64);
     ASSERT_TRUE(WaitFor([&] { return !readAhead.started(); }))
         << "the helper went quiet but stays marked as running";
     EXPECT_EQ(readAhead.requested(), 511u);
-    DropFromCache({files[640]});
-    const int later = ::open(files[640].c_str(), O_RDONLY | O_CLOEXEC);
-    readAhead.opened(640, later);
-    ::close(later);
+    DropFromCache({files[640], files[704]});
+    Opened(readAhead, files, 640);
+    Opened(readAhead, files, 704);
     ASSERT_TRUE(WaitFor([&] { return readAhead.finished(); }));
-    EXPECT_EQ(readAhead.requested(), 511u + 59u);
+    EXPECT_EQ(readAhead.requested(), 511u + 95u);
 }
 
 } // namespace
