@@ -455,6 +455,9 @@ TEST(Pattern, Occurrences) {
          "d bxd",
          {{4, 7}}},
         {"^a|a$", true, false, false, "aba", {{0, 1}, {2, 3}}},
+        // \w is ASCII; \pL is any letter.
+        {"\\w+", true, false, false, "caf\xc3\xa9 x", {{0, 3}, {6, 7}}},
+        {"\\pL+", true, false, false, "caf\xc3\xa9 x", {{0, 5}, {6, 7}}},
     };
     for (const Case& c : cases) {
         const Query query(c.pattern, c.matchCase, c.wholeWords, true);
