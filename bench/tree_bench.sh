@@ -17,13 +17,6 @@ runs="${2:-5}"
 threads="${THREADS:-$(nproc)}"
 . "$here/bench/bench_lib.sh"
 
-if [ "$tree" = /work/corpus/linux-source-6.1 ]; then
-    # The corpus is unpacked by the machine's set-up; wait until it is complete.
-    while [ ! -e /work/corpus/.unpacked ]; do
-        echo "waiting for /work/corpus/.unpacked ..." >&2
-        sleep 10
-    done
-fi
 need_folder "$tree"
 need_tools rg grep python3
 
