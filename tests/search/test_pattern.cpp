@@ -217,26 +217,6 @@ TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
     }
 }
 
-// Hands out a text in reads of the given sizes, in turn.
-class ChunkSource : public lineseek::ByteSource {
-public:
-    ChunkSource(const std::string& data, std::vector<std::size_t> sizes)
-        : data_(data), sizes_(std::move(sizes)) {}
-    ssize_t read(char* out, std::size_t size) override {
-        const std::size_t want =
-            std::min({size, sizes_[turn_++ % sizes_.size()], data_.size() - at_});
-        std::copy_n(data_.data() + at_, want, out);
-        at_ += want;
-        return static_cast<ssize_t>(want);
-    }
-
-private:
-    const std::string& data_;
-    std::vector<std::size_t> sizes_;
-    std::size_t turn_ = 0;
-    std::size_t at_ = 0;
-};
-
 class LineRecorder : public lineseek::LineSink {
 public:
     void matchingLine(std::int64_t number, std::string_view line, bool cut) override {
@@ -308,7 +288,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
             reads.push_back(1 + rng() % 90);
         }
         lineseek::FileScanner scanner(query, 0, block);
-        ChunkSource source(data, reads);
+        SplitSource source(data, reads);
         LineRecorder out;
         ASSERT_EQ(scanner.scan(source, out), lineseek::FileScanner::Status::Completed);
         ASSERT_EQ(out.text, expected)
