@@ -42,6 +42,37 @@ using testsupport::ShortReadMount;
 
 } // namespace
 
+// The main window shown, and its controls found by name.
+struct MainControls {
+    SearchSession* session = nullptr;
+    QLineEdit* txtDirectory = nullptr;
+    QLineEdit* txtTesto = nullptr;
+    QLineEdit* txtFiles = nullptr;
+    QPushButton* cmdCerca = nullptr;
+    QPushButton* cmdVediFile = nullptr;
+    QLabel* lblCurFile = nullptr;
+    THListBox* lbRighe = nullptr;
+};
+
+bool ShowMain(MainControls& w) {
+    CreateForms(QByteArray());
+    frmMain->show();
+    frmMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(frmMain)) {
+        return false;
+    }
+    w.session = frmMain->findChild<SearchSession*>(QStringLiteral("searchSession"));
+    w.txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
+    w.txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
+    w.txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
+    w.cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
+    w.cmdVediFile = frmMain->findChild<QPushButton*>(QStringLiteral("cmdVediFile"));
+    w.lblCurFile = frmMain->findChild<QLabel*>(QStringLiteral("lblCurFile"));
+    w.lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
+    return w.session && w.txtDirectory && w.txtTesto && w.txtFiles && w.cmdCerca && w.cmdVediFile &&
+           w.lblCurFile && w.lbRighe;
+}
+
 class tst_SlowFiles : public QObject {
     Q_OBJECT
 
@@ -70,31 +101,22 @@ void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
         tree.write(NumberedName("c", 10000 + i), "hay\n");
     }
 
-    CreateForms(QByteArray());
-    frmMain->show();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
-    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
-    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
-    auto* lblCurFile = frmMain->findChild<QLabel*>(QStringLiteral("lblCurFile"));
-    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
-    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
-    QVERIFY(txtDirectory && txtTesto && txtFiles && cmdCerca && lblCurFile && lbRighe);
-    txtDirectory->setText(QString::fromStdString(tree.path()));
-    txtTesto->setText(QStringLiteral("needle"));
-    txtFiles->setText(QStringLiteral("*"));
-    QVERIFY(cmdCerca->isEnabled());
+    MainControls w;
+    QVERIFY(ShowMain(w));
+    w.txtDirectory->setText(QString::fromStdString(tree.path()));
+    w.txtTesto->setText(QStringLiteral("needle"));
+    w.txtFiles->setText(QStringLiteral("*"));
+    QVERIFY(w.cmdCerca->isEnabled());
 
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
     // The slow file is named while it is read, which it would be for hours, also once the
     // quick files after it are done.
     const QString slow = QStringLiteral("Scanning file: ") + QString::fromStdString(tree.at("b"));
-    QTRY_COMPARE_WITH_TIMEOUT(lblCurFile->text(), slow, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lblCurFile->text(), slow, 20000);
     for (int i = 0; i < 10; ++i) {
         QTest::qWait(100);
-        QCOMPARE(lblCurFile->text(), slow);
+        QCOMPARE(w.lblCurFile->text(), slow);
     }
     QVERIFY(finished.isEmpty());
 
@@ -102,11 +124,11 @@ void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
     // above what it takes and far below the time to fill one block of the slow file (2 min).
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(5000));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
-    QVERIFY(lbRighe->count() >= 2); // the quick file and its line at least
+    QCOMPARE(w.cmdCerca->text(), QStringLiteral("Search"));
+    QVERIFY(w.lbRighe->count() >= 2); // the quick file and its line at least
     DestroyForms();
 }
 
@@ -115,19 +137,11 @@ void tst_SlowFiles::shortFailingAndEndlessReadsInTheListAndTheErrorBox() {
     if (!fs.mounted()) {
         QSKIP("no FUSE mount here (no /dev/fuse, libfuse3 or permission)");
     }
-    CreateForms(QByteArray());
-    frmMain->show();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
-    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
-    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
-    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
-    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
-    QVERIFY(txtDirectory && txtTesto && txtFiles && cmdCerca && lbRighe);
-    txtDirectory->setText(QString::fromStdString(fs.path()));
-    txtTesto->setText(QStringLiteral("needle"));
-    txtFiles->setText(QStringLiteral("*"));
+    MainControls w;
+    QVERIFY(ShowMain(w));
+    w.txtDirectory->setText(QString::fromStdString(fs.path()));
+    w.txtTesto->setText(QStringLiteral("needle"));
+    w.txtFiles->setText(QStringLiteral("*"));
 
     // The error box is modal: answer it, keeping what it said.
     QString text;
@@ -142,7 +156,7 @@ void tst_SlowFiles::shortFailingAndEndlessReadsInTheListAndTheErrorBox() {
     });
     catcher.start(10);
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(60000));
 
     const QString m = QString::fromStdString(fs.path());
@@ -152,7 +166,7 @@ void tst_SlowFiles::shortFailingAndEndlessReadsInTheListAndTheErrorBox() {
                  QStringLiteral("/endless: read stopped after 64 MiB: the file did not end\n") + m +
                  QStringLiteral("/liar: read stopped after 64 MiB: the file did not end"));
     // broken: its 300 whole lines before the failure; nosize and short: all 600 lines.
-    QCOMPARE(lbRighe->count(), std::size_t(1 + 300 + 1 + 600 + 1 + 600));
+    QCOMPARE(w.lbRighe->count(), std::size_t(1 + 300 + 1 + 600 + 1 + 600));
     DestroyForms();
 }
 
@@ -175,22 +189,11 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
     tree.write("a", text);
     const std::string path = tree.at("a");
 
-    CreateForms(QByteArray());
-    frmMain->show();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    auto* session =
-        frmMain->findChild<lineseek::ui::SearchSession*>(QStringLiteral("searchSession"));
-    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
-    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
-    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
-    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
-    auto* cmdVediFile = frmMain->findChild<QPushButton*>(QStringLiteral("cmdVediFile"));
-    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
-    QVERIFY(session && txtDirectory && txtTesto && txtFiles && cmdCerca && cmdVediFile && lbRighe);
+    MainControls w;
+    QVERIFY(ShowMain(w));
     // A slow source: the file's matching lines one every 10 ms, then nothing until Stop.
-    session->setScan([path](lineseek::SearchState&, const std::string&, lineseek::SearchSink& sink,
-                            const lineseek::ScanOptions& options) {
+    w.session->setScan([path](lineseek::SearchState&, const std::string&,
+                              lineseek::SearchSink& sink, const lineseek::ScanOptions& options) {
         sink.fileReading(path);
         sink.fileScanning(path);
         sink.fileEntry(path);
@@ -203,14 +206,14 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
         }
         return lineseek::RunOutcome::Stopped;
     });
-    txtDirectory->setText(QString::fromStdString(tree.path()));
-    txtTesto->setText(QStringLiteral("needle"));
-    txtFiles->setText(QStringLiteral("*"));
+    w.txtDirectory->setText(QString::fromStdString(tree.path()));
+    w.txtTesto->setText(QStringLiteral("needle"));
+    w.txtFiles->setText(QStringLiteral("*"));
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(lbRighe->count() > 5, 20000);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.lbRighe->count() > 5, 20000);
     QVERIFY(frmMain->isSearching());
-    QVERIFY(cmdVediFile->isEnabled());
+    QVERIFY(w.cmdVediFile->isEnabled());
 
     // The viewer is modal: look at it while it is shown, then close it.
     QString status;
@@ -238,25 +241,25 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
         }
         status = frmVediTesto->StatusBar1->currentMessage();
         searchingWhileViewed = frmMain->isSearching();
-        listedAtOpen = lbRighe->count();
+        listedAtOpen = w.lbRighe->count();
         QTimer::singleShot(300, frmVediTesto, [&] {
-            listedAtClose = lbRighe->count();
+            listedAtClose = w.lbRighe->count();
             frmVediTesto->reject();
         });
     });
     look.start();
-    const QModelIndex row = lbRighe->model()->index(3, 0);
-    lbRighe->setCurrentIndex(row);
-    const QPoint at = lbRighe->visualRect(row).center();
+    const QModelIndex row = w.lbRighe->model()->index(3, 0);
+    w.lbRighe->setCurrentIndex(row);
+    const QPoint at = w.lbRighe->visualRect(row).center();
     if (how == QLatin1String("button")) {
-        QTest::mouseClick(cmdVediFile, Qt::LeftButton);
+        QTest::mouseClick(w.cmdVediFile, Qt::LeftButton);
     } else if (how == QLatin1String("double-click")) {
         // As the system delivers it: a click, then the second press.
-        QTest::mouseClick(lbRighe->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(lbRighe->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(w.lbRighe->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.lbRighe->viewport(), Qt::LeftButton, {}, at);
     } else {
         QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {},
-                          lbRighe->viewport()->mapTo(frmMain, at));
+                          w.lbRighe->viewport()->mapTo(frmMain, at));
     }
     QTRY_VERIFY2_WITH_TIMEOUT(listedAtClose != 0, "the viewer did not open", 20000);
     QTRY_VERIFY(!frmVediTesto->isVisible());
@@ -268,7 +271,7 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
              qPrintable(QStringLiteral("%1 then %2").arg(listedAtOpen).arg(listedAtClose)));
     QVERIFY(frmMain->isSearching());
     QVERIFY(finished.isEmpty());
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(5000));
     DestroyForms();
 }
@@ -279,23 +282,13 @@ void tst_SlowFiles::hitsShowWhileTheirFileIsStillRead() {
     TempTree tree;
     tree.write("big", "x\n");
     const std::string path = tree.at("big");
-    CreateForms(QByteArray());
-    frmMain->show();
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    auto* session =
-        frmMain->findChild<lineseek::ui::SearchSession*>(QStringLiteral("searchSession"));
-    auto* txtDirectory = frmMain->findChild<QLineEdit*>(QStringLiteral("txtDirectory"));
-    auto* txtTesto = frmMain->findChild<QLineEdit*>(QStringLiteral("txtTesto"));
-    auto* txtFiles = frmMain->findChild<QLineEdit*>(QStringLiteral("txtFiles"));
-    auto* cmdCerca = frmMain->findChild<QPushButton*>(QStringLiteral("cmdCerca"));
-    auto* lbRighe = frmMain->findChild<THListBox*>(QStringLiteral("lbRighe"));
-    QVERIFY(session && txtDirectory && txtTesto && txtFiles && cmdCerca && lbRighe);
+    MainControls w;
+    QVERIFY(ShowMain(w));
     // The file's reading goes on (until Stop) after each hit, until the test has seen it listed.
     std::atomic<int> seen{0};
-    session->setScan([path, &seen](lineseek::SearchState&, const std::string&,
-                                   lineseek::SearchSink& sink,
-                                   const lineseek::ScanOptions& options) {
+    w.session->setScan([path, &seen](lineseek::SearchState&, const std::string&,
+                                     lineseek::SearchSink& sink,
+                                     const lineseek::ScanOptions& options) {
         const auto readOnUntil = [&](int listed) {
             while (seen.load() < listed && !options.stop->load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -313,22 +306,22 @@ void tst_SlowFiles::hitsShowWhileTheirFileIsStillRead() {
         return options.stop->load() ? lineseek::RunOutcome::Stopped
                                     : lineseek::RunOutcome::Completed;
     });
-    txtDirectory->setText(QString::fromStdString(tree.path()));
-    txtTesto->setText(QStringLiteral("needle"));
-    txtFiles->setText(QStringLiteral("*"));
+    w.txtDirectory->setText(QString::fromStdString(tree.path()));
+    w.txtTesto->setText(QStringLiteral("needle"));
+    w.txtFiles->setText(QStringLiteral("*"));
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
-    QTest::mouseClick(cmdCerca, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(lbRighe->count(), std::size_t(2), 10000);
+    QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbRighe->count(), std::size_t(2), 10000);
     QVERIFY(frmMain->isSearching());
-    QCOMPARE(lbRighe->entryText(1), QStringLiteral("    10: first needle"));
+    QCOMPARE(w.lbRighe->entryText(1), QStringLiteral("    10: first needle"));
     seen.store(2);
-    QTRY_COMPARE_WITH_TIMEOUT(lbRighe->count(), std::size_t(3), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.lbRighe->count(), std::size_t(3), 10000);
     QVERIFY(frmMain->isSearching());
-    QCOMPARE(lbRighe->entryText(2), QStringLiteral("  5000: second needle"));
-    QCOMPARE(lbRighe->resolve(2)->offset, 90000);
+    QCOMPARE(w.lbRighe->entryText(2), QStringLiteral("  5000: second needle"));
+    QCOMPARE(w.lbRighe->resolve(2)->offset, 90000);
     seen.store(3);
     QVERIFY(finished.wait(20000));
-    QCOMPARE(lbRighe->count(), std::size_t(3));
+    QCOMPARE(w.lbRighe->count(), std::size_t(3));
 }
 
 QTEST_MAIN(tst_SlowFiles)
