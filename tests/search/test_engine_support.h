@@ -92,11 +92,10 @@ inline std::vector<std::string> PathsOf(const RunResult& run, char kind) {
     return paths;
 }
 
-// One search over `folder` as the user would state it; the transcript of the run.
-inline RunResult RunSearch(const std::string& folder, const std::string& text, bool subDirs,
-                           bool matchCase = true, bool wholeWords = false,
-                           const std::string& mask = "*", unsigned threads = 1,
-                           bool withProgress = false) {
+// A search over `folder` as the user would state it.
+inline lineseek::SearchRequest RequestFor(const std::string& folder, const std::string& text,
+                                          bool subDirs, bool matchCase, bool wholeWords,
+                                          const std::string& mask = "*") {
     lineseek::SearchRequest request;
     request.folder = folder;
     request.text = text;
@@ -104,6 +103,16 @@ inline RunResult RunSearch(const std::string& folder, const std::string& text, b
     request.subDirs = subDirs;
     request.matchCase = matchCase;
     request.wholeWords = wholeWords;
+    return request;
+}
+
+// One search over `folder` as the user would state it; the transcript of the run.
+inline RunResult RunSearch(const std::string& folder, const std::string& text, bool subDirs,
+                           bool matchCase = true, bool wholeWords = false,
+                           const std::string& mask = "*", unsigned threads = 1,
+                           bool withProgress = false) {
+    const lineseek::SearchRequest request =
+        RequestFor(folder, text, subDirs, matchCase, wholeWords, mask);
     lineseek::ScanOptions options;
     options.threads = threads;
     return RunRequest(request, options, withProgress);

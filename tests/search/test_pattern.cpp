@@ -35,13 +35,7 @@ using lineseek::Query;
 RunResult RunPattern(const std::string& folder, const std::string& pattern, bool matchCase,
                      bool wholeWords, bool subDirs, unsigned threads,
                      std::size_t maxLineBytes = 0) {
-    lineseek::SearchRequest request;
-    request.folder = folder;
-    request.text = pattern;
-    request.mask = "*";
-    request.subDirs = subDirs;
-    request.matchCase = matchCase;
-    request.wholeWords = wholeWords;
+    lineseek::SearchRequest request = RequestFor(folder, pattern, subDirs, matchCase, wholeWords);
     request.regex = true;
     lineseek::ScanOptions options;
     options.threads = threads;
