@@ -39,6 +39,12 @@ void FileReport::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
     sink_.matchEntryAt(lineNumber, offset, line, cut);
 }
 
+void FileReport::matchingLineNoted(std::int64_t lineNumber, std::uint64_t offset,
+                                   std::string_view line, bool cut, std::int32_t note) {
+    announceFound();
+    sink_.matchEntryNoted(lineNumber, offset, line, cut, note);
+}
+
 void FileReport::contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
     // Context comes only with a hit of the same file, so the file is found.
     announceFound();

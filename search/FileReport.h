@@ -32,6 +32,9 @@ public:
     void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                         bool cut) override;
     void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    // A matching line with the sink's note for it (SearchSink::noteLine).
+    void matchingLineNoted(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                           bool cut, std::int32_t note);
     // `failure` is empty when the file was read to its end (or the run was stopped).
     void finish(std::string_view failure);
 

@@ -58,6 +58,8 @@ struct KeptMatch {
     std::size_t length;
     bool cut;
     bool context; // a line around a hit, not a hit
+    bool noted;   // the sink's note for the line is in `note`
+    std::int32_t note;
 };
 
 struct Slot {
@@ -70,7 +72,7 @@ struct Slot {
     std::size_t kept = 0; // memory of bytes and matches (kept or reused), in the run's total
     bool found = false;
     bool streamed = false; // the file's progress and entries already went to the sink
-    bool done = false;     // guarded by the output mutex
+    bool done = false;     // set under the output mutex; cleared by the sender
     std::string bytes;
     std::vector<KeptMatch> matches;
 };
@@ -83,8 +85,8 @@ public:
                 SearchSink& sink, const ScanOptions& options, ReadAhead& readAhead,
                 int foldersInFlight)
         : state_(state), query_(std::move(query)), walk_(walk), sink_(sink), options_(options),
-          readAhead_(readAhead), foldersCap_(foldersInFlight), slots_(kWindow),
-          report_(state, sink) {}
+          readAhead_(readAhead), notesLines_(sink.notesLines()), foldersCap_(foldersInFlight),
+          slots_(kWindow), report_(state, sink) {}
 
     RunOutcome run(unsigned threads) {
         // Threads the system refuses (or no memory to hold them) are left out: the run needs
@@ -150,8 +152,10 @@ private:
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
-            slot_.matches.push_back(
-                KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(), cut, context});
+            const bool noted = run_.notesLines_ && !context;
+            const std::int32_t note = noted ? run_.sink_.noteLine(lineNumber, line, cut) : 0;
+            slot_.matches.push_back(KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(),
+                                              cut, context, noted, note});
             slot_.bytes.append(line);
             run_.recount(slot_);
             if (slot_.kept > kStreamAfter ||
@@ -291,7 +295,11 @@ private:
     // The memory a slot's entries hold, brought up to date in the run's total.
     void recount(Slot& slot) {
         const std::size_t now = slot.bytes.capacity() + slot.matches.capacity() * sizeof(KeptMatch);
-        if (now >= slot.kept) {
+        // Most lines fit in what the buffers hold: the shared total is not touched for them.
+        if (now == slot.kept) {
+            return;
+        }
+        if (now > slot.kept) {
             kept_.fetch_add(now - slot.kept, std::memory_order_relaxed);
         } else {
             kept_.fetch_sub(slot.kept - now, std::memory_order_relaxed);
@@ -402,19 +410,38 @@ private:
         return true;
     }
 
+    // Marks file `k` finished. The thread whose file is the oldest becomes the sender: it sends
+    // every finished file in order, the lock let go while it sends, so that the others never
+    // wait on the sink to mark their files; it looks again for files finished meanwhile before
+    // it stops being the sender.
     void finish(std::uint64_t k) {
         std::unique_lock lock(outMutex_);
         slots_[k % kWindow].done = true;
-        if (released_.load(std::memory_order_relaxed) != k) {
+        if (sending_ || released_.load(std::memory_order_relaxed) != k) {
             return;
         }
+        sending_ = true;
         std::uint64_t r = k;
-        const std::uint64_t numbered = numbered_.load(std::memory_order_acquire);
-        while (r < numbered && slots_[r % kWindow].done && !stopped_.load()) {
-            send(slots_[r % kWindow]);
-            ++r;
-            released_.store(r, std::memory_order_release);
+        for (;;) {
+            const std::uint64_t numbered = numbered_.load(std::memory_order_acquire);
+            std::uint64_t end = r;
+            while (end < numbered && slots_[end % kWindow].done) {
+                ++end;
+            }
+            if (end == r || stopped_.load()) {
+                break;
+            }
+            lock.unlock();
+            for (; r < end && !stopped_.load(); ++r) {
+                send(slots_[r % kWindow]);
+                released_.store(r + 1, std::memory_order_release);
+            }
+            lock.lock();
+            if (waiting_ > 0) {
+                progress_.notify_all();
+            }
         }
+        sending_ = false;
         if (waiting_ > 0) {
             progress_.notify_all();
         }
@@ -428,6 +455,8 @@ private:
             const std::string_view line = std::string_view(slot.bytes).substr(m.offset, m.length);
             if (m.context) {
                 report_.contextLine(m.line, line, m.cut);
+            } else if (m.noted) {
+                report_.matchingLineNoted(m.line, m.inFile, line, m.cut, m.note);
             } else {
                 report_.matchingLineAt(m.line, m.inFile, line, m.cut);
             }
@@ -464,7 +493,8 @@ private:
     SearchSink& sink_;
     const ScanOptions& options_;
     ReadAhead& readAhead_;
-    const int foldersCap_; // folders with numbered files not yet sent; each holds a descriptor
+    const bool notesLines_; // the scanning threads work out the sink's note for kept lines
+    const int foldersCap_;  // folders with numbered files not yet sent; each holds a descriptor
     std::vector<Slot> slots_;
 
     std::atomic<std::uint64_t> claimed_{0};
@@ -486,6 +516,7 @@ private:
     std::mutex outMutex_;
     std::condition_variable progress_;
     int waiting_ = 0;
+    bool sending_ = false; // a thread is sending finished files (the lock let go meanwhile)
     std::string path_;
     FileReport report_;
     std::exception_ptr failure_;

@@ -29,6 +29,25 @@ public:
         matchEntry(lineNumber, line, cut);
     }
 
+    // A sink that works something out from each matching line before it keeps it (how wide the
+    // line shows, say) may have the scanning threads do that work beside each other: when
+    // notesLines() is true, a run with several threads calls noteLine() for each matching line
+    // it keeps for later, on the thread that found it and from several threads at once (so it
+    // may only read the line and what does not change during the run), and hands the note
+    // back with the line, in output order, to matchEntryNoted(). Lines without a note (a
+    // one-thread run, a file whose entries go straight out) come to matchEntryAt() as before.
+    virtual bool notesLines() const { return false; }
+    virtual std::int32_t noteLine(std::int64_t lineNumber, std::string_view line, bool cut) const {
+        (void)lineNumber;
+        (void)line;
+        (void)cut;
+        return 0;
+    }
+    virtual void matchEntryNoted(std::int64_t lineNumber, std::uint64_t offset,
+                                 std::string_view line, bool cut, std::int32_t note) {
+        (void)note;
+        matchEntryAt(lineNumber, offset, line, cut);
+    }
     // A line around a matching one, in line order among the file's match entries, each line
     // once; only when the run asks for context (ScanOptions::context). As matchEntry otherwise.
     virtual void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) {

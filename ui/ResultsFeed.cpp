@@ -90,7 +90,7 @@ void ResultsFeed::fileEntry(std::string_view path) {
     if (!roomFor()) {
         return;
     }
-    measure(path, 0, false);
+    measure(path, 0, false, AsciiColumnsAtMost(path, 0));
     writer_.addFile(path);
     entryAdded();
 }
@@ -101,13 +101,23 @@ void ResultsFeed::matchEntry(std::int64_t lineNumber, std::string_view line, boo
 
 void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                                bool cut) {
+    matchEntryNoted(lineNumber, offset, line, cut, noteLine(lineNumber, line, cut));
+}
+
+std::int32_t ResultsFeed::noteLine(std::int64_t lineNumber, std::string_view line, bool cut) const {
+    line = EntryLine(line, cut);
+    return AsciiColumnsAtMost(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)));
+}
+
+void ResultsFeed::matchEntryNoted(std::int64_t lineNumber, std::uint64_t offset,
+                                  std::string_view line, bool cut, std::int32_t note) {
     if (!roomFor()) {
         return;
     }
     line = EntryLine(line, cut);
     // Before any file entry the store leaves a match out, and there is nothing to measure.
     if (writer_.written() > 0) {
-        measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut);
+        measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut, note);
     }
     writer_.addMatch(
         lineNumber, line, cut,
@@ -115,9 +125,8 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
     entryAdded();
 }
 
-void ResultsFeed::measure(std::string_view bytes, int start, bool cut) {
+void ResultsFeed::measure(std::string_view bytes, int start, bool cut, int most) {
     // Most entries cannot be wider than one already measured: counting their tab stops is left.
-    const int most = AsciiColumnsAtMost(bytes, start);
     int& widest = cut ? widest_.widestCut : widest_.widest;
     if (most >= 0 && most <= widest) {
         return;

@@ -132,6 +132,12 @@ public:
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
     void matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                       bool cut) override;
+    // Any scanning thread: the bound on a line's columns (AsciiColumnsAtMost after its
+    // line-number field), the first step of measuring it, done beside the other threads.
+    bool notesLines() const override { return true; }
+    std::int32_t noteLine(std::int64_t lineNumber, std::string_view line, bool cut) const override;
+    void matchEntryNoted(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                         bool cut, std::int32_t note) override;
     void fileScanning(std::string_view path) override;
     // Any scanning thread: names the file being read now.
     void fileReading(std::string_view path) override;
@@ -179,7 +185,8 @@ private:
     // exact).
     bool full() const;
     // Measures the entry about to be written (see EntryColumns).
-    void measure(std::string_view bytes, int start, bool cut);
+    // `most`: AsciiColumnsAtMost(bytes, start), worked out already.
+    void measure(std::string_view bytes, int start, bool cut, int most);
     void entryAdded();
     // Emits batchReady(); never under the mutex (a direct connection may take entries at once).
     void announce();

@@ -91,6 +91,48 @@ TEST(Threads, EveryThreadCountGivesTheOneThreadRun) {
     }
 }
 
+// A sink that notes its lines has the scanning threads work the note out; each note comes back
+// with its own line, and the entries are those of a one-thread run.
+TEST(Threads, NotesComeBackWithTheirLines) {
+    class NotingSink : public TranscriptSink {
+    public:
+        bool notesLines() const override { return true; }
+        std::int32_t noteLine(std::int64_t number, std::string_view line, bool cut) const override {
+            return Note(number, line, cut);
+        }
+        void matchEntryNoted(std::int64_t number, std::uint64_t offset, std::string_view line,
+                             bool cut, std::int32_t note) override {
+            ++noted;
+            if (note != Note(number, line, cut)) {
+                text.append("wrong note\n");
+            }
+            matchEntryAt(number, offset, line, cut);
+        }
+        int noted = 0;
+
+    private:
+        static std::int32_t Note(std::int64_t number, std::string_view line, bool cut) {
+            return static_cast<std::int32_t>(number * 31 + static_cast<std::int64_t>(line.size()) +
+                                             (cut ? 7 : 0) + (line.empty() ? 0 : line.back()));
+        }
+    };
+    TempTree tree;
+    BuildTree(tree);
+    const RunResult one = RunSearch(tree.path(), "needle", true, false, false);
+    for (unsigned threads : {2u, 3u}) {
+        lineseek::SearchState state;
+        const std::string walked =
+            lineseek::PrepareRun(state, RequestFor(tree.path(), "needle", true, false, false));
+        NotingSink sink;
+        lineseek::ScanOptions options;
+        options.threads = threads;
+        lineseek::ScanFolder(state, walked, sink, options);
+        EXPECT_GT(sink.noted, 1000) << threads << " threads";
+        EXPECT_TRUE(sink.text.find("wrong note") == std::string::npos);
+        EXPECT_TRUE(sink.text == one.transcript) << threads << " threads";
+    }
+}
+
 // Threads the system refuses, in whichever way (no thread, no memory for one, none after the
 // first), mean fewer threads: the run gives what one thread gives, never an exception.
 TEST(Threads, RefusedThreadsMeanFewerThreads) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/Deadline.h"
 #include "ui/HListBox.h"
@@ -260,33 +261,54 @@ void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows_data() {
 }
 
 // Entries that come from a search (measured as they are found) widen the list as the rule says,
-// whichever entry is the widest.
+// whichever entry is the widest: delivered one by one as a one-thread run does, or with the
+// first step of measuring done ahead on another thread, as the scanning threads of a parallel
+// run do it.
 void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows() {
     QFETCH(QByteArray, path);
     QFETCH(QList<FedLine>, lines);
-    THListBox list;
-    ResultsFeed feed(std::chrono::milliseconds(5));
-    list.resultsModel()->follow(feed);
-    testsupport::DeadlineThread producer([&] {
-        feed.fileEntry(std::string_view(path.constData(), std::size_t(path.size())));
-        for (const FedLine& line : lines) {
-            feed.matchEntry(
-                line.number,
-                std::string_view(line.bytes.constData(), std::size_t(line.bytes.size())), line.cut);
+    for (const bool noted : {false, true}) {
+        THListBox list;
+        ResultsFeed feed(std::chrono::milliseconds(5));
+        list.resultsModel()->follow(feed);
+        QVERIFY(feed.notesLines());
+        const auto bytesOf = [](const FedLine& line) {
+            return std::string_view(line.bytes.constData(), std::size_t(line.bytes.size()));
+        };
+        std::vector<std::int32_t> notes;
+        if (noted) {
+            testsupport::DeadlineThread scanner([&] {
+                for (const FedLine& line : lines) {
+                    notes.push_back(feed.noteLine(line.number, bytesOf(line), line.cut));
+                }
+            });
+            scanner.join("a scanning thread noting the lines");
         }
-    });
-    producer.join("the search thread delivering its entries");
-    while (!list.resultsModel()->takeFrom(feed)) {
-    }
-    QCOMPARE(list.count(), std::size_t(lines.size() + 1));
-    QString widest;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const QString text = list.entryText(i);
-        if (list.LineWidth(text) > list.LineWidth(widest)) {
-            widest = text;
+        testsupport::DeadlineThread producer([&] {
+            feed.fileEntry(std::string_view(path.constData(), std::size_t(path.size())));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const FedLine& line = lines[i];
+                if (noted) {
+                    feed.matchEntryNoted(line.number, UINT64_MAX, bytesOf(line), line.cut,
+                                         notes[std::size_t(i)]);
+                } else {
+                    feed.matchEntry(line.number, bytesOf(line), line.cut);
+                }
+            }
+        });
+        producer.join("the search thread delivering its entries");
+        while (!list.resultsModel()->takeFrom(feed)) {
         }
+        QCOMPARE(list.count(), std::size_t(lines.size() + 1));
+        QString widest;
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            const QString text = list.entryText(i);
+            if (list.LineWidth(text) > list.LineWidth(widest)) {
+                widest = text;
+            }
+        }
+        VerifyWidth(list, widest, list.maxWidth());
     }
-    VerifyWidth(list, widest, list.maxWidth());
 }
 
 void tst_HListBox::extentNeverShrinks() {
