@@ -308,61 +308,68 @@ bool AllPrintableAscii(std::uint64_t word) {
 } // namespace
 
 int AsciiColumnsAtMost(std::string_view bytes, int column) {
-    // Each byte's top bit, eight bytes at a time and exactly (no carry from byte to byte): set
-    // in `odd` for a byte that is neither printable ASCII nor a tab, in `tabs` for a tab.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    std::uint64_t odd = 0;
-    std::uint64_t tabs = 0;
-    const auto look = [&](std::uint64_t word) {
-        const std::uint64_t low = word & kLow7;
-        const std::uint64_t tab = ~(((low ^ kOnes * '\t') + kLow7) | (word ^ kOnes * '\t') | kLow7);
-        const std::uint64_t control = ~(low + kOnes * (0x80 - 0x20)) & kHighs; // below 0x20
-        const std::uint64_t del = (low + kOnes) & kHighs;                      // 0x7F
-        odd |= (word & kHighs) | (control & ~tab) | del;
-        // The word's tabs, one in each byte's low bit, added up in the top byte.
-        tabs += ((tab >> 7) * kOnes) >> 56;
-    };
-    std::size_t at = 0;
-    // Sixteen bytes at a time in a vector register, the tabs counted in each lane (an unsigned
-    // byte, added up before it can wrap).
+    // Sixteen bytes at a time in a vector register: a lane is all ones in `odd` for a byte that
+    // is neither printable ASCII nor a tab, and each lane of `tabs` counts the tabs seen in it
+    // (an unsigned byte, added up before it can wrap). Lines are mostly short, so the last
+    // bytes are one more load, not a loop: the line's last sixteen bytes with the lanes
+    // already seen left out, or, for a line under sixteen bytes, a copy filled out with
+    // printable bytes.
     using Lanes = unsigned char __attribute__((vector_size(16)));
     using SignedLanes = signed char __attribute__((vector_size(16)));
-    Lanes oddLanes{};
-    Lanes tabLanes{};
-    for (std::size_t round = 0; bytes.size() - at >= 16; at += 16) {
-        Lanes v;
-        std::memcpy(&v, bytes.data() + at, 16);
-        const auto tab = reinterpret_cast<Lanes>(v == '\t');
+    Lanes odd{};
+    Lanes tabs{};
+    std::size_t tabCount = 0;
+    const auto addUp = [&] {
+        std::uint64_t halves[2];
+        std::memcpy(halves, &tabs, sizeof halves);
+        for (std::uint64_t half : halves) {
+            // Bytes to 16-bit sums, then the four sums into the top 16 bits.
+            half = (half & 0x00FF00FF00FF00FF) + ((half >> 8) & 0x00FF00FF00FF00FF);
+            tabCount += static_cast<std::size_t>((half * 0x0001000100010001) >> 48);
+        }
+        tabs = Lanes{};
+    };
+    const auto look = [&](Lanes v, Lanes counted) {
+        const auto tab = reinterpret_cast<Lanes>(v == '\t') & counted;
         // As signed bytes, those from 0x80 on are below 0x20 too.
         const auto control = reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(v) < 0x20);
-        oddLanes |= (control & ~tab) | reinterpret_cast<Lanes>(v == 0x7F);
-        tabLanes -= tab;
-        if (++round == 255 || bytes.size() - at < 32) {
-            for (int lane = 0; lane < 16; ++lane) {
-                odd |= oddLanes[lane];
-                tabs += tabLanes[lane];
-            }
-            oddLanes = Lanes{};
-            tabLanes = Lanes{};
+        odd |= ((control & ~tab) | reinterpret_cast<Lanes>(v == 0x7F)) & counted;
+        tabs -= tab;
+    };
+    const Lanes all = ~Lanes{};
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    for (int round = 0; size - at >= 16; at += 16) {
+        Lanes v;
+        std::memcpy(&v, bytes.data() + at, 16);
+        look(v, all);
+        if (++round == 255) {
+            addUp();
             round = 0;
         }
     }
-    for (; bytes.size() - at >= 8; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        look(word);
+    if (at < size) {
+        Lanes v;
+        if (size >= 16) {
+            std::memcpy(&v, bytes.data() + size - 16, 16);
+            const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+            const auto seen = static_cast<unsigned char>(16 - (size - at));
+            look(v, reinterpret_cast<Lanes>(lane >= seen));
+        } else {
+            unsigned char filled[16];
+            std::memset(filled, 'a', sizeof filled);
+            std::memcpy(filled, bytes.data(), size);
+            std::memcpy(&v, filled, sizeof v);
+            look(v, all);
+        }
     }
-    if (at < bytes.size()) {
-        std::uint64_t word = kOnes * 'a'; // the rest, filled out with printable bytes
-        std::memcpy(&word, bytes.data() + at, bytes.size() - at);
-        look(word);
-    }
-    if (odd != 0) {
+    std::uint64_t oddHalves[2];
+    std::memcpy(oddHalves, &odd, sizeof oddHalves);
+    if ((oddHalves[0] | oddHalves[1]) != 0) {
         return -1;
     }
-    return column + static_cast<int>(bytes.size() + tabs * (kTabWidth - 1));
+    addUp();
+    return column + static_cast<int>(size + tabCount * (kTabWidth - 1));
 }
 
 int AsciiColumns(std::string_view bytes, int column) {

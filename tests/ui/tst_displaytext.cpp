@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +183,23 @@ void tst_DisplayText::asciiColumnsCountWhatShows() {
                                        .arg(lineseek::ui::AsciiColumns(line, start))
                                        .arg(expected)));
                 }
+            }
+        }
+    }
+    // Every length around the sixteen bytes the bound takes at a time, one byte changed at
+    // every place: an odd byte is seen wherever it lies, and each tab counts once.
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t length = 0; length <= 50; ++length) {
+        const std::string line = text.substr(0, length);
+        QCOMPARE(lineseek::ui::AsciiColumnsAtMost(line, 2), 2 + int(length));
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char c : {'\t', '\x1f', '\x80'}) {
+                std::string changed = line;
+                changed[at] = c;
+                changed[length - 1 - at] = c == '\t' ? '\t' : changed[length - 1 - at];
+                const int tabs = int(std::count(changed.begin(), changed.end(), '\t'));
+                const int expected = c == '\t' ? 2 + int(length) + tabs * 7 : -1;
+                QCOMPARE(lineseek::ui::AsciiColumnsAtMost(changed, 2), expected);
             }
         }
     }
