@@ -41,7 +41,7 @@ constexpr std::uint64_t kAhead = 64;    // files numbered beyond the one needed
 // Memory that kept entries hold, all files waiting together; a thread may pass it by at most
 // one file's share before it waits.
 constexpr std::size_t kKeptCap = 16u << 20;
-constexpr std::size_t kStreamAfter = 1u << 20; // memory of entries one file may keep
+constexpr std::size_t kStreamAfter = 1u << 20; // bytes of entries one file may keep
 // Buffers up to this size stay with a slot for its next file (and count in the memory bound):
 // the entries of most files fit, so most files allocate nothing.
 constexpr std::size_t kSlotReuse = 1u << 10;
@@ -158,7 +158,9 @@ private:
                                               cut, context, noted, note});
             slot_.bytes.append(line);
             run_.recount(slot_);
-            if (slot_.kept > kStreamAfter ||
+            // The file's share is what its entries take, not the buffers they were given: a
+            // spare buffer left by a file with many entries must not make one with a few wait.
+            if (slot_.bytes.size() + slot_.matches.size() * sizeof(KeptMatch) > kStreamAfter ||
                 run_.kept_.load(std::memory_order_relaxed) > kKeptCap) {
                 run_.streamWhenOldest(slot_, number_);
             }

@@ -250,4 +250,69 @@ TEST(Threads, TheFileBeingReadIsNamedByTheThreadReadingIt) {
     }
 }
 
+// A file with a few entries goes on to the next file while an earlier one is still being read,
+// even when the buffers it keeps its entries in are large ones left by a file with many
+// entries: what makes a file wait for its turn is the size of its own entries.
+TEST(Threads, AFileWithFewEntriesDoesNotWaitForTheFilesBeforeIt) {
+    TempTree tree;
+    const std::string line = "needle " + std::string(40, 'x') + "\n";
+    std::string many; // entries far over what one file may keep while it waits
+    for (int i = 0; i < 40000; ++i) {
+        many += line;
+    }
+    tree.write("a", many);
+    tree.write("b", "needle\n");
+    std::string few; // entries over what a file's own small buffers hold
+    for (int i = 0; i < 40; ++i) {
+        few += line;
+    }
+    constexpr int kFew = 60;
+    for (int i = 0; i < kFew; ++i) {
+        tree.write(NumberedName("c", 100 + i), few);
+    }
+    // Holds the reading of `b` until the last `c` file is being read, and the reading of each
+    // `c` file until `a` has gone out (its buffers then wait for the next files).
+    class HoldingSink : public TranscriptSink {
+    public:
+        explicit HoldingSink(const TempTree& tree)
+            : b_(tree.at("b")), lastC_(tree.at(NumberedName("c", 100 + kFew - 1))),
+              c_(tree.at("c")) {}
+        void countersChanged(std::int64_t, std::int64_t) override {
+            std::lock_guard lock(mutex_);
+            aSent_ = true;
+            changed_.notify_all();
+        }
+        void fileReading(std::string_view path) override {
+            std::unique_lock lock(mutex_);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            if (path == b_) {
+                lastCWhileB = changed_.wait_until(lock, until, [&] { return lastC_reached_; });
+            } else if (path.rfind(c_, 0) == 0) {
+                changed_.wait_until(lock, until, [&] { return aSent_; });
+                if (path == lastC_) {
+                    lastC_reached_ = true;
+                    changed_.notify_all();
+                }
+            }
+        }
+        bool lastCWhileB = false;
+
+    private:
+        const std::string b_, lastC_, c_;
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        bool aSent_ = false;
+        bool lastC_reached_ = false;
+    };
+    lineseek::SearchState state;
+    const std::string walked =
+        lineseek::PrepareRun(state, RequestFor(tree.path(), "needle", false, true, false));
+    HoldingSink sink(tree);
+    lineseek::ScanOptions options;
+    options.threads = 2;
+    EXPECT_EQ(lineseek::ScanFolder(state, walked, sink, options), lineseek::RunOutcome::Completed);
+    EXPECT_TRUE(sink.lastCWhileB) << "a file with a few entries waited for the file before it";
+    EXPECT_EQ(state.FilesFound, kFew + 2);
+}
+
 } // namespace
