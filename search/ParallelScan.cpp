@@ -41,7 +41,8 @@ constexpr std::uint64_t kAhead = 64;    // files numbered beyond the one needed
 // Memory that kept entries hold, all files waiting together; a thread may pass it by at most
 // one file's share before it waits.
 constexpr std::size_t kKeptCap = 16u << 20;
-constexpr std::size_t kStreamAfter = 1u << 20; // bytes of entries one file may keep
+constexpr std::size_t kKeptResume = kKeptCap / 2; // a thread held by the cap goes on below this
+constexpr std::size_t kStreamAfter = 1u << 20;    // bytes of entries one file may keep
 // Buffers up to this size stay with a slot for its next file (and count in the memory bound):
 // the entries of most files fit, so most files allocate nothing.
 constexpr std::size_t kSlotReuse = 1u << 10;
@@ -239,8 +240,10 @@ private:
                 // Too much is waiting to go out: wait until the oldest files have.
                 std::unique_lock lock(outMutex_);
                 ++waiting_;
+                ++windowWaiting_;
                 progress_.wait_for(lock, kPoll,
                                    [&] { return released_.load() != released || stopRequested(); });
+                --windowWaiting_;
                 --waiting_;
             }
         }
@@ -366,12 +369,16 @@ private:
         Slot& slot = slots_[k % kWindow];
         if (!slot.folderError) {
             if (kept_.load(std::memory_order_relaxed) > kKeptCap) {
+                // Waits until the sender has made room for many files, not one: every wake-up
+                // costs the system more than a small file's scan.
                 std::unique_lock lock(outMutex_);
                 ++waiting_;
+                ++keptWaiting_;
                 while (!stopRequested() && released_.load() != k &&
-                       kept_.load(std::memory_order_relaxed) > kKeptCap) {
+                       kept_.load(std::memory_order_relaxed) > kKeptResume) {
                     progress_.wait_for(lock, kPoll);
                 }
+                --keptWaiting_;
                 --waiting_;
             }
             reading.assign(slot.folder->path).append(slot.folder->name(slot.file));
@@ -439,7 +446,10 @@ private:
                 released_.store(r + 1, std::memory_order_release);
             }
             lock.lock();
-            if (waiting_ > 0) {
+            // Those who wait for room or for their turn hear at the end: the sender stops just
+            // before a file not yet finished, which is the one a thread waits to send itself.
+            if (windowWaiting_ > 0 ||
+                (keptWaiting_ > 0 && kept_.load(std::memory_order_relaxed) <= kKeptResume)) {
                 progress_.notify_all();
             }
         }
@@ -517,8 +527,10 @@ private:
     // The output: finished files, the sink, the report, the counters, and waiting threads.
     std::mutex outMutex_;
     std::condition_variable progress_;
-    int waiting_ = 0;
-    bool sending_ = false; // a thread is sending finished files (the lock let go meanwhile)
+    int waiting_ = 0;       // threads waiting on `progress_`, for whatever
+    int windowWaiting_ = 0; // of them, for files to go out so that more can be numbered
+    int keptWaiting_ = 0;   // for room among the kept entries
+    bool sending_ = false;  // a thread is sending finished files (the lock let go meanwhile)
     std::string path_;
     FileReport report_;
     std::exception_ptr failure_;
