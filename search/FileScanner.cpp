@@ -57,12 +57,22 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
-    : query_(std::move(query)), matcher_(query_->filter()), textBytes_(query_->filterLength()),
-      pattern_(query_->regex()), searchBlocks_(query_->searchesBlocks()),
-      wholeWords_(query_->wholeWords()), matchesNoLine_(query_->matchesNoLine()),
-      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
-      heldLineBytes_(heldLineBytes), block_(blockBytes_),
-      lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
+    : query_(std::move(query)), matcher_(query_->filter()), branches_(query_->branchFilters()),
+      branchHits_(branches_.size()), textBytes_(query_->filterLength()), pattern_(query_->regex()),
+      searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
+      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
+      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
+      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {
+    for (const Matcher& branch : branches_) {
+        textBytes_ = std::max(textBytes_, branch.length());
+    }
+    fewestBytes_ = textBytes_;
+    for (const Matcher& branch : branches_) {
+        fewestBytes_ = std::min(fewestBytes_, branch.length());
+    }
+    blockBytes_ = std::max(blockBytes_, 4 * (textBytes_ + 2));
+    block_.resize(blockBytes_);
+}
 
 const char* FileScanner::withLFs(const char* data, std::size_t size) {
     if (std::memchr(data, '\r', size) == nullptr) {
@@ -75,14 +85,31 @@ const char* FileScanner::withLFs(const char* data, std::size_t size) {
     return out;
 }
 
-std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
+std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) {
     if (matchesNoLine_) {
         return npos;
     }
     if (textBytes_ == 0) {
         return from < size ? from : npos;
     }
-    return matcher_.find(data, size, from);
+    if (branches_.empty()) {
+        return matcher_.find(data, size, from);
+    }
+    std::size_t first = npos;
+    for (std::size_t b = 0; b < branches_.size(); ++b) {
+        BranchHit& hit = branchHits_[b];
+        if (hit.size != size || hit.from > from || (hit.at != npos && hit.at < from)) {
+            hit = BranchHit{from, size, branches_[b].find(data, size, from)};
+        }
+        first = std::min(first, hit.at);
+    }
+    return first;
+}
+
+void FileScanner::forgetBranchHits() {
+    for (BranchHit& hit : branchHits_) {
+        hit = BranchHit{npos, 0, npos};
+    }
 }
 
 bool FileScanner::keepHead(const char* data, std::size_t size) {
@@ -235,6 +262,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                 eof = source.exhausted();
             }
         }
+        forgetBranchHits(); // the block's bytes moved and more were read
         if (stop && stop->load(std::memory_order_relaxed)) {
             status = Status::Stopped;
             break;
@@ -335,7 +363,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             if (hit == npos) {
                 break;
             }
-            const std::size_t end = findLineEnd(buf, hit + n, len);
+            const std::size_t end = findLineEnd(buf, hit + fewestBytes_, len);
             if (end == npos && !eof) {
                 partial = hit;
                 break;

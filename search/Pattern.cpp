@@ -4,6 +4,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -369,6 +370,41 @@ std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
     return best;
 }
 
+std::vector<std::string> BranchLiterals(std::string_view p, bool matchCase, bool& folds) {
+    folds = !matchCase || FlagGroupNames(p, 'i', false);
+    std::vector<std::string> literals;
+    std::size_t branch = 0;
+    for (std::size_t i = 0;;) {
+        if (i < p.size() && p[i] != '|') {
+            const char c = p[i];
+            i = c == '('   ? SkipGroup(p, i)
+                : c == '[' ? SkipClass(p, i)
+                : c == '\\'
+                    ? (IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2)
+                    : i + 1;
+            continue;
+        }
+        // A flag group of one branch may fold the others too: every branch is folded alike.
+        bool branchFolds = false;
+        std::string literal =
+            RequiredLiteral(p.substr(branch, std::min(i, p.size()) - branch), !folds, branchFolds);
+        if (literal.empty()) {
+            return {};
+        }
+        if (std::find(literals.begin(), literals.end(), literal) == literals.end()) {
+            literals.push_back(std::move(literal));
+        }
+        if (i >= p.size()) {
+            break;
+        }
+        branch = ++i;
+    }
+    if (literals.size() < 2 || literals.size() > kMaxBranchLiterals) {
+        return {};
+    }
+    return literals;
+}
+
 Pattern::Pattern(std::string_view pattern, bool matchCase) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingUTF8);
@@ -382,8 +418,12 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     word_ = CompileWordTest(pattern, true, options);
     wordCut_ = CompileWordTest(pattern, false, options);
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
+    if (literal_.empty()) {
+        branchLiterals_ = BranchLiterals(pattern, matchCase, literalFolds_);
+    }
     // With no text for the filter, the scanner looks for matches across whole blocks.
-    if (literal_.empty() && MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
+    if (literal_.empty() && branchLiterals_.empty() && MeansTheSameInABlock(pattern) &&
+        !AnchoredAtLineStart(pattern)) {
         auto block = Compile("(?m)" + std::string(pattern), options);
         if (block->ok()) {
             block_ = std::move(block);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace re2 {
 class RE2;
@@ -73,6 +74,10 @@ public:
     // none. When literalFolds(), it is to be found with the ASCII letters folded.
     const std::string& literal() const { return literal_; }
     bool literalFolds() const { return literalFolds_; }
+    // When the pattern has no literal() but is an alternation at its top whose every branch
+    // has one ("TODO|FIXME"): those texts, each match holding one of them, found as literal()
+    // is; empty otherwise.
+    const std::vector<std::string>& branchLiterals() const { return branchLiterals_; }
 
 private:
     std::unique_ptr<re2::RE2> plain_;
@@ -81,6 +86,7 @@ private:
     std::unique_ptr<re2::RE2> block_;   // (?m)P, when searchesBlocks()
     std::string literal_;
     bool literalFolds_ = false;
+    std::vector<std::string> branchLiterals_;
 };
 
 // The longest text that every match of `pattern` holds, found from the pattern's top level
@@ -88,5 +94,11 @@ private:
 // of. `folds`: set when the text must be found with ASCII folding (a case-insensitive pattern);
 // letters that fold outside ASCII (k, s, and every letter that is not ASCII) are then left out.
 std::string RequiredLiteral(std::string_view pattern, bool matchCase, bool& folds);
+// For a pattern that is an alternation at its top: the RequiredLiteral of each branch, when
+// every branch has one and there are at most kMaxBranchLiterals different ones (each is one
+// more pass of the filter over a block); empty otherwise. `folds` as for RequiredLiteral, for
+// all of them.
+inline constexpr std::size_t kMaxBranchLiterals = 8;
+std::vector<std::string> BranchLiterals(std::string_view pattern, bool matchCase, bool& folds);
 
 } // namespace lineseek

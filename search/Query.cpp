@@ -14,6 +14,16 @@ std::unique_ptr<const Pattern> MakePattern(std::string_view text, bool matchCase
     return regex && !text.empty() ? std::make_unique<const Pattern>(text, matchCase) : nullptr;
 }
 
+std::vector<Matcher> BranchFilters(const Pattern* pattern) {
+    std::vector<Matcher> filters;
+    if (pattern != nullptr) {
+        for (const std::string& literal : pattern->branchLiterals()) {
+            filters.emplace_back(literal, !pattern->literalFolds());
+        }
+    }
+    return filters;
+}
+
 } // namespace
 
 Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
@@ -21,6 +31,7 @@ Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
       pattern_(MakePattern(text_, matchCase, regex)),
       filter_(pattern_ ? std::string_view(pattern_->literal()) : std::string_view(text_),
               pattern_ ? !pattern_->literalFolds() : matchCase),
+      branchFilters_(BranchFilters(pattern_.get())),
       matchesNoLine_(text_.empty() ||
                      (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
 

@@ -43,6 +43,9 @@ public:
     // every line is a candidate.
     const Matcher& filter() const { return filter_; }
     std::size_t filterLength() const { return filter_.length(); }
+    // For a pattern with no filter text that is an alternation of branches that each hold one
+    // (Pattern::branchLiterals): those texts, a line a candidate when it holds any of them.
+    const std::vector<Matcher>& branchFilters() const { return branchFilters_; }
 
     // For a pattern that needs no filter text: whether the scanner may look for candidate lines
     // across a whole block (findInBlock) rather than match every line.
@@ -67,6 +70,7 @@ private:
     bool wholeWords_;
     std::unique_ptr<const Pattern> pattern_;
     Matcher filter_;
+    std::vector<Matcher> branchFilters_;
     bool matchesNoLine_;
 };
 

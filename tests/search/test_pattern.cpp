@@ -183,6 +183,9 @@ const char* const kTablePatterns[] = {
     "(?i)caf\xc3\xa9",
     "(?i)k",
     "kel.in",
+    "foo|bar",
+    "(?i)static|MUTEX_",
+    "mutex_lock|a_probe\\(|caf\xc3\xa9",
 };
 
 TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
@@ -220,7 +223,7 @@ public:
 };
 
 // Patterns with no literal for the filter are searched across whole blocks and their lines
-// judged alone: random texts with every line end, lines longer than the block, blocks and
+// judged alone, or, when every branch of an alternation has one, filtered by those literals: random texts with every line end, lines longer than the block, blocks and
 // reads of every size, the last line with or without its line end; patterns with ^ and $ in
 // the middle of a block, matches that would span a line end (\s, (?s). and negated classes
 // take CR and LF), empty matches. The patterns that the block cannot hold the same (\A, \z,
@@ -230,6 +233,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         const char* pattern;
         bool blocks;             // searched across blocks
         const char* reference{}; // the pattern the reference runs, when not the same
+        std::size_t branches = 0; // literals of branches that filter the lines
     };
     // Letters in classes, so that no literal leaves the pattern to the filter. A leading ^
     // with no alternation beside it is matched line by line (each line at its start).
@@ -240,7 +244,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         {"[a]\\s+[b]", true},
         {"\\s", true},
         {"[^x][b]", true},
-        {"a|b", true},
+        {"a|b", false, nullptr, 2},
         {"(?i)k", true},
         {"\\d+", true},
         {"^\\d|a$", true},
@@ -256,6 +260,11 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         {"(?-m)^[a]", false},
         {"(?m)^[b]", false},
         {"(^|x)[b]", true},
+        {"ab|9x", false, nullptr, 2},
+        {"a b|_x|K9", false, nullptr, 3},
+        {"aa|a", false, nullptr, 2},
+        {"\\bab|x9\\b", false, nullptr, 2},
+        {"a\\s+b|9_|x", false, nullptr, 3},
     };
     std::mt19937 rng(20261215);
     const std::string alphabet("ab9 _x\r\n\xe9K", 10);
@@ -272,6 +281,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         const bool wholeWords = rng() % 3 == 0;
         const auto query = std::make_shared<const Query>(c.pattern, matchCase, wholeWords, true);
         ASSERT_EQ(query->searchesBlocks(), c.blocks) << c.pattern;
+        ASSERT_EQ(query->branchFilters().size(), c.branches) << c.pattern;
         // PCRE2 takes \A and \z at the edges of a byte that is not UTF-8 too: ^ and $ there.
         const Reference ref(c.reference ? c.reference : c.pattern, matchCase, wholeWords);
         ASSERT_TRUE(ref.ok()) << c.pattern;
@@ -396,6 +406,38 @@ TEST(Pattern, RequiredLiteral) {
     for (const Case& c : cases) {
         bool folds = false;
         EXPECT_EQ(lineseek::RequiredLiteral(c.pattern, c.matchCase, folds), c.literal) << c.pattern;
+        EXPECT_EQ(folds, c.folds) << c.pattern;
+    }
+}
+
+// The literals of an alternation's branches, one of which every match holds: none at all when
+// one branch has none, or when there are too many to search for.
+TEST(Pattern, BranchLiterals) {
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        std::vector<std::string> literals;
+        bool folds;
+    };
+    const Case cases[] = {
+        {"TODO|FIXME|XXX", true, {"TODO", "FIXME", "XXX"}, false},
+        {"(?i)todo|fixme", true, {"todo", "fixme"}, true}, // the flag folds the later branch too
+        {"a|b", false, {"a", "b"}, true},
+        {"[A-Z]+_RESUME|pm_\\w+", true, {"_RESUME", "pm_"}, false},
+        {"[|]x|y", true, {"x", "y"}, false},
+        {"a\\|b|c", true, {"a|b", "c"}, false},
+        {"ab|ab|cd", true, {"ab", "cd"}, false},
+        {"ab|ab", true, {}, false}, // one text: not an alternation of literals
+        {"a|", true, {}, false},    // the empty branch matches every line
+        {"a|b*", true, {}, false},
+        {"(a|b)", true, {}, false},
+        {"k|x", false, {}, true}, // k folds with the Kelvin sign
+        {"a|b|c|d|e|f|g|h|i", true, {}, false},
+    };
+    for (const Case& c : cases) {
+        bool folds = false;
+        EXPECT_EQ(lineseek::BranchLiterals(c.pattern, c.matchCase, folds), c.literals)
+            << c.pattern;
         EXPECT_EQ(folds, c.folds) << c.pattern;
     }
 }
