@@ -37,6 +37,7 @@ queries = [
     (r"(?i)pm_(suspend|resume)", ["-rniE", r"pm_(suspend|resume)"]),
     (r"\w+\(\)", ["-rnE", r"\w+\(\)"]),
     (r"[A-Z]{12,}", ["-rnE", r"[A-Z]{12,}"]),
+    (r"TODO|FIXME|XXX", ["-rnE", r"TODO|FIXME|XXX"]),
 ]
 
 table = []
