@@ -223,16 +223,17 @@ public:
 };
 
 // Patterns with no literal for the filter are searched across whole blocks and their lines
-// judged alone, or, when every branch of an alternation has one, filtered by those literals: random texts with every line end, lines longer than the block, blocks and
-// reads of every size, the last line with or without its line end; patterns with ^ and $ in
-// the middle of a block, matches that would span a line end (\s, (?s). and negated classes
-// take CR and LF), empty matches. The patterns that the block cannot hold the same (\A, \z,
+// judged alone, or, when every branch of an alternation has one, filtered by those literals: random
+// texts with every line end, lines longer than the block, blocks and reads of every size, the last
+// line with or without its line end; patterns with ^ and $ in the middle of a block, matches that
+// would span a line end (\s, (?s). and negated classes take CR and LF), empty matches. The patterns
+// that the block cannot hold the same (\A, \z,
 // (?-m)) run line by line and must agree too.
 TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
     struct Case {
         const char* pattern;
-        bool blocks;             // searched across blocks
-        const char* reference{}; // the pattern the reference runs, when not the same
+        bool blocks;              // searched across blocks
+        const char* reference{};  // the pattern the reference runs, when not the same
         std::size_t branches = 0; // literals of branches that filter the lines
     };
     // Letters in classes, so that no literal leaves the pattern to the filter. A leading ^
@@ -436,8 +437,7 @@ TEST(Pattern, BranchLiterals) {
     };
     for (const Case& c : cases) {
         bool folds = false;
-        EXPECT_EQ(lineseek::BranchLiterals(c.pattern, c.matchCase, folds), c.literals)
-            << c.pattern;
+        EXPECT_EQ(lineseek::BranchLiterals(c.pattern, c.matchCase, folds), c.literals) << c.pattern;
         EXPECT_EQ(folds, c.folds) << c.pattern;
     }
 }

@@ -90,6 +90,18 @@ void VerifyWidth(const THListBox& list, const QString& text, int width) {
              qPrintable(QStringLiteral("%1: %2, expected %3").arg(text).arg(width).arg(expected)));
 }
 
+// The list is as wide as the widest of its entries as they show.
+void VerifyWidestEntrysWidth(const THListBox& list) {
+    QString widest;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const QString text = list.entryText(i);
+        if (list.LineWidth(text) > list.LineWidth(widest)) {
+            widest = text;
+        }
+    }
+    VerifyWidth(list, widest, list.maxWidth());
+}
+
 } // namespace
 
 void tst_HListBox::shownText_data() {
@@ -219,14 +231,7 @@ void tst_HListBox::extentFollowsWhatShowsNotTheBytes() {
         }
     }
     list.resultsModel()->append(batch);
-    QString widest;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const QString text = list.entryText(i);
-        if (list.LineWidth(text) > list.LineWidth(widest)) {
-            widest = text;
-        }
-    }
-    VerifyWidth(list, widest, list.maxWidth());
+    VerifyWidestEntrysWidth(list);
 }
 
 struct FedLine {
@@ -300,14 +305,7 @@ void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows() {
         while (!list.resultsModel()->takeFrom(feed)) {
         }
         QCOMPARE(list.count(), std::size_t(lines.size() + 1));
-        QString widest;
-        for (std::size_t i = 0; i < list.count(); ++i) {
-            const QString text = list.entryText(i);
-            if (list.LineWidth(text) > list.LineWidth(widest)) {
-                widest = text;
-            }
-        }
-        VerifyWidth(list, widest, list.maxWidth());
+        VerifyWidestEntrysWidth(list);
     }
 }
 
