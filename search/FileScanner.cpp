@@ -58,21 +58,12 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), branches_(query_->branchFilters()),
-      branchHits_(branches_.size()), textBytes_(query_->filterLength()), pattern_(query_->regex()),
+      branchHits_(branches_.size()), textBytes_(query_->longestFilter()),
+      fewestBytes_(query_->shortestFilter()), pattern_(query_->regex()),
       searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
       matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
       blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
-      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {
-    for (const Matcher& branch : branches_) {
-        textBytes_ = std::max(textBytes_, branch.length());
-    }
-    fewestBytes_ = textBytes_;
-    for (const Matcher& branch : branches_) {
-        fewestBytes_ = std::min(fewestBytes_, branch.length());
-    }
-    blockBytes_ = std::max(blockBytes_, 4 * (textBytes_ + 2));
-    block_.resize(blockBytes_);
-}
+      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
 
 const char* FileScanner::withLFs(const char* data, std::size_t size) {
     if (std::memchr(data, '\r', size) == nullptr) {

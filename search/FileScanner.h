@@ -116,8 +116,8 @@ private:
         std::size_t at;
     };
     std::vector<BranchHit> branchHits_;
-    std::size_t textBytes_;   // the filter's length; the longest branch filter's
-    std::size_t fewestBytes_; // the shortest text a candidate starts with
+    std::size_t textBytes_;   // the longest text of the filter (Query::longestFilter)
+    std::size_t fewestBytes_; // and the shortest: a candidate starts with at least these
     bool pattern_;            // lines are judged whole by the query's pattern
     bool searchBlocks_;       // the pattern, with no filter, is searched across the block
     bool wholeWords_;

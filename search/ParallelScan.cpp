@@ -58,9 +58,8 @@ struct KeptMatch {
     std::size_t offset;   // and in the slot's bytes
     std::size_t length;
     bool cut;
-    bool context; // a line around a hit, not a hit
-    bool noted;   // the sink's note for the line is in `note`
-    std::int32_t note;
+    bool context;      // a line around a hit, not a hit
+    std::int32_t note; // the sink's note for a hit, when it notes lines
 };
 
 struct Slot {
@@ -153,10 +152,10 @@ private:
             }
             slot_.found = true;
             run_.growFromSpares(slot_, line.size());
-            const bool noted = run_.notesLines_ && !context;
-            const std::int32_t note = noted ? run_.sink_.noteLine(lineNumber, line, cut) : 0;
-            slot_.matches.push_back(KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(),
-                                              cut, context, noted, note});
+            const std::int32_t note =
+                run_.notesLines_ && !context ? run_.sink_.noteLine(lineNumber, line, cut) : 0;
+            slot_.matches.push_back(
+                KeptMatch{lineNumber, inFile, slot_.bytes.size(), line.size(), cut, context, note});
             slot_.bytes.append(line);
             run_.recount(slot_);
             // The file's share is what its entries take, not the buffers they were given: a
@@ -467,7 +466,7 @@ private:
             const std::string_view line = std::string_view(slot.bytes).substr(m.offset, m.length);
             if (m.context) {
                 report_.contextLine(m.line, line, m.cut);
-            } else if (m.noted) {
+            } else if (notesLines_) {
                 report_.matchingLineNoted(m.line, m.inFile, line, m.cut, m.note);
             } else {
                 report_.matchingLineAt(m.line, m.inFile, line, m.cut);

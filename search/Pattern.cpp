@@ -217,17 +217,21 @@ std::size_t SkipEscape(std::string_view p, std::size_t i) {
     return std::min(p.size(), i + 2);
 }
 
+// The end of the escape, the class or the one character that starts at p[i].
+std::size_t SkipAtom(std::string_view p, std::size_t i) {
+    if (p[i] == '\\') {
+        return IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2;
+    }
+    return p[i] == '[' ? SkipClass(p, i) : i + 1;
+}
+
 // The end of the group that starts at p[i] == '('.
 std::size_t SkipGroup(std::string_view p, std::size_t i) {
     int depth = 0;
     while (i < p.size()) {
         const char c = p[i];
-        if (c == '\\') {
-            i = IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2;
-            continue;
-        }
-        if (c == '[') {
-            i = SkipClass(p, i);
+        if (c == '\\' || c == '[') {
+            i = SkipAtom(p, i);
             continue;
         }
         ++i;
@@ -245,10 +249,8 @@ std::size_t UnclosedGroup(std::string_view p) {
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < p.size();) {
         const char c = p[i];
-        if (c == '\\') {
-            i = IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2;
-        } else if (c == '[') {
-            i = SkipClass(p, i);
+        if (c == '\\' || c == '[') {
+            i = SkipAtom(p, i);
         } else {
             if (c == '(') {
                 open.push_back(i);
@@ -285,25 +287,28 @@ bool MeansTheSameInABlock(std::string_view p) {
     return p.find("\\A") == npos && p.find("\\z") == npos && !FlagGroupNames(p, 'm', true);
 }
 
+// The branches of the pattern's alternation at its top level (outside groups and classes);
+// the whole pattern when it has none.
+std::vector<std::string_view> TopLevelBranches(std::string_view p) {
+    std::vector<std::string_view> branches;
+    std::size_t branch = 0;
+    for (std::size_t i = 0; i < p.size();) {
+        if (p[i] == '|') {
+            branches.push_back(p.substr(branch, i - branch));
+            branch = ++i;
+        } else {
+            i = p[i] == '(' ? SkipGroup(p, i) : SkipAtom(p, i);
+        }
+    }
+    branches.push_back(p.substr(std::min(branch, p.size())));
+    return branches;
+}
+
 // Whether every match starts at a line's start: the pattern begins with ^ and has no
 // alternation at its top level. RE2 then tries each line at its start only, which is cheaper
 // line by line than a search across the block that reads every byte.
 bool AnchoredAtLineStart(std::string_view p) {
-    if (!p.starts_with('^')) {
-        return false;
-    }
-    for (std::size_t i = 1; i < p.size();) {
-        const char c = p[i];
-        if (c == '|') {
-            return false;
-        }
-        i = c == '('   ? SkipGroup(p, i)
-            : c == '[' ? SkipClass(p, i)
-            : c == '\\'
-                ? (IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2)
-                : i + 1;
-    }
-    return true;
+    return p.starts_with('^') && TopLevelBranches(p).size() == 1;
 }
 
 } // namespace
@@ -373,31 +378,16 @@ std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
 std::vector<std::string> BranchLiterals(std::string_view p, bool matchCase, bool& folds) {
     folds = !matchCase || FlagGroupNames(p, 'i', false);
     std::vector<std::string> literals;
-    std::size_t branch = 0;
-    for (std::size_t i = 0;;) {
-        if (i < p.size() && p[i] != '|') {
-            const char c = p[i];
-            i = c == '('   ? SkipGroup(p, i)
-                : c == '[' ? SkipClass(p, i)
-                : c == '\\'
-                    ? (IsAsciiAlnum(i + 1 < p.size() ? p[i + 1] : '\0') ? SkipEscape(p, i) : i + 2)
-                    : i + 1;
-            continue;
-        }
+    for (const std::string_view branch : TopLevelBranches(p)) {
         // A flag group of one branch may fold the others too: every branch is folded alike.
         bool branchFolds = false;
-        std::string literal =
-            RequiredLiteral(p.substr(branch, std::min(i, p.size()) - branch), !folds, branchFolds);
+        std::string literal = RequiredLiteral(branch, !folds, branchFolds);
         if (literal.empty()) {
             return {};
         }
         if (std::find(literals.begin(), literals.end(), literal) == literals.end()) {
             literals.push_back(std::move(literal));
         }
-        if (i >= p.size()) {
-            break;
-        }
-        branch = ++i;
     }
     if (literals.size() < 2 || literals.size() > kMaxBranchLiterals) {
         return {};

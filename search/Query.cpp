@@ -2,6 +2,7 @@
 
 #include "search/Query.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "search/SearchState.h"
@@ -34,6 +35,25 @@ Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
       branchFilters_(BranchFilters(pattern_.get())),
       matchesNoLine_(text_.empty() ||
                      (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
+
+std::size_t Query::longestFilter() const {
+    std::size_t longest = filter_.length();
+    for (const Matcher& branch : branchFilters_) {
+        longest = std::max(longest, branch.length());
+    }
+    return longest;
+}
+
+std::size_t Query::shortestFilter() const {
+    if (branchFilters_.empty()) {
+        return filter_.length();
+    }
+    std::size_t shortest = branchFilters_.front().length();
+    for (const Matcher& branch : branchFilters_) {
+        shortest = std::min(shortest, branch.length());
+    }
+    return shortest;
+}
 
 std::vector<ByteRange> Query::find(std::string_view line, const OccurrenceScope& scope) const {
     if (matchesNoLine_) {

@@ -46,6 +46,9 @@ public:
     // For a pattern with no filter text that is an alternation of branches that each hold one
     // (Pattern::branchLiterals): those texts, a line a candidate when it holds any of them.
     const std::vector<Matcher>& branchFilters() const { return branchFilters_; }
+    // The longest and the shortest text of the filter or the branch filters; 0 with none.
+    std::size_t longestFilter() const;
+    std::size_t shortestFilter() const;
 
     // For a pattern that needs no filter text: whether the scanner may look for candidate lines
     // across a whole block (findInBlock) rather than match every line.
