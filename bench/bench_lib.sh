@@ -34,6 +34,20 @@ tell_setup() {
     echo
 }
 
+# The set-up of a comparison with ripgrep and grep over a whole tree, from the script's
+# arguments [TREE] [RUNS]: sets `tree` (default the linux-source-6.1 tree under /work/corpus),
+# `runs` (default 5), `threads` ($THREADS, default the number of cores) and `cli`
+# (release_cli), checks the tree and the tools, and tells what it runs on.
+comparison_setup() {
+    tree="${1:-/work/corpus/linux-source-6.1}"
+    runs="${2:-5}"
+    threads="${THREADS:-$(nproc)}"
+    need_folder "$tree"
+    need_tools rg grep python3
+    cli="$(release_cli)"
+    tell_setup "$cli" "$tree" "$runs"
+}
+
 # Runs the Python program on standard input, with its arguments, after the timing the
 # benchmarks share (below), so that every script times its commands the same way.
 bench_python() {

@@ -13,17 +13,8 @@ set -euo pipefail
 
 name=regex_bench
 here="$(cd "$(dirname "$0")/.." && pwd)"
-tree="${1:-/work/corpus/linux-source-6.1}"
-runs="${2:-5}"
-threads="${THREADS:-$(nproc)}"
 . "$here/bench/bench_lib.sh"
-
-need_folder "$tree"
-need_tools rg grep python3
-
-cli="$(release_cli)"
-
-tell_setup "$cli" "$tree" "$runs"
+comparison_setup "$@"
 
 bench_python "$cli" "$tree" "$runs" "$threads" <<'PYTHON'
 cli, tree, runs, threads = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]

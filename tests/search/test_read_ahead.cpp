@@ -217,15 +217,11 @@ TEST(ReadAhead, ARunStartsItOnlyWhereTheTreeIsMissingFromTheCache) {
     });
     auto run = [&] {
         starts = 0;
-        lineseek::SearchRequest request;
-        request.folder = tree.path();
-        request.text = "line";
-        request.mask = "*";
-        request.subDirs = true;
         lineseek::ScanOptions options;
         options.threads = 1;
         options.readAhead = ReadAheadSettings{};
-        EXPECT_EQ(RunRequest(request, options).found, static_cast<std::int64_t>(files.size()));
+        EXPECT_EQ(RunRequest(RequestFor(tree.path(), "line", true, false, false), options).found,
+                  static_cast<std::int64_t>(files.size()));
         return starts.load();
     };
     run(); // every file in the cache
@@ -314,16 +310,12 @@ TEST(ReadAhead, ScanReportsTheSameWithEveryReadPath) {
     const std::vector<std::string> files = BuildTree(tree);
     auto run = [&](ReadAheadMode mode, bool atOnce, unsigned threads) {
         DropFromCache(files);
-        lineseek::SearchRequest request;
-        request.folder = tree.path();
-        request.text = "needle";
-        request.mask = "*";
-        request.subDirs = true;
         lineseek::ScanOptions options;
         options.threads = threads;
         // Started at once, with scouts listing two folders ahead; or on a missing file, without.
         options.readAhead = ReadAheadSettings{mode, atOnce, 4, 16, atOnce ? 3u : 0u, 2};
-        return RunRequest(request, options, true).transcript;
+        return RunRequest(RequestFor(tree.path(), "needle", true, false, false), options, true)
+            .transcript;
     };
     const std::string expected = run(ReadAheadMode::Off, false, 1);
     ASSERT_NE(expected.find("M 6|a needle here"), std::string::npos);
