@@ -45,6 +45,14 @@ constexpr unsigned long kPseudo[] = {
     0x19800202UL, // mqueue
 };
 
+// File systems whose folder listings give each file the inode number that its fstat gives.
+constexpr unsigned long kTrueListedInodes[] = {
+    EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+    TMPFS_MAGIC,      RAMFS_MAGIC,     F2FS_SUPER_MAGIC,
+    0x2fc12fc1UL, // zfs
+    0xca451a4eUL, // bcachefs
+};
+
 template <std::size_t N> bool listed(const unsigned long (&list)[N], unsigned long magic) {
     for (unsigned long m : list) {
         if (m == magic) {
@@ -66,19 +74,24 @@ std::string ByteSource::reason(int error) const {
     return SystemReason(error);
 }
 
-FileSystemKind FileSystemKindOf(int fd) {
+FolderFileSystem FolderFileSystemOf(int fd) {
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) {
-        return FileSystemKind::Other;
+        return {};
     }
     const auto magic = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+    FolderFileSystem found;
     if (listed(kLocalDisk, magic)) {
-        return FileSystemKind::LocalDisk;
+        found.kind = FileSystemKind::LocalDisk;
+    } else if (listed(kPseudo, magic)) {
+        found.kind = FileSystemKind::Pseudo;
     }
-    if (listed(kPseudo, magic)) {
-        return FileSystemKind::Pseudo;
-    }
-    return FileSystemKind::Other;
+    found.trueInodes = listed(kTrueListedInodes, magic);
+    return found;
+}
+
+FileSystemKind FileSystemKindOf(int fd) {
+    return FolderFileSystemOf(fd).kind;
 }
 
 FileSystemKind FileSystemKinds::of(int fd, dev_t device) {

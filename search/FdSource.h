@@ -5,6 +5,7 @@
 // file's error; a file whose size the system does not know is read only up to a stated cap.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,6 +25,23 @@ enum class FileSystemKind : std::uint8_t {
 
 // The kind of the file system that `fd` lies on (fstatfs); Other when it cannot be told.
 FileSystemKind FileSystemKindOf(int fd);
+
+// What a folder's file system tells of the files in it: the reading rule's kind, and whether
+// the inode numbers its listing gives are the ones the files' fstat gives. On overlayfs or FAT
+// they may differ; they are trusted only on the file systems known to keep them equal.
+struct FolderFileSystem {
+    FileSystemKind kind = FileSystemKind::Other;
+    bool trueInodes = false;
+};
+
+// The file system that the open folder `fd` lies on (fstatfs).
+FolderFileSystem FolderFileSystemOf(int fd);
+
+// What a folder's listing tells of a regular file in it, before the file is opened.
+struct ListedFile {
+    FileSystemKind kind;        // the file system it lies on: its folder's
+    std::optional<ino_t> inode; // its inode number, where the listing's numbers are the files' own
+};
 
 // Remembers the kind of each device's file system, so that a run asks the system once per
 // device rather than once per file. Not safe to share between threads.

@@ -104,7 +104,7 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
                                  std::string& failure, ReadAhead* readAhead, std::uint64_t number,
-                                 std::optional<FileSystemKind> listedKind) {
+                                 std::optional<ListedFile> listed) {
     const int fd = ::openat(folderFd, name, kFileOpenFlags);
     if (fd < 0) {
         failure = SystemReason(errno);
@@ -117,11 +117,14 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    FdSource source = listedKind ? FdSource(fd, *listedKind) : FdSource(fd, &kinds);
-    if (options.output.has_value()) {
+    FdSource source = listed ? FdSource(fd, listed->kind) : FdSource(fd, &kinds);
+    // A file listed with another inode number than the output's is not the output.
+    const bool mayBeOutput = options.output.has_value() &&
+                             (!listed || !listed->inode || *listed->inode == options.output->inode);
+    if (mayBeOutput) {
         source.lookNow();
     }
-    if (options.output.has_value() && source.statError() == 0 &&
+    if (mayBeOutput && source.statError() == 0 &&
         source.status().st_dev == options.output->device &&
         source.status().st_ino == options.output->inode) {
         failure = "input file is also the output";

@@ -56,13 +56,15 @@ enum class ListedFileOutcome { Scanned, Failed, Stopped };
 // the reading rule (search/FdSource) and the byte-order rule (search/TextSource) and passes its
 // matching lines to `lines`. Failed: `failure` holds what the
 // user is told (a file that cannot be opened or read to its end, or the run's own output).
-// `readAhead`, when given, hears of the opened file as the walk's entry `number`. `listedKind`
-// is the file system of a file the walk listed as a regular file (FolderListing::fileKind);
-// without it the file is looked at once opened, its file system found through `kinds`.
+// `readAhead`, when given, hears of the opened file as the walk's entry `number`. `listed` is
+// what the walk's listing tells of a file it listed as a regular file (FolderListing::listed);
+// without it the file is looked at once opened, its file system found through `kinds`. The
+// run's own output is known by its listed inode number where the listing gives a true one,
+// without a look at every file.
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
                                  std::string& failure, ReadAhead* readAhead = nullptr,
                                  std::uint64_t number = 0,
-                                 std::optional<FileSystemKind> listedKind = std::nullopt);
+                                 std::optional<ListedFile> listed = std::nullopt);
 
 } // namespace lineseek

@@ -31,7 +31,8 @@ void addName(std::string& names, std::vector<std::uint32_t>& offsets, const char
     names.append(name, std::strlen(name) + 1);
 }
 
-void addFile(FolderListing& out, const char* name, char mark) {
+void addFile(FolderListing& out, const char* name, ino_t inode, char mark) {
+    out.names.append(reinterpret_cast<const char*>(&inode), sizeof inode);
     out.names.push_back(mark);
     addName(out.names, out.files, name);
 }
@@ -67,6 +68,7 @@ void FolderWalk::reportUnreachable(int error, FolderListing& out) const {
     out.names.clear();
     out.files.clear();
     out.kind = FileSystemKind::Other;
+    out.trueInodes = false;
     out.error = error;
 }
 
@@ -76,7 +78,9 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     out.names.clear();
     out.files.clear();
     out.error = 0;
-    out.kind = FileSystemKindOf(frame.folder->fd());
+    const FolderFileSystem fileSystem = FolderFileSystemOf(frame.folder->fd());
+    out.kind = fileSystem.kind;
+    out.trueInodes = fileSystem.trueInodes;
     frame.subNames.clear();
     frame.subs.clear();
     frame.nextSub = 0;
@@ -104,7 +108,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
             switch (entry->d_type) {
             case DT_REG:
                 if (wanted(name)) {
-                    addFile(out, name, FolderListing::kFileMark);
+                    addFile(out, name, entry->d_ino, FolderListing::kFileMark);
                 }
                 break;
             case DT_DIR:
@@ -116,7 +120,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                 // A link counts as a file when it leads to one; a link to a folder is not
                 // entered and a broken link is nothing at all.
                 if (wanted(name) && ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
-                    addFile(out, name, FolderListing::kLinkMark);
+                    addFile(out, name, entry->d_ino, FolderListing::kLinkMark);
                 }
                 break;
             case DT_UNKNOWN:
@@ -134,7 +138,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
                         break;
                     }
                     if (S_ISREG(st.st_mode)) {
-                        addFile(out, name,
+                        addFile(out, name, st.st_ino,
                                 link ? FolderListing::kLinkMark : FolderListing::kFileMark);
                     }
                 }

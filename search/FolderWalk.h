@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,19 +37,27 @@ struct FolderListing {
 
     std::shared_ptr<FolderHandle> folder; // null when the folder could not be opened
     std::string path;                     // the folder's path, ending in '/'
-    std::string names;                // the file names, each after its mark and followed by a NUL
+    // The files, each as its listed inode number (sizeof(ino_t) bytes), its mark, its name and a
+    // NUL.
+    std::string names;
     std::vector<std::uint32_t> files; // offsets of the names in names, in bytewise name order
     FileSystemKind kind = FileSystemKind::Other; // the folder's file system
-    int error = 0; // errno when the folder could not be opened or listed to its end
+    bool trueInodes = false; // the listed inode numbers are those the files' fstat gives
+    int error = 0;           // errno when the folder could not be opened or listed to its end
 
     const char* name(std::size_t index) const { return names.data() + files[index]; }
-    // The file system a file lies on, as far as the listing tells: its folder's for a regular
-    // file, unknown (nullopt) for a link, which may lead anywhere.
-    std::optional<FileSystemKind> fileKind(std::size_t index) const {
-        if (names[files[index] - 1] == kLinkMark) {
+    // What the listing tells of a file: nothing (nullopt) for a link, which may lead anywhere.
+    std::optional<ListedFile> listed(std::size_t index) const {
+        const char* at = name(index) - 1;
+        if (*at == kLinkMark) {
             return std::nullopt;
         }
-        return kind;
+        if (!trueInodes) {
+            return ListedFile{kind, std::nullopt};
+        }
+        ino_t inode;
+        std::memcpy(&inode, at - sizeof inode, sizeof inode);
+        return ListedFile{kind, inode};
     }
 };
 

@@ -385,7 +385,7 @@ private:
             Collector collector(*this, slot, k);
             const ListedFileOutcome outcome = ScanListedFile(
                 scanner, kinds, slot.folder->folder->fd(), slot.folder->name(slot.file), collector,
-                options_, slot.failure, &readAhead_, k, slot.folder->fileKind(slot.file));
+                options_, slot.failure, &readAhead_, k, slot.folder->listed(slot.file));
             sink_.fileReadEnded(reading);
             if (outcome == ListedFileOutcome::Stopped) {
                 stopped_.store(true);

@@ -50,7 +50,7 @@ RunOutcome scanWithOneThread(SearchState& state, std::shared_ptr<const Query> qu
             failure.clear();
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
-                               options, failure, &readAhead, number++, listing.fileKind(i));
+                               options, failure, &readAhead, number++, listing.listed(i));
             sink.fileReadEnded(path);
             report.finish(failure);
             if (outcome == ListedFileOutcome::Stopped) {

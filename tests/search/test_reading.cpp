@@ -17,6 +17,7 @@
 
 #include "search/FdSource.h"
 #include "search/FileScanner.h"
+#include "search/FolderWalk.h"
 #include "search/Search.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
@@ -143,6 +144,37 @@ TEST(ReadingRule, FileSystemKinds) {
     EXPECT_EQ(source.read(buf, sizeof buf), 1);
     EXPECT_TRUE(source.exhausted()); // one read, no second one to see the 0
     ::close(fd);
+}
+
+// The walk's listing gives a regular file the inode number its fstat gives where the file
+// system keeps the two equal (the temporary area here, as on any usual machine), so a run knows
+// its own output file without a look at every file. A link's listing tells nothing; procfs's
+// numbers are not trusted.
+TEST(ReadingRule, ListedInodes) {
+    TempTree tree;
+    tree.write("a", "x");
+    tree.write("b", "y");
+    ASSERT_EQ(::symlink("a", tree.at("c").c_str()), 0);
+    lineseek::FolderWalk walk(tree.path() + "/",
+                              ::open(tree.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                              lineseek::FileSelection(), false);
+    lineseek::FolderListing listing;
+    ASSERT_TRUE(walk.next(listing));
+    ASSERT_TRUE(listing.trueInodes);
+    ASSERT_EQ(listing.files.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        struct stat st;
+        ASSERT_EQ(::stat(tree.at(listing.name(i)).c_str(), &st), 0);
+        const auto listed = listing.listed(i);
+        ASSERT_TRUE(listed.has_value() && listed->inode.has_value()) << listing.name(i);
+        EXPECT_EQ(*listed->inode, st.st_ino) << listing.name(i);
+        EXPECT_EQ(listed->kind, listing.kind);
+    }
+    EXPECT_FALSE(listing.listed(2).has_value()); // the link
+    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_FALSE(lineseek::FolderFileSystemOf(proc).trueInodes);
+    ::close(proc);
 }
 
 // Reads `source` by blocks of `block` bytes as the scanner does: to a read of 0, or to the end
