@@ -16,8 +16,9 @@
 #include "search/FileScanner.h"
 #include "search/Threads.h"
 
-// How the threads share a run. Every file gets a number in walk order. Whichever thread runs
-// out of numbered files takes the lister's part and numbers the next folder's files; the
+// How the threads share a run. Every file gets a number in walk order. A thread that sees the
+// numbered files run low, while no one else lists, takes the lister's part and numbers the next
+// folders' files, so that the others seldom wait for a listing; one that runs out waits for it. The
 // threads take numbers from one counter a few at a time and scan those files, each keeping its
 // file's entries. A file's results go out only when every file before it has gone out: the
 // thread that finishes the oldest file sends it and every finished file after it. Files with
@@ -215,7 +216,24 @@ private:
                     return;
                 }
                 scan(k, *scanner, kinds, reading);
+                listAhead();
             }
+        }
+    }
+
+    // Numbers more files while the others still have some to take, when no thread is listing
+    // already: a thread that runs out and waits for a folder's listing leaves its core idle.
+    void listAhead() {
+        if (walked_.load(std::memory_order_acquire)) {
+            return;
+        }
+        const std::uint64_t claimed = claimed_.load(std::memory_order_relaxed);
+        if (numbered_.load(std::memory_order_acquire) > claimed + kAhead / 2) {
+            return;
+        }
+        std::unique_lock lister(listMutex_, std::try_to_lock);
+        if (lister.owns_lock()) {
+            numberMore(claimed);
         }
     }
 
