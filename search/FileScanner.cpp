@@ -58,12 +58,12 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), branches_(query_->branchFilters()),
-      branchHits_(branches_.size()), textBytes_(query_->longestFilter()),
-      fewestBytes_(query_->shortestFilter()), pattern_(query_->regex()),
-      searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
-      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
-      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
-      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
+      textBytes_(query_->longestFilter()), fewestBytes_(query_->shortestFilter()),
+      pattern_(query_->regex()), searchBlocks_(query_->searchesBlocks()),
+      wholeWords_(query_->wholeWords()), matchesNoLine_(query_->matchesNoLine()),
+      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
+      heldLineBytes_(heldLineBytes), block_(blockBytes_),
+      lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
 
 const char* FileScanner::withLFs(const char* data, std::size_t size) {
     if (std::memchr(data, '\r', size) == nullptr) {
@@ -76,31 +76,17 @@ const char* FileScanner::withLFs(const char* data, std::size_t size) {
     return out;
 }
 
-std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) {
+std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size_t from) const {
     if (matchesNoLine_) {
         return npos;
     }
     if (textBytes_ == 0) {
         return from < size ? from : npos;
     }
-    if (branches_.empty()) {
-        return matcher_.find(data, size, from);
+    if (!branches_.empty()) {
+        return branches_.find(data, size, from);
     }
-    std::size_t first = npos;
-    for (std::size_t b = 0; b < branches_.size(); ++b) {
-        BranchHit& hit = branchHits_[b];
-        if (hit.size != size || hit.from > from || (hit.at != npos && hit.at < from)) {
-            hit = BranchHit{from, size, branches_[b].find(data, size, from)};
-        }
-        first = std::min(first, hit.at);
-    }
-    return first;
-}
-
-void FileScanner::forgetBranchHits() {
-    for (BranchHit& hit : branchHits_) {
-        hit = BranchHit{npos, 0, npos};
-    }
+    return matcher_.find(data, size, from);
 }
 
 bool FileScanner::keepHead(const char* data, std::size_t size) {
@@ -253,7 +239,6 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                 eof = source.exhausted();
             }
         }
-        forgetBranchHits(); // the block's bytes moved and more were read
         if (stop && stop->load(std::memory_order_relaxed)) {
             status = Status::Stopped;
             break;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "search/AsciiCase.h"
 
@@ -128,6 +129,22 @@ std::size_t findPair(const char* data, std::size_t size, std::size_t from, const
     return kNotFound;
 }
 
+// The first start of any of the texts: the least of their first starts.
+template <bool Fold>
+std::size_t findAnyPair(const char* data, std::size_t size, std::size_t from, const PairPlan* plans,
+                        std::size_t count) {
+    std::size_t first = kNotFound;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only a start before the best so far matters.
+        const std::size_t n = plans[i].n;
+        const std::size_t end = first == kNotFound ? size : std::min(size, first - 1 + n);
+        if (n > 0 && end >= n && from <= end - n) {
+            first = std::min(first, findPair<Fold>(data, end, from, plans[i]));
+        }
+    }
+    return first;
+}
+
 std::size_t findByte(const char* data, std::size_t size, std::size_t from, unsigned char target,
                      unsigned char fold) {
     if (fold == 0) {
@@ -230,6 +247,14 @@ std::size_t findPairFolded(const char* d, std::size_t n, std::size_t f, const Pa
 std::size_t findPairExact(const char* d, std::size_t n, std::size_t f, const PairPlan& p) {
     return findPair<false>(d, n, f, p);
 }
+std::size_t findAnyPairFolded(const char* d, std::size_t n, std::size_t f, const PairPlan* p,
+                              std::size_t count) {
+    return findAnyPair<true>(d, n, f, p, count);
+}
+std::size_t findAnyPairExact(const char* d, std::size_t n, std::size_t f, const PairPlan* p,
+                             std::size_t count) {
+    return findAnyPair<false>(d, n, f, p, count);
+}
 std::size_t findOneByte(const char* d, std::size_t n, std::size_t f, unsigned char t,
                         unsigned char fold) {
     return findByte(d, n, f, t, fold);
@@ -329,6 +354,23 @@ Matcher::Matcher(std::string_view text, bool matchCase, Simd simd)
     }
 }
 
+// What the kernels need of a Matcher.
+struct MatcherAccess {
+    static PairPlan plan(const Matcher& m) {
+        return PairPlan{m.text_.data(),
+                        m.foldMask_.data(),
+                        m.text_.size(),
+                        m.rare1_,
+                        m.rare2_,
+                        static_cast<unsigned char>(m.text_[m.rare1_]),
+                        static_cast<unsigned char>(m.text_[m.rare2_]),
+                        static_cast<unsigned char>(m.foldMask_[m.rare1_]),
+                        static_cast<unsigned char>(m.foldMask_[m.rare2_])};
+    }
+    static bool folds(const Matcher& m) { return m.folds_; }
+    static Simd simd(const Matcher& m) { return m.simd_; }
+};
+
 std::size_t Matcher::find(const char* data, std::size_t size, std::size_t from) const {
     const std::size_t n = text_.size();
     if (n == 0 || size < n || from > size - n) {
@@ -347,15 +389,7 @@ std::size_t Matcher::find(const char* data, std::size_t size, std::size_t from) 
 #endif
         return plain::findByte(data, size, from, target, fold);
     }
-    const PairPlan plan{text_.data(),
-                        foldMask_.data(),
-                        n,
-                        rare1_,
-                        rare2_,
-                        static_cast<unsigned char>(text_[rare1_]),
-                        static_cast<unsigned char>(text_[rare2_]),
-                        static_cast<unsigned char>(foldMask_[rare1_]),
-                        static_cast<unsigned char>(foldMask_[rare2_])};
+    const PairPlan plan = MatcherAccess::plan(*this);
 #ifdef LINESEEK_X86_KERNELS
     if (simd_ == Simd::Avx2) {
         return folds_ ? avx2::findPairFolded(data, size, from, plan)
@@ -368,6 +402,43 @@ std::size_t Matcher::find(const char* data, std::size_t size, std::size_t from) 
 #endif
     return folds_ ? plain::findPair<true>(data, size, from, plan)
                   : plain::findPair<false>(data, size, from, plan);
+}
+
+MatcherSet::MatcherSet(std::vector<Matcher> matchers) : matchers_(std::move(matchers)) {
+    if (matchers_.size() > kMaxTexts) {
+        throw std::length_error("MatcherSet: more than kMaxTexts texts");
+    }
+    for (const Matcher& m : matchers_) {
+        if (m.length() == 0 || MatcherAccess::simd(m) != MatcherAccess::simd(matchers_.front())) {
+            throw std::invalid_argument("MatcherSet: an empty text or another instruction set");
+        }
+        folds_ = folds_ || MatcherAccess::folds(m);
+    }
+}
+
+std::size_t MatcherSet::find(const char* data, std::size_t size, std::size_t from) const {
+    if (matchers_.empty()) {
+        return npos;
+    }
+    std::array<PairPlan, kMaxTexts> plans;
+    const std::size_t count = matchers_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        plans[i] = MatcherAccess::plan(matchers_[i]);
+    }
+#ifdef LINESEEK_X86_KERNELS
+    switch (MatcherAccess::simd(matchers_.front())) {
+    case Simd::Avx2:
+        return folds_ ? avx2::findAnyPairFolded(data, size, from, plans.data(), count)
+                      : avx2::findAnyPairExact(data, size, from, plans.data(), count);
+    case Simd::Sse2:
+        return folds_ ? sse2::findAnyPair<true>(data, size, from, plans.data(), count)
+                      : sse2::findAnyPair<false>(data, size, from, plans.data(), count);
+    default:
+        break;
+    }
+#endif
+    return folds_ ? plain::findAnyPair<true>(data, size, from, plans.data(), count)
+                  : plain::findAnyPair<false>(data, size, from, plans.data(), count);
 }
 
 std::size_t CountLineEnds(const char* data, std::size_t size, Simd simd) {

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lineseek {
+
+struct MatcherAccess;
 
 // Instruction sets the byte kernels below can run on. Auto picks the best one this
 // processor has; asking for one the processor lacks falls back to the next one it has.
@@ -36,6 +39,8 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
+    friend struct MatcherAccess;
+
     // The text with its letters lower-cased when folding; foldMask_ holds 0x20 at the
     // positions of those letters and 0 elsewhere, so a byte b at position k matches when
     // (b | foldMask_[k]) == text_[k].
@@ -47,6 +52,31 @@ private:
     // typical text; they differ once the text has two bytes.
     std::size_t rare1_ = 0;
     std::size_t rare2_ = 0;
+};
+
+// Finds where the first of a few fixed texts starts, each by the rule of Matcher, in one pass
+// over the bytes: every text's two filter bytes are tested at each position together, so the
+// bytes are read once whatever the number of texts. Immutable after construction.
+class MatcherSet {
+public:
+    static constexpr std::size_t kMaxTexts = 8;
+
+    MatcherSet() = default;
+    // At most kMaxTexts matchers, of one instruction set, none of an empty text.
+    explicit MatcherSet(std::vector<Matcher> matchers);
+
+    // Offset of the first place at or after `from` in data[0, size) where any of the texts
+    // starts, or npos; npos for an empty set.
+    std::size_t find(const char* data, std::size_t size, std::size_t from = 0) const;
+
+    const std::vector<Matcher>& matchers() const { return matchers_; }
+    bool empty() const { return matchers_.empty(); }
+
+    static constexpr std::size_t npos = Matcher::npos;
+
+private:
+    std::vector<Matcher> matchers_;
+    bool folds_ = false;
 };
 
 // The line-end rule, for the scanner and the viewer's line index alike: line ends

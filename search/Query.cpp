@@ -15,14 +15,16 @@ std::unique_ptr<const Pattern> MakePattern(std::string_view text, bool matchCase
     return regex && !text.empty() ? std::make_unique<const Pattern>(text, matchCase) : nullptr;
 }
 
-std::vector<Matcher> BranchFilters(const Pattern* pattern) {
+static_assert(kMaxBranchLiterals <= MatcherSet::kMaxTexts);
+
+MatcherSet BranchFilters(const Pattern* pattern) {
     std::vector<Matcher> filters;
     if (pattern != nullptr) {
         for (const std::string& literal : pattern->branchLiterals()) {
             filters.emplace_back(literal, !pattern->literalFolds());
         }
     }
-    return filters;
+    return MatcherSet(std::move(filters));
 }
 
 } // namespace
@@ -38,7 +40,7 @@ Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
 
 std::size_t Query::longestFilter() const {
     std::size_t longest = filter_.length();
-    for (const Matcher& branch : branchFilters_) {
+    for (const Matcher& branch : branchFilters_.matchers()) {
         longest = std::max(longest, branch.length());
     }
     return longest;
@@ -48,8 +50,8 @@ std::size_t Query::shortestFilter() const {
     if (branchFilters_.empty()) {
         return filter_.length();
     }
-    std::size_t shortest = branchFilters_.front().length();
-    for (const Matcher& branch : branchFilters_) {
+    std::size_t shortest = branchFilters_.matchers().front().length();
+    for (const Matcher& branch : branchFilters_.matchers()) {
         shortest = std::min(shortest, branch.length());
     }
     return shortest;

@@ -45,7 +45,7 @@ public:
     std::size_t filterLength() const { return filter_.length(); }
     // For a pattern with no filter text that is an alternation of branches that each hold one
     // (Pattern::branchLiterals): those texts, a line a candidate when it holds any of them.
-    const std::vector<Matcher>& branchFilters() const { return branchFilters_; }
+    const MatcherSet& branchFilters() const { return branchFilters_; }
     // The longest and the shortest text of the filter or the branch filters; 0 with none.
     std::size_t longestFilter() const;
     std::size_t shortestFilter() const;
@@ -73,7 +73,7 @@ private:
     bool wholeWords_;
     std::unique_ptr<const Pattern> pattern_;
     Matcher filter_;
-    std::vector<Matcher> branchFilters_;
+    MatcherSet branchFilters_;
     bool matchesNoLine_;
 };
 

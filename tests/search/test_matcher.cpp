@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -345,6 +346,55 @@ TEST_P(MatcherTest, AgreesWithReferenceOnRandomData) {
         ASSERT_EQ(FindLastLineBreak(buf.data(), cut, GetParam()),
                   oracle::findLastLineBreak(buf.data(), cut))
             << iter;
+    }
+}
+
+// A set of 1 to 8 texts of 1 to 40 bytes, some cut from the data, over the same small
+// alphabet: each hit in order is the first place where any of them starts, as the plain loop
+// finds for each text. The data runs from 0 to 300 bytes, so both the blocks that test all
+// texts at once and the starts near the end, where the longer texts no longer fit, are met.
+TEST_P(MatcherTest, SetFindsTheFirstOfItsTexts) {
+    std::mt19937 rng(20261216);
+    const std::string alphabet = "aAbB\r\n@`\xC4\xE4[{";
+    auto pick = [&](std::size_t n, std::size_t letters) {
+        std::string s(n, ' ');
+        for (char& c : s) {
+            c = alphabet[rng() % letters];
+        }
+        return s;
+    };
+    for (int iter = 0; iter < 4000; ++iter) {
+        const std::size_t letters = 2 + rng() % (alphabet.size() - 1);
+        const std::size_t size = rng() % 300;
+        const std::string hay = pick(size, letters);
+        const bool matchCase = rng() % 2 == 0;
+        std::vector<std::string> texts(1 + rng() % lineseek::MatcherSet::kMaxTexts);
+        std::vector<Matcher> matchers;
+        for (std::string& text : texts) {
+            if (size > 0 && rng() % 2 == 0) {
+                const std::size_t at = rng() % size;
+                text = hay.substr(at, 1 + rng() % 40);
+            } else {
+                text = pick(1 + rng() % (rng() % 4 == 0 ? 40 : 6), letters);
+            }
+            matchers.emplace_back(text, matchCase, GetParam());
+        }
+        const lineseek::MatcherSet set(std::move(matchers));
+        const Exact buf(hay);
+        std::size_t from = rng() % (size + 2);
+        for (;;) {
+            std::size_t want = npos;
+            for (const std::string& text : texts) {
+                want = std::min(want, oracle::find(text, matchCase, buf.data(), size, from));
+            }
+            ASSERT_EQ(set.find(buf.data(), size, from), want)
+                << "iteration " << iter << " texts " << testing::PrintToString(texts) << " hay "
+                << testing::PrintToString(hay) << " from " << from;
+            if (want == npos) {
+                break;
+            }
+            from = want + 1;
+        }
     }
 }
 

@@ -282,7 +282,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         const bool wholeWords = rng() % 3 == 0;
         const auto query = std::make_shared<const Query>(c.pattern, matchCase, wholeWords, true);
         ASSERT_EQ(query->searchesBlocks(), c.blocks) << c.pattern;
-        ASSERT_EQ(query->branchFilters().size(), c.branches) << c.pattern;
+        ASSERT_EQ(query->branchFilters().matchers().size(), c.branches) << c.pattern;
         // PCRE2 takes \A and \z at the edges of a byte that is not UTF-8 too: ^ and $ there.
         const Reference ref(c.reference ? c.reference : c.pattern, matchCase, wholeWords);
         ASSERT_TRUE(ref.ok()) << c.pattern;
