@@ -58,12 +58,12 @@ FileScanner::FileScanner(std::string_view text, bool matchCase, bool wholeWords,
 FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLineBytes,
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), branches_(query_->branchFilters()),
-      textBytes_(query_->longestFilter()), fewestBytes_(query_->shortestFilter()),
-      pattern_(query_->regex()), searchBlocks_(query_->searchesBlocks()),
-      wholeWords_(query_->wholeWords()), matchesNoLine_(query_->matchesNoLine()),
-      maxLineBytes_(maxLineBytes), blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))),
-      heldLineBytes_(heldLineBytes), block_(blockBytes_),
-      lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
+      classRun_(query_->classRunFilter()), textBytes_(query_->longestFilter()),
+      fewestBytes_(query_->shortestFilter()), pattern_(query_->regex()),
+      searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
+      matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
+      blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
+      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
 
 const char* FileScanner::withLFs(const char* data, std::size_t size) {
     if (std::memchr(data, '\r', size) == nullptr) {
@@ -85,6 +85,9 @@ std::size_t FileScanner::candidate(const char* data, std::size_t size, std::size
     }
     if (!branches_.empty()) {
         return branches_.find(data, size, from);
+    }
+    if (classRun_ != nullptr) {
+        return classRun_->find(data, size, from);
     }
     return matcher_.find(data, size, from);
 }

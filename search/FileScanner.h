@@ -98,19 +98,21 @@ private:
 
     // The lines that hold an occurrence of the filter at or after `from`: its offset in
     // data[0, size), or npos; with no filter, `from` itself while it is inside the data.
-    // With branch filters, the earliest of theirs, all searched in one pass.
+    // With branch filters, the earliest of theirs, all searched in one pass; with a class run,
+    // the start of the first run.
     std::size_t candidate(const char* data, std::size_t size, std::size_t from) const;
     // The block data[0, size) with every CR an LF, for findInBlock: data itself when it holds
     // no CR, else a copy in lfBlock_.
     const char* withLFs(const char* data, std::size_t size);
 
     std::shared_ptr<const Query> query_;
-    const Matcher& matcher_;     // the query's filter
-    const MatcherSet& branches_; // or its branch filters
-    std::size_t textBytes_;      // the longest text of the filter (Query::longestFilter)
-    std::size_t fewestBytes_;    // and the shortest: a candidate starts with at least these
-    bool pattern_;               // lines are judged whole by the query's pattern
-    bool searchBlocks_;          // the pattern, with no filter, is searched across the block
+    const Matcher& matcher_;         // the query's filter
+    const MatcherSet& branches_;     // or its branch filters
+    const ClassRunFinder* classRun_; // or its class run
+    std::size_t textBytes_;          // the longest text of the filter (Query::longestFilter)
+    std::size_t fewestBytes_;        // and the shortest: a candidate starts with at least these
+    bool pattern_;                   // lines are judged whole by the query's pattern
+    bool searchBlocks_;              // the pattern, with no filter, is searched across the block
     bool wholeWords_;
     bool skipBinary_ = false;
     bool matchesNoLine_; // no line can hit (an empty text, or one that holds CR or LF)

@@ -52,6 +52,29 @@ struct PairPlan {
     unsigned char fold1, fold2; // fold[rare1], fold[rare2]
 };
 
+// What the run kernels need to know of a ClassRunFinder's class.
+struct RunPlan {
+    const unsigned char* first; // the class's ranges [first[r], first[r] + span[r]]
+    const unsigned char* span;
+    std::size_t ranges;
+    const ByteClass* bytes;
+    std::size_t length; // the run's length, at most ClassRunFinder::kLongest
+};
+
+// The first run of plan.length class bytes in data[s, size), `carry` class bytes already
+// before s; byte by byte.
+std::size_t findRunPlain(const char* data, std::size_t size, std::size_t s, std::size_t carry,
+                         const RunPlan& plan) {
+    for (; s < size; ++s) {
+        if (!plan.bytes->test(static_cast<unsigned char>(data[s]))) {
+            carry = 0;
+        } else if (++carry >= plan.length) {
+            return s + 1 - carry;
+        }
+    }
+    return kNotFound;
+}
+
 std::uint64_t load64(const char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -195,6 +218,7 @@ struct Ops {
     static V band(V a, V b) { return _mm_and_si128(a, b); }
     static V add8(V a, V b) { return _mm_add_epi8(a, b); }
     static V sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+    static V minU8(V a, V b) { return _mm_min_epu8(a, b); }
     static std::uint32_t mask(V a) { return static_cast<std::uint32_t>(_mm_movemask_epi8(a)); }
     static std::size_t sumBytes(V a) {
         const V s = _mm_sad_epu8(a, _mm_setzero_si128());
@@ -227,6 +251,7 @@ struct Ops {
     static V band(V a, V b) { return _mm256_and_si256(a, b); }
     static V add8(V a, V b) { return _mm256_add_epi8(a, b); }
     static V sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
+    static V minU8(V a, V b) { return _mm256_min_epu8(a, b); }
     static std::uint32_t mask(V a) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(a)); }
     static std::size_t sumBytes(V a) {
         const V s = _mm256_sad_epu8(a, _mm256_setzero_si256());
@@ -254,6 +279,9 @@ std::size_t findAnyPairFolded(const char* d, std::size_t n, std::size_t f, const
 std::size_t findAnyPairExact(const char* d, std::size_t n, std::size_t f, const PairPlan* p,
                              std::size_t count) {
     return findAnyPair<false>(d, n, f, p, count);
+}
+std::size_t findRun(const char* d, std::size_t n, std::size_t f, const RunPlan& p) {
+    return findClassRun(d, n, f, p);
 }
 std::size_t findOneByte(const char* d, std::size_t n, std::size_t f, unsigned char t,
                         unsigned char fold) {
@@ -439,6 +467,47 @@ std::size_t MatcherSet::find(const char* data, std::size_t size, std::size_t fro
 #endif
     return folds_ ? plain::findAnyPair<true>(data, size, from, plans.data(), count)
                   : plain::findAnyPair<false>(data, size, from, plans.data(), count);
+}
+
+ClassRunFinder::ClassRunFinder(const ClassRun& run, Simd simd)
+    : bytes_(run.bytes), length_(std::min(std::max<std::size_t>(run.length, 1), kLongest)),
+      simd_(resolve(simd)) {
+    for (unsigned b = 0; b < 256;) {
+        if (!bytes_.test(b)) {
+            ++b;
+            continue;
+        }
+        unsigned e = b;
+        while (e + 1 < 256 && bytes_.test(e + 1)) {
+            ++e;
+        }
+        if (ranges_ == kMostRanges) {
+            ranges_ = kMostRanges + 1; // too many: byte by byte
+            break;
+        }
+        first_[ranges_] = static_cast<unsigned char>(b);
+        span_[ranges_] = static_cast<unsigned char>(e - b);
+        ++ranges_;
+        b = e + 1;
+    }
+}
+
+std::size_t ClassRunFinder::find(const char* data, std::size_t size, std::size_t from) const {
+    if (from >= size) {
+        return npos;
+    }
+    const RunPlan plan{first_.data(), span_.data(), ranges_, &bytes_, length_};
+#ifdef LINESEEK_X86_KERNELS
+    if (ranges_ > 0 && ranges_ <= kMostRanges) {
+        if (simd_ == Simd::Avx2) {
+            return avx2::findRun(data, size, from, plan);
+        }
+        if (simd_ == Simd::Sse2) {
+            return sse2::findClassRun(data, size, from, plan);
+        }
+    }
+#endif
+    return findRunPlain(data, size, from, 0, plan);
 }
 
 std::size_t CountLineEnds(const char* data, std::size_t size, Simd simd) {

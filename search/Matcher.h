@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -77,6 +79,45 @@ public:
 private:
     std::vector<Matcher> matchers_;
     bool folds_ = false;
+};
+
+// A set of bytes.
+using ByteClass = std::bitset<256>;
+
+// A run of at least `length` bytes, each of the class `bytes`.
+struct ClassRun {
+    ByteClass bytes;
+    std::size_t length = 0;
+};
+
+// Finds runs of bytes of one class ([A-Z]{12,}: twelve capitals in a row), many positions at a
+// time: each byte's class is told by the ranges of bytes the class is made of, and the run
+// carried from block to block. Runs longer than kLongest are found as runs of kLongest (every
+// one of them holds one). Immutable after construction.
+class ClassRunFinder {
+public:
+    static constexpr std::size_t kLongest = 32;
+    static constexpr std::size_t kMostRanges = 4; // more ranges are tested byte by byte
+
+    // A run of a class with at least one byte and a length of at least 1.
+    explicit ClassRunFinder(const ClassRun& run, Simd simd = Simd::Auto);
+
+    // Offset of the start of the first run of at least length() bytes of the class at or after
+    // `from` in data[0, size), or npos.
+    std::size_t find(const char* data, std::size_t size, std::size_t from = 0) const;
+
+    std::size_t length() const { return length_; }
+
+    static constexpr std::size_t npos = Matcher::npos;
+
+private:
+    ByteClass bytes_;
+    std::size_t length_;
+    // The class as ranges [first, first + span] of bytes, when it has at most kMostRanges.
+    std::array<unsigned char, kMostRanges> first_{};
+    std::array<unsigned char, kMostRanges> span_{};
+    std::size_t ranges_ = 0;
+    Simd simd_;
 };
 
 // The line-end rule, for the scanner and the viewer's line index alike: line ends

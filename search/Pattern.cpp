@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,7 @@ bool IsAsciiAlnum(char c) {
 struct Repetition {
     enum Kind { None, Optional, Required } kind = None;
     std::size_t length = 0;
+    std::size_t least = 1; // times the atom is there at least
 };
 
 Repetition RepetitionAt(std::string_view p, std::size_t i) {
@@ -135,9 +137,9 @@ Repetition RepetitionAt(std::string_view p, std::size_t i) {
         return r;
     }
     if (p[i] == '*' || p[i] == '?') {
-        r = {Repetition::Optional, 1};
+        r = {Repetition::Optional, 1, 0};
     } else if (p[i] == '+') {
-        r = {Repetition::Required, 1};
+        r = {Repetition::Required, 1, 1};
     } else if (p[i] == '{') {
         std::size_t j = i + 1;
         std::size_t low = 0;
@@ -156,7 +158,7 @@ Repetition RepetitionAt(std::string_view p, std::size_t i) {
         if (!digits || j >= p.size() || p[j] != '}') {
             return r; // a plain '{'
         }
-        r = {low == 0 ? Repetition::Optional : Repetition::Required, j + 1 - i};
+        r = {low == 0 ? Repetition::Optional : Repetition::Required, j + 1 - i, low};
     } else {
         return r;
     }
@@ -395,6 +397,137 @@ std::vector<std::string> BranchLiterals(std::string_view p, bool matchCase, bool
     return literals;
 }
 
+namespace {
+
+void AddRange(ByteClass& bytes, unsigned char from, unsigned char to) {
+    for (unsigned c = from; c <= to; ++c) {
+        bytes.set(c);
+    }
+}
+
+// The bytes of \w or \d (RE2's are ASCII only); false for another escape.
+bool AddPerlClass(ByteClass& bytes, char name) {
+    if (name == 'd' || name == 'w') {
+        AddRange(bytes, '0', '9');
+    }
+    if (name == 'w') {
+        AddRange(bytes, 'a', 'z');
+        AddRange(bytes, 'A', 'Z');
+        bytes.set('_');
+    }
+    return name == 'd' || name == 'w';
+}
+
+// The bytes that the class p[i, end) (p[i] == '[') matches, when it is one of ASCII characters,
+// ranges of them, \w and \d, not negated; nullopt otherwise.
+std::optional<ByteClass> AsciiClass(std::string_view p, std::size_t i, std::size_t end) {
+    ByteClass bytes;
+    std::size_t k = i + 1;
+    if (k < end && p[k] == '^') {
+        return std::nullopt;
+    }
+    const std::size_t last = end - 1; // the closing ']'
+    bool first = true;
+    while (k < last) {
+        unsigned char c = static_cast<unsigned char>(p[k]);
+        if (c == '[' && k + 1 < last && p[k + 1] == ':') {
+            return std::nullopt; // a named class
+        }
+        if (c == '\\') {
+            if (k + 1 >= last) {
+                return std::nullopt;
+            }
+            if (IsAsciiAlnum(p[k + 1])) {
+                if (!AddPerlClass(bytes, p[k + 1])) {
+                    return std::nullopt;
+                }
+                k += 2;
+                first = false;
+                continue;
+            }
+            c = static_cast<unsigned char>(p[k + 1]);
+            k += 2;
+        } else {
+            ++k;
+        }
+        if (c >= 0x80 || (c == ']' && !first)) {
+            return std::nullopt;
+        }
+        first = false;
+        if (k + 1 < last && p[k] == '-') {
+            unsigned char to = static_cast<unsigned char>(p[k + 1]);
+            std::size_t next = k + 2;
+            if (to == '\\') {
+                if (k + 2 >= last || IsAsciiAlnum(p[k + 2])) {
+                    return std::nullopt;
+                }
+                to = static_cast<unsigned char>(p[k + 2]);
+                next = k + 3;
+            }
+            if (to >= 0x80 || to < c) {
+                return std::nullopt;
+            }
+            AddRange(bytes, c, to);
+            k = next;
+        } else {
+            bytes.set(c);
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+ClassRun RequiredClassRun(std::string_view p, bool matchCase) {
+    const bool folds = !matchCase || FlagGroupNames(p, 'i', false);
+    ClassRun best;
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '|') {
+            return {}; // alternation at the top: nothing is common to every match
+        }
+        std::optional<ByteClass> bytes;
+        std::size_t end;
+        if (c == '(') {
+            end = SkipGroup(p, i);
+        } else if (c == '[') {
+            end = SkipClass(p, i);
+            bytes = AsciiClass(p, i, end);
+        } else if (c == '\\' && i + 1 < p.size() && IsAsciiAlnum(p[i + 1])) {
+            end = SkipEscape(p, i);
+            ByteClass perl;
+            if (AddPerlClass(perl, p[i + 1]) && end == i + 2) {
+                bytes = perl;
+            }
+        } else {
+            end = SkipAtom(p, i);
+        }
+        const Repetition repetition = RepetitionAt(p, end);
+        i = end + repetition.length;
+        if (!bytes || repetition.kind != Repetition::Required || repetition.least < 2 ||
+            repetition.least <= best.length) {
+            continue;
+        }
+        if (bytes->test('\r') || bytes->test('\n')) {
+            continue; // a match never spans a line end
+        }
+        if (folds) {
+            // k and s fold with letters outside ASCII, which a run of ASCII bytes would miss.
+            if (bytes->test('k') || bytes->test('K') || bytes->test('s') || bytes->test('S')) {
+                continue;
+            }
+            for (unsigned b = 'a'; b <= 'z'; ++b) {
+                if (bytes->test(b) || bytes->test(b - 'a' + 'A')) {
+                    bytes->set(b);
+                    bytes->set(b - 'a' + 'A');
+                }
+            }
+        }
+        best = ClassRun{*bytes, repetition.least};
+    }
+    return best;
+}
+
 Pattern::Pattern(std::string_view pattern, bool matchCase) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingUTF8);
@@ -411,9 +544,12 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     if (literal_.empty()) {
         branchLiterals_ = BranchLiterals(pattern, matchCase, literalFolds_);
     }
-    // With no text for the filter, the scanner looks for matches across whole blocks.
-    if (literal_.empty() && branchLiterals_.empty() && MeansTheSameInABlock(pattern) &&
-        !AnchoredAtLineStart(pattern)) {
+    if (literal_.empty() && branchLiterals_.empty()) {
+        classRun_ = RequiredClassRun(pattern, matchCase);
+    }
+    // With no filter, the scanner looks for matches across whole blocks.
+    if (literal_.empty() && branchLiterals_.empty() && classRun_.length == 0 &&
+        MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
         auto block = Compile("(?m)" + std::string(pattern), options);
         if (block->ok()) {
             block_ = std::move(block);

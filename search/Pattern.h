@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search/Matcher.h"
+
 namespace re2 {
 class RE2;
 }
@@ -78,6 +80,9 @@ public:
     // has one ("TODO|FIXME"): those texts, each match holding one of them, found as literal()
     // is; empty otherwise.
     const std::vector<std::string>& branchLiterals() const { return branchLiterals_; }
+    // When the pattern has neither: the longest run of bytes of one class that every match
+    // holds (RequiredClassRun); its length is 0 when there is none.
+    const ClassRun& classRun() const { return classRun_; }
 
 private:
     std::unique_ptr<re2::RE2> plain_;
@@ -87,6 +92,7 @@ private:
     std::string literal_;
     bool literalFolds_ = false;
     std::vector<std::string> branchLiterals_;
+    ClassRun classRun_;
 };
 
 // The longest text that every match of `pattern` holds, found from the pattern's top level
@@ -100,5 +106,12 @@ std::string RequiredLiteral(std::string_view pattern, bool matchCase, bool& fold
 // all of them.
 inline constexpr std::size_t kMaxBranchLiterals = 8;
 std::vector<std::string> BranchLiterals(std::string_view pattern, bool matchCase, bool& folds);
+
+// The longest run that every match of `pattern` holds of bytes from one class: a class of
+// ASCII characters and ranges ([A-Z], [0-9a-f], \w, \d; not negated, no line end) repeated at
+// least twice ([A-Z]{12,}), found at the pattern's top level (with no alternation there). Its
+// length is 0 when there is none to be sure of: also when the pattern folds case and the class
+// holds k or s, which fold with letters outside ASCII.
+ClassRun RequiredClassRun(std::string_view pattern, bool matchCase);
 
 } // namespace lineseek

@@ -35,10 +35,16 @@ Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
       filter_(pattern_ ? std::string_view(pattern_->literal()) : std::string_view(text_),
               pattern_ ? !pattern_->literalFolds() : matchCase),
       branchFilters_(BranchFilters(pattern_.get())),
+      classRunFilter_(pattern_ && pattern_->classRun().length > 0
+                          ? std::optional<ClassRunFinder>(std::in_place, pattern_->classRun())
+                          : std::nullopt),
       matchesNoLine_(text_.empty() ||
                      (!pattern_ && text_.find_first_of("\r\n") != std::string::npos)) {}
 
 std::size_t Query::longestFilter() const {
+    if (classRunFilter_) {
+        return classRunFilter_->length();
+    }
     std::size_t longest = filter_.length();
     for (const Matcher& branch : branchFilters_.matchers()) {
         longest = std::max(longest, branch.length());
@@ -47,6 +53,9 @@ std::size_t Query::longestFilter() const {
 }
 
 std::size_t Query::shortestFilter() const {
+    if (classRunFilter_) {
+        return classRunFilter_->length();
+    }
     if (branchFilters_.empty()) {
         return filter_.length();
     }

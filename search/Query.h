@@ -4,6 +4,7 @@
 // the CLI's printer ask.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,13 @@ public:
     // For a pattern with no filter text that is an alternation of branches that each hold one
     // (Pattern::branchLiterals): those texts, a line a candidate when it holds any of them.
     const MatcherSet& branchFilters() const { return branchFilters_; }
-    // The longest and the shortest text of the filter or the branch filters; 0 with none.
+    // For a pattern with neither: a run of bytes of one class that every match holds
+    // (Pattern::classRun), a line a candidate when it holds one; null otherwise.
+    const ClassRunFinder* classRunFilter() const {
+        return classRunFilter_ ? &*classRunFilter_ : nullptr;
+    }
+    // The longest and the shortest text of the filter or the branch filters, or the class run's
+    // length; 0 with none.
     std::size_t longestFilter() const;
     std::size_t shortestFilter() const;
 
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<const Pattern> pattern_;
     Matcher filter_;
     MatcherSet branchFilters_;
+    std::optional<ClassRunFinder> classRunFilter_;
     bool matchesNoLine_;
 };
 

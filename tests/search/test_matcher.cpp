@@ -398,6 +398,57 @@ TEST_P(MatcherTest, SetFindsTheFirstOfItsTexts) {
     }
 }
 
+// Runs of a class over random bytes where the class is common: for each class (a range, a few
+// ranges, more ranges than the vector test takes) and run length (1 to past the longest found
+// whole), every run in order against a byte-by-byte walk.
+TEST_P(MatcherTest, ClassRunFinderFindsEveryRun) {
+    std::mt19937 rng(20261217);
+    const std::string alphabet = "AZaz09_-\n\r\x80\xff";
+    auto classOf = [](std::string_view members) {
+        lineseek::ByteClass bytes;
+        for (const char c : members) {
+            bytes.set(static_cast<unsigned char>(c));
+        }
+        return bytes;
+    };
+    const lineseek::ByteClass classes[] = {
+        classOf("AZ"),   classOf("AZaz09"),           classOf("AZaz09_-\x80"),
+        classOf("\xff"), classOf("AZaz09_-\x80\xff"),
+    };
+    for (int iter = 0; iter < 3000; ++iter) {
+        const lineseek::ByteClass& bytes = classes[iter % std::size(classes)];
+        const std::size_t length = 1 + rng() % 40;
+        std::string hay(rng() % 300, ' ');
+        const std::size_t common = 1 + rng() % 4; // 1: every byte of the class
+        for (char& c : hay) {
+            c = rng() % common == 0 ? 'A' : alphabet[rng() % alphabet.size()];
+        }
+        const lineseek::ClassRunFinder finder({bytes, length}, GetParam());
+        const std::size_t found = std::min(length, lineseek::ClassRunFinder::kLongest);
+        ASSERT_EQ(finder.length(), found);
+        const Exact buf(hay);
+        std::size_t from = rng() % (hay.size() + 2);
+        for (;;) {
+            std::size_t want = npos;
+            std::size_t run = 0;
+            for (std::size_t i = from; i < hay.size(); ++i) {
+                run = bytes.test(static_cast<unsigned char>(hay[i])) ? run + 1 : 0;
+                if (run == found) {
+                    want = i + 1 - run;
+                    break;
+                }
+            }
+            ASSERT_EQ(finder.find(buf.data(), buf.size(), from), want)
+                << "iteration " << iter << " length " << length << " hay "
+                << testing::PrintToString(hay) << " from " << from;
+            if (want == npos) {
+                break;
+            }
+            from = want + found; // past the run's first `found` bytes
+        }
+    }
+}
+
 // Large random buffers with sparse line ends, so that the vector loops (not the tails) do
 // most of the counting and each of their 8-bit counters is flushed several times.
 TEST_P(MatcherTest, CountsLikeReferenceOnLargeRandomData) {

@@ -235,6 +235,7 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         bool blocks;              // searched across blocks
         const char* reference{};  // the pattern the reference runs, when not the same
         std::size_t branches = 0; // literals of branches that filter the lines
+        std::size_t run = 0;      // the length of the class run that filters the lines
     };
     // Letters in classes, so that no literal leaves the pattern to the filter. A leading ^
     // with no alternation beside it is matched line by line (each line at its start).
@@ -250,7 +251,11 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         {"\\d+", true},
         {"^\\d|a$", true},
         {"\\b[b]\\w*", true},
-        {"[ab]{3,}", true},
+        {"[ab]{3,}", false, nullptr, 0, 3},
+        {"[ab9]{2}\\s|x", true},
+        {"[9_x]{3,}$", false, nullptr, 0, 3},
+        {"(?i)[a-j]{2,3}[9x]", false, nullptr, 0, 2},
+        {"[^x]{3,}", true},
         {"x*", true},
         {"\\W$", true},
         {"\\n", true},
@@ -283,6 +288,8 @@ TEST(Pattern, BlockSearchAgreesWithTheReferenceWhereverTheBlocksEnd) {
         const auto query = std::make_shared<const Query>(c.pattern, matchCase, wholeWords, true);
         ASSERT_EQ(query->searchesBlocks(), c.blocks) << c.pattern;
         ASSERT_EQ(query->branchFilters().matchers().size(), c.branches) << c.pattern;
+        ASSERT_EQ(query->classRunFilter() ? query->classRunFilter()->length() : 0, c.run)
+            << c.pattern;
         // PCRE2 takes \A and \z at the edges of a byte that is not UTF-8 too: ^ and $ there.
         const Reference ref(c.reference ? c.reference : c.pattern, matchCase, wholeWords);
         ASSERT_TRUE(ref.ok()) << c.pattern;
@@ -439,6 +446,46 @@ TEST(Pattern, BranchLiterals) {
         bool folds = false;
         EXPECT_EQ(lineseek::BranchLiterals(c.pattern, c.matchCase, folds), c.literals) << c.pattern;
         EXPECT_EQ(folds, c.folds) << c.pattern;
+    }
+}
+
+// The run of one class that every match holds: the filter must never leave out a line that
+// hits.
+TEST(Pattern, RequiredClassRun) {
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        const char* bytes; // the class, every byte of it
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"[A-Z]{12,}", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 12},
+        {"x\\d{3}y[a-c_]{5,9}", true, "_abc", 5},
+        {"\\w{20}", true, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz", 20},
+        {"[0-9a-f]{32}", false, "0123456789ABCDEFabcdef", 32}, // letters fold
+        {"[\\]\\-]{4}", true, "-]", 4},
+        {"[]a]{2,}", true, "]a", 2},
+        {"[a-z]{12,}", false, "", 0}, // k and s fold outside ASCII
+        {"[A-Z]+", true, "", 0},      // a run of one byte is no filter
+        {"[A-Z]{0,5}", true, "", 0},
+        {"[^a]{5}", true, "", 0},
+        {"[\\s]{5}", true, "", 0},
+        {"\\s{5}", true, "", 0},
+        {"[[:upper:]]{5}", true, "", 0},
+        {"[\xc3\xa9" "a]{5}", true, "", 0},
+        {"[A-Z]{5}|x", true, "", 0},
+        {"([A-Z]{5})", true, "", 0},
+    };
+    for (const Case& c : cases) {
+        const lineseek::ClassRun run = lineseek::RequiredClassRun(c.pattern, c.matchCase);
+        std::string bytes;
+        for (unsigned b = 0; b < 256; ++b) {
+            if (run.bytes.test(b)) {
+                bytes += static_cast<char>(b);
+            }
+        }
+        EXPECT_EQ(bytes, c.bytes) << c.pattern;
+        EXPECT_EQ(run.length, c.length) << c.pattern;
     }
 }
 
