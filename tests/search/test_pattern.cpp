@@ -472,7 +472,7 @@ TEST(Pattern, RequiredClassRun) {
         {"[\\s]{5}", true, "", 0},
         {"\\s{5}", true, "", 0},
         {"[[:upper:]]{5}", true, "", 0},
-        {"[\xc3\xa9" "a]{5}", true, "", 0},
+        {"[a\xc3\xa9]{5}", true, "", 0},
         {"[A-Z]{5}|x", true, "", 0},
         {"([A-Z]{5})", true, "", 0},
     };
