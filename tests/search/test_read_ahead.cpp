@@ -194,6 +194,10 @@ TEST(ReadAhead, StartsOnlyWhenTheScanFindsTwoSampledFilesInARowMissingFromTheCac
     readAhead.opened(64, missing);
     ::close(missing);
     EXPECT_FALSE(readAhead.started()); // one missing sample may be a file dropped alone
+    // Dropped again just before it is sampled: the system may have read it back meanwhile.
+    if (!DropFromCache({files[128]})) {
+        GTEST_SKIP() << "the file went back into the cache at once";
+    }
     const int next = ::open(files[128].c_str(), O_RDONLY | O_CLOEXEC);
     readAhead.opened(128, next);
     ::close(next);
