@@ -295,20 +295,25 @@ TEST_P(MatcherTest, FindsLineBreaksByTable) {
     }
 }
 
+// A small alphabet for random data, so that hits, near misses, line ends and the bytes that
+// must not fold are common: `n` bytes of its first `letters`.
+const std::string kAlphabet = "aAbB\r\n@`\xC4\xE4[{";
+
+std::string Pick(std::mt19937& rng, std::size_t n, std::size_t letters) {
+    std::string s(n, ' ');
+    for (char& c : s) {
+        c = kAlphabet[rng() % letters];
+    }
+    return s;
+}
+
 // Random data over a small alphabet (so that hits, near misses, line ends and the bytes
 // that must not fold are common), compared with the plain loops.
 TEST_P(MatcherTest, AgreesWithReferenceOnRandomData) {
     std::mt19937 rng(20240501);
-    const std::string alphabet = "aAbB\r\n@`\xC4\xE4[{";
-    auto pick = [&](std::size_t n, std::size_t letters) {
-        std::string s(n, ' ');
-        for (char& c : s) {
-            c = alphabet[rng() % letters];
-        }
-        return s;
-    };
+    const auto pick = [&](std::size_t n, std::size_t letters) { return Pick(rng, n, letters); };
     for (int iter = 0; iter < 6000; ++iter) {
-        const std::size_t letters = 2 + rng() % (alphabet.size() - 1);
+        const std::size_t letters = 2 + rng() % (kAlphabet.size() - 1);
         const std::size_t size = rng() % 300;
         const std::string hay = pick(size, letters);
         std::string text;
@@ -355,16 +360,9 @@ TEST_P(MatcherTest, AgreesWithReferenceOnRandomData) {
 // texts at once and the starts near the end, where the longer texts no longer fit, are met.
 TEST_P(MatcherTest, SetFindsTheFirstOfItsTexts) {
     std::mt19937 rng(20261216);
-    const std::string alphabet = "aAbB\r\n@`\xC4\xE4[{";
-    auto pick = [&](std::size_t n, std::size_t letters) {
-        std::string s(n, ' ');
-        for (char& c : s) {
-            c = alphabet[rng() % letters];
-        }
-        return s;
-    };
+    const auto pick = [&](std::size_t n, std::size_t letters) { return Pick(rng, n, letters); };
     for (int iter = 0; iter < 4000; ++iter) {
-        const std::size_t letters = 2 + rng() % (alphabet.size() - 1);
+        const std::size_t letters = 2 + rng() % (kAlphabet.size() - 1);
         const std::size_t size = rng() % 300;
         const std::string hay = pick(size, letters);
         const bool matchCase = rng() % 2 == 0;
