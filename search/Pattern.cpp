@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/AsciiCase.h"
 #include "search/SearchState.h"
 
 namespace lineseek {
@@ -117,6 +118,13 @@ std::size_t CharacterBytes(unsigned char lead) {
         return 2;
     }
     return 1;
+}
+
+// Whether a case-insensitive pattern may match the byte `c` with a character outside ASCII: k
+// with the Kelvin sign, s with the long s, and every byte that is not ASCII. A filter of bytes
+// must leave such bytes out.
+bool FoldsOutsideAscii(unsigned char c) {
+    return c >= 0x80 || c == 'k' || c == 'K' || c == 's' || c == 'S';
 }
 
 bool IsAsciiAlnum(char c) {
@@ -361,9 +369,7 @@ std::string RequiredLiteral(std::string_view p, bool matchCase, bool& folds) {
         const Repetition repetition = RepetitionAt(p, i);
         i += repetition.length;
         const unsigned char first = static_cast<unsigned char>(atom[0]);
-        const bool foldsOutsideAscii =
-            folds && (first >= 0x80 || atom == "k" || atom == "K" || atom == "s" || atom == "S");
-        if (first == '\r' || first == '\n' || foldsOutsideAscii ||
+        if (first == '\r' || first == '\n' || (folds && FoldsOutsideAscii(first)) ||
             repetition.kind == Repetition::Optional) {
             endRun();
             continue;
@@ -512,16 +518,19 @@ ClassRun RequiredClassRun(std::string_view p, bool matchCase) {
             continue; // a match never spans a line end
         }
         if (folds) {
-            // k and s fold with letters outside ASCII, which a run of ASCII bytes would miss.
-            if (bytes->test('k') || bytes->test('K') || bytes->test('s') || bytes->test('S')) {
-                continue;
-            }
-            for (unsigned b = 'a'; b <= 'z'; ++b) {
-                if (bytes->test(b) || bytes->test(b - 'a' + 'A')) {
-                    bytes->set(b);
-                    bytes->set(b - 'a' + 'A');
+            bool outside = false;
+            ByteClass folded = *bytes;
+            for (unsigned b = 0; b < 0x80; ++b) {
+                if (bytes->test(b)) {
+                    outside = outside || FoldsOutsideAscii(static_cast<unsigned char>(b));
+                    folded.set(static_cast<unsigned char>(LowerAscii(static_cast<char>(b))));
+                    folded.set(static_cast<unsigned char>(UpperAscii(static_cast<char>(b))));
                 }
             }
+            if (outside) {
+                continue; // a run of ASCII bytes would miss such a match
+            }
+            bytes = folded;
         }
         best = ClassRun{*bytes, repetition.least};
     }
