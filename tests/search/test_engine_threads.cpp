@@ -199,13 +199,19 @@ TEST(Threads, ManyOneFileFoldersStayWithinTheOpenFileLimit) {
 
 // The file named as being read is the one a thread reads now, not the last one that went out:
 // while one thread is held inside its first file, the other names the files it reads. Every
-// file is named once, with any number of threads.
+// file is named once, with any number of threads. The other files wait to be named until the
+// first one is, so that a thread cannot read them all before the first one starts.
 class ReadingSink : public TranscriptSink {
 public:
     ReadingSink(std::string first, std::chrono::milliseconds wait)
         : first_(std::move(first)), wait_(wait) {}
     void fileReading(std::string_view path) override {
         std::unique_lock lock(mutex_);
+        if (path != first_) {
+            changed_.wait_for(lock, wait_, [&] {
+                return std::find(reading.begin(), reading.end(), first_) != reading.end();
+            });
+        }
         reading.emplace_back(path);
         changed_.notify_all();
         if (path == first_) {
