@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QIcon>
 
-#include "ui/Application.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
+#include "ui/window/Application.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 int main(int argc, char* argv[]) {
     lineseek::ui::LineseekApplication app(argc, argv);

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "search/Matcher.h"
+#include "search/match/Matcher.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/HListBox.h"
-#include "ui/ResultActions.h"
-#include "ui/ResultsFeed.h"
-#include "ui/ResultsModel.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/ResultActions.h"
+#include "ui/results/ResultsFeed.h"
+#include "ui/results/ResultsModel.h"
 
 using namespace lineseek::ui;
 

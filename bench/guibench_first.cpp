@@ -24,9 +24,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
+#include "ui/results/HListBox.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

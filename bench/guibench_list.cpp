@@ -26,10 +26,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "ui/HListBox.h"
-#include "ui/Highlight.h"
-#include "ui/ResultsFeed.h"
-#include "ui/ResultsModel.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/Highlight.h"
+#include "ui/results/ResultsFeed.h"
+#include "ui/results/ResultsModel.h"
 
 using namespace lineseek::ui;
 

@@ -22,9 +22,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ui/FileToShow.h"
-#include "ui/PreviewPane.h"
-#include "ui/TextView.h"
+#include "ui/viewer/FileToShow.h"
+#include "ui/viewer/PreviewPane.h"
+#include "ui/viewer/TextView.h"
 
 using namespace lineseek::ui;
 

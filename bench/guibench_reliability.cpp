@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "support/ProcessFigures.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
+#include "ui/results/HListBox.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -28,10 +28,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "ui/Forms.h"
-#include "ui/Main.h"
-#include "ui/TextView.h"
-#include "ui/VediTesto.h"
+#include "ui/viewer/TextView.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "search/ScanOptions.h"
-#include "search/SearchState.h"
+#include "search/scan/ScanOptions.h"
+#include "search/scan/SearchState.h"
 
 namespace lineseek::cli {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "search/Occurrences.h"
-#include "search/ResultEntries.h"
+#include "search/entries/ResultEntries.h"
+#include "search/match/Occurrences.h"
 
 namespace lineseek::cli {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "cli/Options.h"
-#include "search/Query.h"
-#include "search/SearchSink.h"
+#include "search/entries/SearchSink.h"
+#include "search/match/Query.h"
 
 namespace lineseek::cli {
 

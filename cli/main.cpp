@@ -17,9 +17,9 @@
 
 #include "cli/Options.h"
 #include "cli/Printer.h"
-#include "search/Query.h"
-#include "search/Search.h"
-#include "search/SearchState.h"
+#include "search/match/Query.h"
+#include "search/scan/Search.h"
+#include "search/scan/SearchState.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "search/Matcher.h"
+#include "search/match/Matcher.h"
 
 namespace lineseek::oracle {
 

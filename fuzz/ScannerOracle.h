@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/MatcherOracle.h"
-#include "search/FileScanner.h"
+#include "search/scan/FileScanner.h"
 
 namespace lineseek::oracle {
 

@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/FileMask.h"
-#include "search/Search.h"
-#include "search/SearchState.h"
+#include "search/scan/Search.h"
+#include "search/scan/SearchState.h"
+#include "search/select/FileMask.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
 #include "support/TempTree.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/ScannerOracle.h"
-#include "search/FileScanner.h"
-#include "search/SearchState.h"
+#include "search/scan/FileScanner.h"
+#include "search/scan/SearchState.h"
 #include "search/test_engine_support.h"
 
 using lineseek::FileScanner;

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "search/ByteSource.h"
-#include "search/Search.h"
-#include "search/SearchSink.h"
+#include "search/entries/SearchSink.h"
+#include "search/read/ByteSource.h"
+#include "search/scan/Search.h"
 #include "support/TempTree.h"
 
 // Records everything a run tells its sink as one text, so that a whole run can be compared

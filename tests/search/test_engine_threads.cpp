@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/Threads.h"
+#include "search/scan/Threads.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 

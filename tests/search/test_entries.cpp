@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/ResultEntries.h"
+#include "search/entries/ResultEntries.h"
 
 using lineseek::EntryKind;
 using lineseek::FormatMatchEntry;

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "search/FileMask.h"
-#include "search/FileScanner.h"
-#include "search/FileSelection.h"
-#include "search/PathGlob.h"
-#include "search/Search.h"
-#include "search/TextSource.h"
+#include "search/read/TextSource.h"
+#include "search/scan/FileScanner.h"
+#include "search/scan/Search.h"
+#include "search/select/FileMask.h"
+#include "search/select/FileSelection.h"
+#include "search/select/PathGlob.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 

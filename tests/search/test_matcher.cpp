@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/MatcherOracle.h"
-#include "search/Matcher.h"
+#include "search/match/Matcher.h"
 
 namespace {
 

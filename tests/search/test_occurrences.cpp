@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "search/Matcher.h"
-#include "search/Occurrences.h"
+#include "search/match/Matcher.h"
+#include "search/match/Occurrences.h"
 
 namespace {
 

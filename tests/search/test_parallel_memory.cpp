@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "search/Search.h"
+#include "search/scan/Search.h"
 #include "support/Child.h"
 #include "support/ProcessFigures.h"
 #include "support/TempTree.h"

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "search/FileScanner.h"
-#include "search/Occurrences.h"
-#include "search/Pattern.h"
-#include "search/Query.h"
-#include "search/Search.h"
+#include "search/match/Occurrences.h"
+#include "search/match/Pattern.h"
+#include "search/match/Query.h"
+#include "search/scan/FileScanner.h"
+#include "search/scan/Search.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 

@@ -18,8 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/ReadAhead.h"
-#include "search/Threads.h"
+#include "search/read/ReadAhead.h"
+#include "search/scan/Threads.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "search/FdSource.h"
-#include "search/FileScanner.h"
-#include "search/FolderWalk.h"
-#include "search/Search.h"
+#include "search/read/FdSource.h"
+#include "search/scan/FileScanner.h"
+#include "search/scan/Search.h"
+#include "search/select/FolderWalk.h"
 #include "search/test_engine_support.h"
 #include "support/Child.h"
 #include "support/ShortReadMount.h"

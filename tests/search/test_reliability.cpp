@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "search/Search.h"
-#include "search/SearchState.h"
+#include "search/scan/Search.h"
+#include "search/scan/SearchState.h"
 #include "search/test_engine_support.h"
 #include "search/test_reliability_support.h"
 #include "support/TempTree.h"

@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "support/TempTree.h"
-#include "ui/About.h"
-#include "ui/Forms.h"
-#include "ui/VediTesto.h"
+#include "ui/dialogs/About.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
 
 using namespace lineseek::ui;
 

@@ -26,13 +26,13 @@
 #include "support/BoxCatcher.h"
 #include "support/MenuChooser.h"
 #include "support/TempTree.h"
-#include "ui/DesktopLauncher.h"
-#include "ui/DisplayText.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/ResultActions.h"
-#include "ui/VediTesto.h"
+#include "ui/results/DesktopLauncher.h"
+#include "ui/results/DisplayText.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/ResultActions.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "ui/Application.h"
+#include "ui/window/Application.h"
 
 using namespace lineseek::ui;
 

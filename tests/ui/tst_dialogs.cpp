@@ -19,11 +19,11 @@
 #include <unistd.h>
 
 #include "support/TempTree.h"
-#include "ui/About.h"
-#include "ui/CercaCartella.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
-#include "ui/SystemMemory.h"
+#include "ui/dialogs/About.h"
+#include "ui/dialogs/CercaCartella.h"
+#include "ui/viewer/SystemMemory.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/DisplayText.h"
-#include "ui/ResultsModel.h"
+#include "ui/results/DisplayText.h"
+#include "ui/results/ResultsModel.h"
 
 using lineseek::ui::AppendDisplayText;
 using lineseek::ui::DisplayText;

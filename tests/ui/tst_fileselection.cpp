@@ -16,13 +16,13 @@
 #include <string>
 
 #include "support/TempTree.h"
-#include "ui/FileToShow.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/TextBuffer.h"
-#include "ui/TextView.h"
-#include "ui/VediTesto.h"
+#include "ui/results/HListBox.h"
+#include "ui/viewer/FileToShow.h"
+#include "ui/viewer/TextBuffer.h"
+#include "ui/viewer/TextView.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

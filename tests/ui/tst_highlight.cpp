@@ -21,12 +21,12 @@
 #include <string>
 
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Highlight.h"
-#include "ui/Main.h"
-#include "ui/TextView.h"
-#include "ui/VediTesto.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/Highlight.h"
+#include "ui/viewer/TextView.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

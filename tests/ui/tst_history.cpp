@@ -29,10 +29,10 @@
 
 #include "support/MenuChooser.h"
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/Settings.h"
+#include "ui/results/HListBox.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
+#include "ui/window/Settings.h"
 
 using namespace lineseek::ui;
 

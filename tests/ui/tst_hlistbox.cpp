@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "support/Deadline.h"
-#include "ui/HListBox.h"
-#include "ui/ResultsFeed.h"
-#include "ui/ResultsModel.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/ResultsFeed.h"
+#include "ui/results/ResultsModel.h"
 
 using namespace lineseek::ui;
 

@@ -30,12 +30,12 @@
 
 #include "support/BoxCatcher.h"
 #include "support/TempTree.h"
-#include "ui/About.h"
-#include "ui/CercaCartella.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/VediTesto.h"
+#include "ui/dialogs/About.h"
+#include "ui/dialogs/CercaCartella.h"
+#include "ui/results/HListBox.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

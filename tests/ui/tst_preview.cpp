@@ -16,11 +16,11 @@
 #include <unistd.h>
 
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/PreviewPane.h"
-#include "ui/TextView.h"
+#include "ui/results/HListBox.h"
+#include "ui/viewer/PreviewPane.h"
+#include "ui/viewer/TextView.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -29,13 +29,13 @@
 
 #include "search/test_reliability_support.h"
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/ResultsFeed.h"
-#include "ui/SearchSession.h"
-#include "ui/TextView.h"
-#include "ui/VediTesto.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/ResultsFeed.h"
+#include "ui/viewer/TextView.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
+#include "ui/window/SearchSession.h"
 
 using namespace lineseek::ui;
 

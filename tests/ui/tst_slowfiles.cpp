@@ -28,11 +28,11 @@
 
 #include "support/ShortReadMount.h"
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/HListBox.h"
-#include "ui/Main.h"
-#include "ui/SearchSession.h"
-#include "ui/VediTesto.h"
+#include "ui/results/HListBox.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
+#include "ui/window/SearchSession.h"
 
 using namespace lineseek::ui;
 

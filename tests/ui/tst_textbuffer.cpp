@@ -16,7 +16,7 @@
 
 #include "support/ShortReadMount.h"
 #include "support/TempTree.h"
-#include "ui/TextBuffer.h"
+#include "ui/viewer/TextBuffer.h"
 
 using namespace lineseek::ui;
 

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "support/TempTree.h"
-#include "ui/Forms.h"
-#include "ui/Main.h"
-#include "ui/TextView.h"
-#include "ui/VediTesto.h"
+#include "ui/viewer/TextView.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/Forms.h"
+#include "ui/window/Main.h"
 
 using namespace lineseek::ui;
 

@@ -1,0 +1,91 @@
+#pragma once
+
+// What makes a line hit: the one object that the scanner, the highlight, the viewer's find and
+// the CLI's printer ask.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/match/Matcher.h"
+#include "search/match/Occurrences.h"
+#include "search/match/Pattern.h"
+
+namespace lineseek {
+
+struct SearchState;
+
+// A query: a literal text or a regular expression (Pattern), with Match case and Whole words.
+// Immutable after construction; one Query may serve many threads.
+class Query {
+public:
+    // `text` as the user gave it. Throws BadPattern when `regex` and the pattern cannot be run.
+    Query(std::string text, bool matchCase, bool wholeWords, bool regex = false);
+
+    const std::string& text() const { return text_; }
+    bool matchCase() const { return matchCase_; }
+    bool wholeWords() const { return wholeWords_; }
+    bool regex() const { return pattern_ != nullptr; }
+
+    // The byte ranges of `line` that are hits (lineseek::FindOccurrences, the occurrence rule).
+    std::vector<ByteRange> find(std::string_view line, const OccurrenceScope& scope = {}) const;
+
+    // For a pattern: the first match in `line` that starts at or after `from`, one match at a
+    // time (not joined), passing the word test with Whole words; false when there is none.
+    bool nextMatch(std::string_view line, std::size_t from, std::size_t& begin,
+                   std::size_t& end) const {
+        return pattern_->next(line, from, wholeWords_, false, begin, end);
+    }
+
+    // The scanner's filter: a text that every hit holds (the literal itself, or the literal a
+    // pattern needs), searched in whole blocks. Its length is 0 when a pattern needs none: then
+    // every line is a candidate.
+    const Matcher& filter() const { return filter_; }
+    std::size_t filterLength() const { return filter_.length(); }
+    // For a pattern with no filter text that is an alternation of branches that each hold one
+    // (Pattern::branchLiterals): those texts, a line a candidate when it holds any of them.
+    const MatcherSet& branchFilters() const { return branchFilters_; }
+    // For a pattern with neither: a run of bytes of one class that every match holds
+    // (Pattern::classRun), a line a candidate when it holds one; null otherwise.
+    const ClassRunFinder* classRunFilter() const {
+        return classRunFilter_ ? &*classRunFilter_ : nullptr;
+    }
+    // The longest and the shortest text of the filter or the branch filters, or the class run's
+    // length; 0 with none.
+    std::size_t longestFilter() const;
+    std::size_t shortestFilter() const;
+
+    // For a pattern that needs no filter text: whether the scanner may look for candidate lines
+    // across a whole block (findInBlock) rather than match every line.
+    bool searchesBlocks() const { return pattern_ != nullptr && pattern_->searchesBlocks(); }
+    // Pattern::findInBlock: the next match in a block of lines whose line ends are all LF,
+    // which tells the next line that may hit (judged by lineHits unless the match lies inside
+    // it and there is no word test).
+    bool findInBlock(std::string_view block, std::size_t from, std::size_t& begin,
+                     std::size_t& end) const {
+        return pattern_->findInBlock(block, from, begin, end);
+    }
+
+    // For a pattern: whether the whole line `line` (without its line end) hits.
+    bool lineHits(std::string_view line) const { return pattern_->matches(line, wholeWords_); }
+
+    // True when no line can hit: an empty text, or a literal that holds a line end.
+    bool matchesNoLine() const { return matchesNoLine_; }
+
+private:
+    std::string text_;
+    bool matchCase_;
+    bool wholeWords_;
+    std::unique_ptr<const Pattern> pattern_;
+    Matcher filter_;
+    MatcherSet branchFilters_;
+    std::optional<ClassRunFinder> classRunFilter_;
+    bool matchesNoLine_;
+};
+
+// The query of a run, from its state (the text as the user gave it when it is a pattern).
+std::shared_ptr<const Query> QueryOf(const SearchState& state);
+
+} // namespace lineseek

@@ -1,0 +1,160 @@
+// The lines around each matching line (see ContextLines.h).
+
+#include "search/scan/ContextLines.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "search/match/Matcher.h"
+
+namespace lineseek {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+} // namespace
+
+ContextLines::ContextLines(ByteSource& again, LineSink& out, ContextSpan span,
+                           std::size_t maxLineBytes)
+    : again_(again), out_(out), span_(span), maxLineBytes_(maxLineBytes) {}
+
+bool ContextLines::fill() {
+    if (block_.empty()) {
+        block_.resize(kBlockBytes);
+    }
+    pos_ = 0;
+    len_ = 0;
+    const ssize_t got = again_.read(block_.data(), block_.size());
+    if (got < 0) {
+        ended_ = true; // unreadable now: the hits still go out, without more context
+        return false;
+    }
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    len_ = static_cast<std::size_t>(got);
+    if (skipLF_) {
+        skipLF_ = false;
+        if (block_[0] == '\n') {
+            pos_ = 1;
+        }
+    }
+    return true;
+}
+
+bool ContextLines::nextLine(bool keep) {
+    if (ended_) {
+        return false;
+    }
+    if (keep) {
+        line_.clear();
+        cut_ = false;
+    }
+    bool started = false; // a byte or the end of this line was seen
+    for (;;) {
+        if (pos_ == len_) {
+            if (eof_ || !fill()) {
+                if (ended_ || !started) {
+                    ended_ = true;
+                    return false;
+                }
+                break; // the file's last line, without a line end
+            }
+            continue;
+        }
+        const char* const data = block_.data();
+        // Lines end at CR LF, a lone CR or a lone LF, as the scanner has them.
+        const std::size_t found = FindLineBreak(data, len_, pos_);
+        const std::size_t end = found == Matcher::npos ? len_ : found;
+        started = true;
+        if (keep) {
+            const std::size_t bytes = end - pos_;
+            try {
+                if (maxLineBytes_ == 0) {
+                    line_.append(data + pos_, bytes);
+                } else {
+                    const std::size_t room = maxLineBytes_ - std::min(maxLineBytes_, line_.size());
+                    line_.append(data + pos_, std::min(room, bytes));
+                    cut_ = cut_ || bytes > room;
+                }
+            } catch (const std::bad_alloc&) {
+                ended_ = true; // a line too long to hold ends the context, not the run
+                return false;
+            } catch (const std::length_error&) {
+                ended_ = true;
+                return false;
+            }
+        }
+        if (end == len_) {
+            pos_ = len_;
+            continue;
+        }
+        if (data[end] == '\r') {
+            if (end + 1 < len_) {
+                pos_ = data[end + 1] == '\n' ? end + 2 : end + 1;
+            } else {
+                pos_ = len_;
+                skipLF_ = true;
+            }
+        } else {
+            pos_ = end + 1;
+        }
+        break;
+    }
+    ++next_;
+    return true;
+}
+
+void ContextLines::giveLine() {
+    out_.contextLine(next_ - 1, line_, cut_);
+}
+
+void ContextLines::giveLinesBefore(std::int64_t lineNumber) {
+    // What the last hit is still owed after it.
+    while (next_ < lineNumber && next_ <= afterTo_ && nextLine(true)) {
+        giveLine();
+    }
+    const auto before = static_cast<std::int64_t>(span_.before);
+    while (next_ < lineNumber - before && nextLine(false)) {
+    }
+    while (next_ < lineNumber && nextLine(true)) {
+        giveLine();
+    }
+    if (next_ == lineNumber) {
+        nextLine(false); // the hit itself goes out as the scanner found it
+    }
+    afterTo_ = lineNumber + static_cast<std::int64_t>(span_.after);
+}
+
+void ContextLines::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+    giveLinesBefore(lineNumber);
+    out_.matchingLine(lineNumber, line, cut);
+}
+
+void ContextLines::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                  std::string_view line, bool cut) {
+    giveLinesBefore(lineNumber);
+    out_.matchingLineAt(lineNumber, offset, line, cut);
+}
+
+void ContextLines::finish() {
+    while (next_ <= afterTo_ && nextLine(true)) {
+        giveLine();
+    }
+    if (block_.capacity() > 0) {
+        std::vector<char>().swap(block_);
+    }
+}
+
+ssize_t SecondReading::read(char* data, std::size_t size) {
+    const ssize_t got = source_.readAt(offset_, data, size);
+    if (got > 0) {
+        offset_ += static_cast<std::uint64_t>(got);
+    }
+    return got;
+}
+
+} // namespace lineseek

@@ -1,0 +1,152 @@
+#include "search/scan/FileReport.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+#include "search/read/Descriptors.h"
+#include "search/read/TextSource.h"
+#include "search/scan/ContextLines.h"
+
+namespace lineseek {
+
+void FileReport::start(std::string_view path, bool counted) {
+    path_.assign(path);
+    found_ = false;
+    if (counted) {
+        ++state_.FilesScanned;
+    }
+    sink_.fileScanning(path_);
+}
+
+void FileReport::announceFound() {
+    if (!found_) {
+        found_ = true;
+        ++state_.FilesFound;
+        sink_.fileEntry(path_);
+    }
+}
+
+void FileReport::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+    announceFound();
+    sink_.matchEntry(lineNumber, line, cut);
+}
+
+void FileReport::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
+                                std::string_view line, bool cut) {
+    announceFound();
+    sink_.matchEntryAt(lineNumber, offset, line, cut);
+}
+
+void FileReport::matchingLineNoted(std::int64_t lineNumber, std::uint64_t offset,
+                                   std::string_view line, bool cut, std::int32_t note) {
+    announceFound();
+    sink_.matchEntryNoted(lineNumber, offset, line, cut, note);
+}
+
+void FileReport::contextLine(std::int64_t lineNumber, std::string_view line, bool cut) {
+    // Context comes only with a hit of the same file, so the file is found.
+    announceFound();
+    sink_.contextEntry(lineNumber, line, cut);
+}
+
+void FileReport::finish(std::string_view failure) {
+    if (!failure.empty()) {
+        sink_.unreadable(path_, failure);
+    }
+    sink_.countersChanged(state_.FilesScanned, state_.FilesFound);
+}
+
+namespace {
+
+// The scan with the lines around each hit: the second reading of the file is a positioned
+// one of the same descriptor where the file system allows it, otherwise (procfs and the like)
+// the file opened again and read from its start.
+FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int folderFd,
+                                    const char* name, LineSink& lines, const ScanOptions& options) {
+    std::optional<SecondReading> positioned;
+    std::optional<FdSource> reopened;
+    int fd = -1;
+    struct Closer {
+        int& fd;
+        ~Closer() {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    } closer{fd};
+    ByteSource* again = nullptr;
+    if (source.canReadAgain()) {
+        again = &positioned.emplace(source);
+    } else {
+        fd = ::openat(folderFd, name, kFileOpenFlags);
+        if (fd < 0) {
+            TextSource text(source);
+            return scanner.scan(text, lines, options.stop); // the hits, without context
+        }
+        again = &reopened.emplace(fd);
+    }
+    // Both readings go through the byte-order rule, so context lines of a UTF-16 file are its
+    // text, numbered as its matching lines are.
+    TextSource againText(*again);
+    ContextLines context(againText, lines, options.context, options.maxLineBytes);
+    TextSource text(source);
+    const FileScanner::Status status = scanner.scan(text, context, options.stop);
+    if (status == FileScanner::Status::Completed) {
+        context.finish();
+    }
+    return status;
+}
+
+} // namespace
+
+ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
+                                 const char* name, LineSink& lines, const ScanOptions& options,
+                                 std::string& failure, ReadAhead* readAhead, std::uint64_t number,
+                                 std::optional<ListedFile> listed) {
+    const int fd = ::openat(folderFd, name, kFileOpenFlags);
+    if (fd < 0) {
+        failure = SystemReason(errno);
+        return ListedFileOutcome::Failed;
+    }
+    if (readAhead != nullptr) {
+        readAhead->opened(number, fd);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    FdSource source = listed ? FdSource(fd, listed->kind) : FdSource(fd, &kinds);
+    // A file listed with another inode number than the output's is not the output.
+    const bool mayBeOutput = options.output.has_value() &&
+                             (!listed || !listed->inode || *listed->inode == options.output->inode);
+    if (mayBeOutput) {
+        source.lookNow();
+    }
+    if (mayBeOutput && source.statError() == 0 &&
+        source.status().st_dev == options.output->device &&
+        source.status().st_ino == options.output->inode) {
+        failure = "input file is also the output";
+        return ListedFileOutcome::Failed;
+    }
+    FileScanner::Status status;
+    if (options.context.any()) {
+        status = ScanWithContext(scanner, source, folderFd, name, lines, options);
+    } else {
+        TextSource text(source);
+        status = scanner.scan(text, lines, options.stop);
+    }
+    switch (status) {
+    case FileScanner::Status::Completed:
+        return ListedFileOutcome::Scanned;
+    case FileScanner::Status::Stopped:
+        return ListedFileOutcome::Stopped;
+    case FileScanner::Status::ReadError:
+        break;
+    }
+    failure = scanner.failure();
+    return ListedFileOutcome::Failed;
+}
+
+} // namespace lineseek

@@ -1,0 +1,256 @@
+#include "ui/results/ResultActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/results/DisplayText.h"
+#include "ui/results/HListBox.h"
+
+namespace lineseek::ui {
+
+namespace {
+
+// How long one turn of the event loop spends on Copy all results.
+constexpr int kCopySliceMs = 8;
+// Entries between two looks at the clock.
+constexpr std::size_t kCopyStride = 4096;
+
+// Puts `utf8` on the clipboard as its text and, when `path` is given, the file as a "file:"
+// URL holding its exact bytes, so a file manager pastes the file itself.
+void SetClipboard(const QByteArray& utf8, const QByteArray& path = {}) {
+    // The UTF-8 bytes go on the clipboard as they are: a text of hundreds of megabytes is not
+    // also held as UTF-16.
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), utf8);
+    if (!path.isEmpty()) {
+        mime->setData(QStringLiteral("text/uri-list"),
+                      FileUrl(AbsolutePath(std::string_view(path.constData(),
+                                                            static_cast<std::size_t>(path.size()))))
+                              .toEncoded() +
+                          QByteArrayLiteral("\r\n"));
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+QByteArray Bytes(std::string_view text) {
+    return {text.data(), static_cast<qsizetype>(text.size())};
+}
+
+QString Quoted(const QByteArray& path) {
+    return QStringLiteral("\"%1\"").arg(PathText(path));
+}
+
+} // namespace
+
+ResultActions::ResultActions(THListBox* list, QWidget* window)
+    : QObject(window), list_(list), window_(window),
+      launcher_(std::make_unique<DesktopLauncher>()) {
+    // A list emptied by a new search takes an unfinished Copy all with it.
+    connect(list_->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (copying_) {
+            endCopyAll(false);
+        }
+    });
+}
+
+ResultActions::~ResultActions() {
+    if (copying_) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void ResultActions::setLauncher(std::unique_ptr<DesktopLauncher> launcher) {
+    launcher_ = std::move(launcher);
+}
+
+void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool canView) {
+    QMenu menu(list_);
+    menu.setObjectName(QStringLiteral("mnuRighe"));
+    const bool entry = row >= 0 && static_cast<std::size_t>(row) < list_->count();
+    const auto at = static_cast<std::size_t>(entry ? row : 0);
+    auto add = [&](const char* name, const QString& text, bool enabled, auto handler) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add("actViewFile", tr("&View File"), entry && canView, [this] { emit viewFileRequested(); });
+    menu.addSeparator();
+    add("actCopy", tr("&Copy"), entry, [this, at] { copyEntry(at); });
+    add("actCopyPath", tr("Copy &path"), entry, [this, at] { copyPath(at); });
+    add("actCopyAll", tr("Copy &all results"), list_->count() > 0 && !copying_,
+        [this] { copyAll(); });
+    menu.addSeparator();
+    add("actOpenDefault", tr("&Open with default application"), entry,
+        [this, at] { openWithDefault(at); });
+    add("actOpenFolder", tr("Open containing &folder"), entry,
+        [this, at] { openContainingFolder(at); });
+    add("actOpenEditor", tr("Open in &editor at line"), entry, [this, at] { openInEditor(at); });
+    menu.exec(globalPos);
+}
+
+void ResultActions::copyEntry(std::size_t row) {
+    const lineseek::ResultEntries& entries = list_->entries();
+    QByteArray text;
+    AppendEntryPlainText(text, entries, row);
+    const bool file = entries.kind(row) == lineseek::EntryKind::File;
+    SetClipboard(text, file ? Bytes(entries.bytes(row)) : QByteArray());
+}
+
+void ResultActions::copyPath(std::size_t row) {
+    const std::string_view path = list_->entries().filePath(row);
+    QByteArray text;
+    AppendPathPlainText(text, path);
+    SetClipboard(text, Bytes(path));
+}
+
+void ResultActions::copyAll() {
+    if (copying_ || list_->count() == 0) {
+        return;
+    }
+    copying_ = true;
+    measuring_ = true;
+    copyNext_ = 0;
+    copyEnd_ = list_->count();
+    copySize_ = 0;
+    copyText_.clear();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QTimer::singleShot(0, this, &ResultActions::copyAllSlice);
+}
+
+void ResultActions::copyAllSlice() {
+    if (!copying_) {
+        return;
+    }
+    const lineseek::ResultEntries& entries = list_->entries();
+    QElapsedTimer clock;
+    clock.start();
+    while (copyNext_ < copyEnd_) {
+        const std::size_t stop = std::min(copyEnd_, copyNext_ + kCopyStride);
+        if (measuring_) {
+            // The size first, cheaply, so that a list too large is refused before its text
+            // is built. Bytes that are not UTF-8 grow when converted; the build checks again.
+            for (; copyNext_ < stop; ++copyNext_) {
+                qsizetype size = static_cast<qsizetype>(entries.bytes(copyNext_).size()) + 1;
+                if (entries.kind(copyNext_) == lineseek::EntryKind::Match) {
+                    size += static_cast<qsizetype>(
+                        lineseek::LineNumberField(entries.lineNumber(copyNext_)).text().size());
+                }
+                copySize_ += size;
+            }
+            if (copySize_ > copyLimit_) {
+                break;
+            }
+        } else {
+            for (; copyNext_ < stop; ++copyNext_) {
+                AppendEntryPlainText(copyText_, entries, copyNext_);
+                copyText_.append('\n');
+            }
+            if (copyText_.size() > copyLimit_) {
+                copySize_ = copyText_.size();
+                break;
+            }
+        }
+        if (clock.elapsed() >= kCopySliceMs) {
+            QTimer::singleShot(0, this, &ResultActions::copyAllSlice);
+            return;
+        }
+    }
+    if (copySize_ > copyLimit_) {
+        endCopyAll(false);
+        showError(tr("The results are too large to copy: %1 entries hold more than %2 of text, "
+                     "the most the clipboard is given")
+                      .arg(copyEnd_)
+                      .arg(QLocale::c().formattedDataSize(copyLimit_, 0,
+                                                          QLocale::DataSizeTraditionalFormat)));
+        return;
+    }
+    if (measuring_) {
+        measuring_ = false;
+        copyNext_ = 0;
+        copyText_.reserve(copySize_ + copySize_ / 16);
+        QTimer::singleShot(0, this, &ResultActions::copyAllSlice);
+        return;
+    }
+    SetClipboard(copyText_);
+    endCopyAll(true);
+}
+
+void ResultActions::endCopyAll(bool copied) {
+    copying_ = false;
+    copyText_ = QByteArray();
+    QApplication::restoreOverrideCursor();
+    emit copyAllFinished(copied);
+}
+
+QByteArray ResultActions::absolutePath(std::size_t row) const {
+    return AbsolutePath(list_->entries().filePath(row));
+}
+
+void ResultActions::openWithDefault(std::size_t row) {
+    const QByteArray path = absolutePath(row);
+    if (!launcher_->openUrl(FileUrl(path))) {
+        showError(tr("No application could be started to open %1").arg(Quoted(path)));
+    }
+}
+
+void ResultActions::openContainingFolder(std::size_t row) {
+    const QByteArray path = absolutePath(row);
+    QPointer<ResultActions> self(this);
+    launcher_->showItems(FileUrl(path), [self, path](bool shown) {
+        // No file manager showed it: the folder opens, without the file selected.
+        if (shown || self == nullptr) {
+            return;
+        }
+        const QByteArray folder = ParentFolder(path);
+        if (!self->launcher_->openUrl(FileUrl(folder))) {
+            self->showError(tr("No application could be started to open %1").arg(Quoted(folder)));
+        }
+    });
+}
+
+void ResultActions::openInEditor(std::size_t row) {
+    const QByteArray command = qgetenv(kEditorVariable);
+    if (command.trimmed().isEmpty()) {
+        openWithDefault(row);
+        return;
+    }
+    const std::optional<lineseek::ResultEntries::Location> location =
+        list_->resolve(static_cast<std::ptrdiff_t>(row));
+    if (!location) {
+        return;
+    }
+    QList<QByteArray> argv;
+    QString error;
+    if (!EditorArguments(command, AbsolutePath(location->path), location->line, argv, error)) {
+        showError(tr("The editor command in %1 cannot be used: %2")
+                      .arg(QLatin1String(kEditorVariable), error));
+        return;
+    }
+    error = launcher_->startDetached(argv);
+    if (!error.isEmpty()) {
+        showError(tr("The editor could not be started (%1): %2")
+                      .arg(QLatin1String(kEditorVariable), error));
+    }
+}
+
+void ResultActions::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, tr("Lineseek"), text + QLatin1Char('.'), QMessageBox::Ok,
+                    window_);
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.exec();
+}
+
+} // namespace lineseek::ui

@@ -1,0 +1,651 @@
+// The main window (see Main.h): its form and its handlers; it drives the search session.
+
+#include "ui/window/Main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include "search/scan/Search.h"
+#include "search/scan/SearchState.h"
+#include "search/select/FileMask.h"
+#include "ui/dialogs/About.h"
+#include "ui/dialogs/CercaCartella.h"
+#include "ui/results/DisplayText.h"
+#include "ui/results/HListBox.h"
+#include "ui/results/Highlight.h"
+#include "ui/results/ResultActions.h"
+#include "ui/results/ResultsFeed.h"
+#include "ui/results/ResultsModel.h"
+#include "ui/viewer/PreviewPane.h"
+#include "ui/viewer/VediTesto.h"
+#include "ui/window/BoxHistory.h"
+#include "ui/window/Forms.h"
+#include "ui/window/SearchSession.h"
+#include "ui/window/Settings.h"
+
+namespace lineseek::ui {
+
+namespace {
+
+QFrame* MakePanel(const char* name, int border, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setContentsMargins(border, border, border, border);
+    return panel;
+}
+
+template <typename Widget, typename... Args> Widget* Make(const char* name, Args&&... args) {
+    auto* widget = new Widget(std::forward<Args>(args)...);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(tr("Lineseek"));
+    buildForm();
+    session_ = new SearchSession(lbRighe->resultsModel(), this);
+    session_->setObjectName(QStringLiteral("searchSession"));
+
+    connect(txtDirectory, &QLineEdit::textChanged, this, &TfrmMain::txtDirectoryChange);
+    connect(txtTesto, &QLineEdit::textChanged, this, &TfrmMain::txtTestoChange);
+    connect(txtFiles, &QLineEdit::textChanged, this, &TfrmMain::txtFilesChange);
+    connect(cmdCerca, &QPushButton::clicked, this, &TfrmMain::cmdCercaClick);
+    connect(cmdVediFile, &QPushButton::clicked, this, &TfrmMain::cmdVediFileClick);
+    connect(cmdCercaDir, &QPushButton::clicked, this, &TfrmMain::cmdCercaDirClick);
+    connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
+    connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
+    connect(chkPreview, &QCheckBox::toggled, this, &TfrmMain::setPreviewShown);
+    connect(lbRighe->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmMain::updatePreview);
+    connect(lbRighe->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmMain::updatePreview);
+
+    actions_ = new ResultActions(lbRighe, this);
+    actions_->setObjectName(QStringLiteral("resultActions"));
+    connect(lbRighe, &THListBox::entryMenuRequested, this, [this](std::ptrdiff_t row, QPoint at) {
+        actions_->showMenu(row, at, cmdVediFile->isEnabled());
+    });
+    connect(actions_, &ResultActions::viewFileRequested, this, &TfrmMain::cmdVediFileClick);
+    // View File is there for any entry listed, also while the search goes on.
+    const auto listChanged = [this] { cmdVediFile->setEnabled(lbRighe->count() > 0); };
+    connect(lbRighe->resultsModel(), &QAbstractItemModel::rowsInserted, this, listChanged);
+    connect(lbRighe->resultsModel(), &QAbstractItemModel::modelReset, this, listChanged);
+
+    // The boxes' histories, kept between runs; the boxes still start empty. Enter in a box's
+    // completions takes one and searches, as Enter in the box does.
+    settings_ = new Settings(this);
+    settings_->setObjectName(QStringLiteral("settings"));
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+        auto* history = new BoxHistory(box, settings_);
+        connect(history, &BoxHistory::submitted, this, [this] {
+            if (cmdCerca->isEnabled() && !isSearching()) {
+                cmdCerca->click();
+            }
+        });
+        histories_.push_back(history);
+    }
+    if (settings_->windowSize().isValid()) {
+        resize(settings_->windowSize());
+    }
+    // The preview's toggle and its splitter come back as they were left.
+    if (!settings_->splitterState().isEmpty()) {
+        splitResults->restoreState(settings_->splitterState());
+    }
+    setPreviewShown(settings_->previewShown());
+    connect(chkPreview, &QCheckBox::toggled, settings_, &Settings::setPreviewShown);
+    connect(splitResults, &QSplitter::splitterMoved, this,
+            [this] { settings_->setSplitterState(splitResults->saveState()); });
+
+    setAcceptDrops(true);
+    // The boxes take dropped text themselves; a dropped file or folder is the window's.
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+        box->installEventFilter(this);
+    }
+
+    connect(session_, &SearchSession::progressed, this,
+            [this](const ResultsFeed::Progress& progress) {
+                lblCurFile->setText(tr("Scanning file: ") + PathText(progress.currentFile));
+                lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
+                lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
+            });
+    connect(session_, &SearchSession::finished, this,
+            [this](const SearchEnd& end) { finishSearch(end, true); });
+
+    if (!folderArgument.isEmpty()) {
+        setSearchFolder(folderArgument);
+    }
+    UpdateSearchButton();
+    txtTesto->setFocus();
+}
+
+TfrmMain::~TfrmMain() {
+    abandonSearch();
+}
+
+bool TfrmMain::isSearching() const {
+    return session_->running();
+}
+
+void TfrmMain::abandonSearch() {
+    if (isSearching()) {
+        finishSearch(session_->abandon(), false);
+    }
+}
+
+void TfrmMain::buildForm() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Settings: the four boxes, the options and the command buttons.
+    Panel1 = MakePanel("Panel1", 2, central);
+    Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
+    txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
+    cmdCercaDir = Make<QPushButton>("cmdCercaDir", tr("Browse..."), Panel1);
+    Label2 = Make<QLabel>("Label2", tr("Text to find:"), Panel1);
+    txtTesto = Make<QLineEdit>("txtTesto", Panel1);
+    Label3 = Make<QLabel>("Label3", tr("Files:"), Panel1);
+    txtFiles = Make<QLineEdit>("txtFiles", Panel1);
+    Label1->setBuddy(txtDirectory);
+    Label2->setBuddy(txtTesto);
+    Label4 = Make<QLabel>("Label4", tr("Exclude:"), Panel1);
+    txtExclude = Make<QLineEdit>("txtExclude", Panel1);
+    Label3->setBuddy(txtFiles);
+    Label4->setBuddy(txtExclude);
+
+    GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
+    chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
+    chkUpLow = Make<QCheckBox>("chkUpLow", tr("Match &case"), GroupBox1);
+    chkKeepLines = Make<QCheckBox>("chkKeepLines", tr("&Keep found lines"), GroupBox1);
+    chkWholeWords = Make<QCheckBox>("chkWholeWords", tr("&Whole words"), GroupBox1);
+    chkRegex = Make<QCheckBox>("chkRegex", tr("&Regular expression"), GroupBox1);
+    chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
+    chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
+    auto* options = new QVBoxLayout(GroupBox1);
+    // The boxes close together, so that the settings leave the list most of the window.
+    options->setSpacing(0);
+    options->setContentsMargins(9, 4, 9, 4);
+    options->addWidget(chkSubDirs);
+    options->addWidget(chkUpLow);
+    options->addWidget(chkKeepLines);
+    options->addWidget(chkWholeWords);
+    options->addWidget(chkRegex);
+    options->addWidget(chkIgnoreFiles);
+    options->addWidget(chkSkipBinary);
+    // Not a search option: it shows the preview pane below the results.
+    chkPreview = Make<QCheckBox>("chkPreview", tr("&Preview"), Panel1);
+
+    cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
+    cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
+    cmdAbout = Make<QPushButton>("cmdAbout", tr("About..."), Panel1);
+    // Enter anywhere in the window presses Search (see keyPressEvent); Enter on a focused
+    // button presses that button, as in a dialog.
+    for (QPushButton* button : {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout}) {
+        button->setAutoDefault(true);
+    }
+    cmdCerca->setDefault(true);
+    // Wide enough for both of its texts, so the column does not jump when a search starts.
+    cmdCerca->setMinimumWidth(qMax(cmdCerca->sizeHint().width(),
+                                   cmdCerca->fontMetrics().horizontalAdvance(tr("Stop")) + 24));
+
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(Label1, 0, 0);
+    boxes->addWidget(txtDirectory, 0, 1);
+    boxes->addWidget(cmdCercaDir, 0, 2);
+    boxes->addWidget(Label2, 1, 0);
+    boxes->addWidget(txtTesto, 1, 1);
+    auto* filesRow = new QHBoxLayout;
+    filesRow->addWidget(txtFiles, 4);
+    filesRow->addStretch(3);
+    boxes->addWidget(Label3, 2, 0);
+    boxes->addLayout(filesRow, 2, 1);
+    auto* excludeRow = new QHBoxLayout;
+    excludeRow->addWidget(txtExclude, 4);
+    excludeRow->addStretch(3);
+    boxes->addWidget(Label4, 3, 0);
+    boxes->addLayout(excludeRow, 3, 1);
+    boxes->setColumnStretch(1, 1);
+    boxes->setVerticalSpacing(12);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdCerca);
+    buttons->addWidget(cmdVediFile);
+    buttons->addWidget(cmdAbout);
+    buttons->addStretch(1);
+    buttons->addWidget(chkPreview);
+
+    auto* settings = new QHBoxLayout(Panel1);
+    settings->setContentsMargins(12, 10, 12, 10);
+    settings->setSpacing(16);
+    settings->addLayout(boxes, 1);
+    settings->addWidget(GroupBox1);
+    settings->addLayout(buttons);
+
+    // Progress: the file being scanned and the two counters.
+    Panel2 = MakePanel("Panel2", 2, central);
+    lblCurFile = Make<QLabel>("lblCurFile", tr("Scanning file:"), Panel2);
+    lblControllati = Make<QLabel>("lblControllati", tr("Files scanned: 0"), Panel2);
+    lblTrovati = Make<QLabel>("lblTrovati", tr("Files found: 0"), Panel2);
+    // A long path must not widen the window; it is cut at the right instead.
+    lblCurFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblCurFile->setMinimumHeight(lblCurFile->fontMetrics().height());
+    lblCurFile->setTextFormat(Qt::PlainText);
+    auto* progress = new QGridLayout(Panel2);
+    progress->setContentsMargins(12, 6, 12, 6);
+    progress->setHorizontalSpacing(24);
+    progress->addWidget(lblCurFile, 0, 0, 1, 3);
+    progress->addWidget(lblControllati, 1, 0);
+    progress->addWidget(lblTrovati, 1, 1);
+    progress->setColumnStretch(2, 1);
+    progress->setColumnMinimumWidth(
+        0, lblControllati->fontMetrics().horizontalAdvance(tr("Files scanned: 0000000")));
+
+    // Results.
+    Panel3 = MakePanel("Panel3", 4, central);
+    // The list above, the preview (hidden at first) below, in a splitter the user can drag.
+    splitResults = Make<QSplitter>("splitResults", Qt::Vertical, Panel3);
+    lbRighe = Make<THListBox>("lbRighe", splitResults);
+    preview = new PreviewPane(splitResults);
+    splitResults->addWidget(lbRighe);
+    splitResults->addWidget(preview);
+    splitResults->setStretchFactor(0, 3);
+    splitResults->setStretchFactor(1, 2);
+    splitResults->setChildrenCollapsible(false);
+    preview->hide();
+    auto* results = new QVBoxLayout(Panel3);
+    results->setContentsMargins(0, 0, 0, 0);
+    results->addWidget(splitResults);
+
+    column->addWidget(Panel1);
+    column->addWidget(Panel2);
+    column->addWidget(Panel3, 1);
+
+    cmdCerca->setEnabled(false);
+    cmdVediFile->setEnabled(false);
+
+    // "Text to find:" first, "Search in:" last, then the list.
+    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude, chkSubDirs,     chkUpLow,
+                        chkKeepLines, chkWholeWords, chkRegex,   chkIgnoreFiles, chkSkipBinary,
+                        cmdCerca,     cmdVediFile,   cmdAbout,   chkPreview,     cmdCercaDir,
+                        txtDirectory, lbRighe};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+
+    // Tall enough that the list starts out taller than the settings above it.
+    resize(612, 520);
+}
+
+void TfrmMain::UpdateSearchButton() {
+    if (isSearching()) {
+        return;
+    }
+    cmdCerca->setEnabled(!txtTesto->text().isEmpty() && !txtFiles->text().isEmpty() &&
+                         !txtDirectory->text().isEmpty());
+}
+
+void TfrmMain::txtDirectoryChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::txtTestoChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::txtFilesChange() {
+    UpdateSearchButton();
+}
+
+void TfrmMain::cmdCercaClick() {
+    if (isSearching()) {
+        stopSearch();
+    } else {
+        startSearch();
+    }
+}
+
+void TfrmMain::cmdVediFileClick() {
+    ViewSelectedFile();
+}
+
+void TfrmMain::lbRigheDblClick() {
+    ViewSelectedFile();
+}
+
+void TfrmMain::cmdCercaDirClick() {
+    if (frmCercaCartella->exec() == QDialog::Accepted) {
+        // The chooser's own bytes, for folder names that are not UTF-8.
+        setSearchFolder(frmCercaCartella->currentFolderBytes());
+    }
+}
+
+void TfrmMain::cmdAboutClick() {
+    frmAbout->exec();
+}
+
+void TfrmMain::setSearchFolder(const QByteArray& localPath) {
+    txtDirectory->setText(PathText(localPath));
+    folderBytes_ = localPath;
+    folderBytesText_ = txtDirectory->text();
+}
+
+void TfrmMain::ViewSelectedFile() {
+    const std::optional<lineseek::ResultEntries::Location> location =
+        lbRighe->resolve(lbRighe->selectedIndex());
+    if (!location) {
+        return;
+    }
+    LineToShow = location->line;
+    const auto index = static_cast<std::size_t>(lbRighe->selectedIndex());
+    FileToShow file;
+    // The path goes to the viewer as the engine's bytes, so a name that is not UTF-8 opens.
+    file.path = location->path;
+    file.LineToShow = LineToShow;
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    QString error;
+    if (!frmVediTesto->LoadFile(file, &error)) {
+        // No text: the user cancelled a long load.
+        if (!error.isEmpty()) {
+            QMessageBox::critical(this, tr("Lineseek"), error);
+        }
+        return;
+    }
+    frmVediTesto->exec();
+}
+
+void TfrmMain::setPreviewShown(bool shown) {
+    if (chkPreview->isChecked() != shown) {
+        chkPreview->setChecked(shown); // comes back here
+        return;
+    }
+    preview->setVisible(shown);
+    updatePreview();
+}
+
+bool TfrmMain::previewShown() const {
+    return chkPreview->isChecked();
+}
+
+void TfrmMain::updatePreview() {
+    if (!preview->isVisible()) {
+        return;
+    }
+    const std::ptrdiff_t selected = lbRighe->selectedIndex();
+    const std::optional<lineseek::ResultEntries::Location> location = lbRighe->resolve(selected);
+    if (!location) {
+        preview->clearEntry();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(selected);
+    const bool match = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    FileToShow file(location->path, location->line);
+    file.RunToShow = lbRighe->resultsModel()->runOf(index);
+    file.SelectHitToShow = match;
+    preview->showEntry(file, match ? location->offset : 0,
+                       match ? lbRighe->entries().bytes(index) : std::string_view());
+}
+
+void TfrmMain::startSearch() {
+    // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
+    lineseek::SearchRequest request;
+    runFolderText_ = txtDirectory->text();
+    for (BoxHistory* history : histories_) {
+        history->remember();
+    }
+    request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
+                         ? folderBytes_.toStdString()
+                         : runFolderText_.toStdString();
+    request.text = txtTesto->text().toStdString();
+    request.mask = txtFiles->text().toStdString();
+    request.subDirs = chkSubDirs->isChecked();
+    request.matchCase = chkUpLow->isChecked();
+    request.keepLines = chkKeepLines->isChecked();
+    request.wholeWords = chkWholeWords->isChecked();
+    request.regex = chkRegex->isChecked();
+    request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
+    request.ignoreFiles = chkIgnoreFiles->isChecked();
+    request.skipBinary = chkSkipBinary->isChecked();
+
+    // The run's query, before anything is reset: a pattern that cannot be run starts no run.
+    std::shared_ptr<const lineseek::Query> query;
+    try {
+        query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
+                                                        request.wholeWords, request.regex);
+    } catch (const lineseek::BadPattern& e) {
+        showError(tr("Bad regular expression: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    const std::string folder = lineseek::FolderWithSeparator(request.folder);
+    if (!IsFolder(folder)) {
+        // Before anything is reset: the list and the counters stay as they were.
+        showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        return;
+    }
+    if (!request.keepLines) {
+        lbRighe->Clear();
+    }
+    lbRighe->resultsModel()->beginRun(std::move(query));
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    focusBeforeSearch_ = QApplication::focusWidget();
+    setSettingsEnabled(false);
+    cmdCerca->setText(tr("Stop"));
+    cmdCerca->setEnabled(true);
+    session_->start(request);
+}
+
+void TfrmMain::stopSearch() {
+    session_->stop();
+}
+
+void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
+    // The engine's final counters; the folder is done, so no file is being scanned. A run that
+    // was stopped or ended early says so until the next one, so its list is not taken for all
+    // there is.
+    const QString failure = QString::fromStdString(end.failure);
+    if (end.outcome == lineseek::RunOutcome::Stopped) {
+        lblCurFile->setText(tr("Stopped: the results are partial."));
+    } else if (end.outcome == lineseek::RunOutcome::Failed) {
+        lblCurFile->setText(tr("Ended early (%1): the results are partial.").arg(failure));
+    } else {
+        lblCurFile->clear();
+    }
+    lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
+    lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
+
+    cmdCerca->setText(tr("Search"));
+    setSettingsEnabled(true);
+    UpdateSearchButton();
+    QApplication::restoreOverrideCursor();
+
+    if (lbRighe->count() > 0) {
+        lbRighe->setFocus();
+    } else {
+        if (focusBeforeSearch_ != nullptr && focusBeforeSearch_->isEnabled()) {
+            focusBeforeSearch_->setFocus();
+        }
+    }
+    focusBeforeSearch_ = nullptr;
+
+    const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
+    if (report) {
+        QStringList details;
+        for (const ResultsFeed::Unreadable& item : unreadable) {
+            details << PathText(item.path) + QStringLiteral(": ") +
+                           QString::fromUtf8(item.reason.data(),
+                                             static_cast<qsizetype>(item.reason.size()));
+        }
+        if (end.outcome == lineseek::RunOutcome::FolderNotFound) {
+            showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        } else if (end.outcome == lineseek::RunOutcome::Failed) {
+            // What was listed stays; the files that could not be read before are the details.
+            showError(tr("The search ended early: %1").arg(failure),
+                      details.join(QLatin1Char('\n')));
+        } else if (!unreadable.empty()) {
+            const QString text = unreadable.size() == 1
+                                     ? tr("1 file could not be read")
+                                     : tr("%1 files could not be read").arg(unreadable.size());
+            showError(text, details.join(QLatin1Char('\n')));
+        }
+        emit searchFinished();
+    }
+}
+
+void TfrmMain::setSettingsEnabled(bool enabled) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
+             chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
+        widget->setEnabled(enabled);
+    }
+}
+
+void TfrmMain::showError(const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Critical, tr("Lineseek"), text + QLatin1Char('.'), QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("errorBox"));
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+    }
+    box.exec();
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The default button, as a dialog has one: Enter in the boxes, on a check box or in
+        // the results list presses Search when it is enabled (Stop while a search runs).
+        if (cmdCerca->isEnabled() && cmdCerca->isVisible()) {
+            cmdCerca->click();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (isSearching()) {
+            stopSearch();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Quitting while a search runs ends it first, so no thread outlives the window.
+    abandonSearch();
+    settings_->setWindowSize(size());
+    settings_->setSplitterState(splitResults->saveState());
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// What a drop names is only read, never moved: the drop is taken as a copy, or as a link when
+// the source offers only that, so a source that proposed a move does not take the folder away.
+// False, leaving the event refused, when the source offers neither.
+bool AcceptAsCopyOrLink(QDropEvent* event) {
+    const Qt::DropActions offered = event->possibleActions();
+    if (offered.testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+    } else if (offered.testFlag(Qt::LinkAction)) {
+        event->setDropAction(Qt::LinkAction);
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+QByteArray TfrmMain::droppedFolder(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return {};
+    }
+    const QByteArray path = LocalPath(data->urls().front());
+    if (path.isEmpty()) {
+        return {};
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        return {};
+    }
+    return S_ISDIR(st.st_mode) ? path : ParentFolder(path);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
+        AcceptAsCopyOrLink(event);
+    }
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (!isSearching() && !droppedFolder(event->mimeData()).isEmpty()) {
+        AcceptAsCopyOrLink(event);
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    const QByteArray folder = isSearching() ? QByteArray() : droppedFolder(event->mimeData());
+    if (folder.isEmpty() || !AcceptAsCopyOrLink(event)) {
+        return;
+    }
+    setSearchFolder(folder);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (droppedFolder(drop->mimeData()).isEmpty()) {
+            break;
+        }
+        if (event->type() == QEvent::Drop) {
+            dropEvent(drop);
+        } else {
+            dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace lineseek::ui
