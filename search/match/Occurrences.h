@@ -1,9 +1,8 @@
 #pragma once
 
 // The occurrence rule: which occurrences of the text or matches of the pattern in a line made
-// the line match. One home for the word test (the scanner, the viewer's find, a pattern's word
-// test) and for the byte ranges that the list, the viewer and the CLI highlight (asked through
-// search/match/Query).
+// the line match (the word test itself is search/match/WordRule's), and the byte ranges that
+// the list, the viewer and the CLI highlight (asked through search/match/Query).
 
 #include <cstddef>
 #include <string_view>
@@ -11,29 +10,11 @@
 #include <vector>
 
 #include "search/match/Matcher.h"
-#include "search/scan/SearchState.h"
+#include "search/match/WordRule.h"
 
 namespace lineseek {
 
 class Pattern;
-
-// Stands for the neighbour of an occurrence that touches the line's edge.
-inline constexpr int kLineEdge = -1;
-
-// True when a neighbouring byte (or kLineEdge) bounds a word.
-constexpr bool IsWordEdge(int neighbour) {
-    return neighbour == kLineEdge || IsSeparator(static_cast<unsigned char>(neighbour));
-}
-
-// The word test: the occurrence line[at, at + length) of a line line[0, size) is a whole word
-// when the bytes on both sides are separators or the line's edge.
-constexpr bool IsWholeWordAt(const char* line, std::size_t size, std::size_t at,
-                             std::size_t length) {
-    const int before = at == 0 ? kLineEdge : static_cast<unsigned char>(line[at - 1]);
-    const int after =
-        at + length >= size ? kLineEdge : static_cast<unsigned char>(line[at + length]);
-    return IsWordEdge(before) && IsWordEdge(after);
-}
 
 // A byte range [begin, end) of a line.
 using ByteRange = std::pair<std::size_t, std::size_t>;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "search/match/AsciiCase.h"
-#include "search/scan/SearchState.h"
+#include "search/match/WordRule.h"
 
 namespace lineseek {
 

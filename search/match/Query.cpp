@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "search/scan/SearchState.h"
-
 namespace lineseek {
 
 namespace {
@@ -72,11 +70,6 @@ std::vector<ByteRange> Query::find(std::string_view line, const OccurrenceScope&
     }
     return pattern_ ? FindOccurrences(*pattern_, line, wholeWords_, scope)
                     : FindOccurrences(filter_, line, wholeWords_, scope);
-}
-
-std::shared_ptr<const Query> QueryOf(const SearchState& state) {
-    return std::make_shared<const Query>(state.SearchText, state.SearchMatchCase,
-                                         state.SearchWholeWords, state.SearchRegex);
 }
 
 } // namespace lineseek

@@ -15,8 +15,6 @@
 
 namespace lineseek {
 
-struct SearchState;
-
 // A query: a literal text or a regular expression (Pattern), with Match case and Whole words.
 // Immutable after construction; one Query may serve many threads.
 class Query {
@@ -84,8 +82,5 @@ private:
     std::optional<ClassRunFinder> classRunFilter_;
     bool matchesNoLine_;
 };
-
-// The query of a run, from its state (the text as the user gave it when it is a pattern).
-std::shared_ptr<const Query> QueryOf(const SearchState& state);
 
 } // namespace lineseek

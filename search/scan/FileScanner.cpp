@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "search/match/Occurrences.h"
-#include "search/scan/SearchState.h"
+#include "search/match/WordRule.h"
 
 namespace lineseek {
 

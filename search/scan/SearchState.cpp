@@ -1,5 +1,7 @@
 #include "search/scan/SearchState.h"
 
+#include "search/match/Query.h"
+
 namespace lineseek {
 
 std::string FolderWithSeparator(std::string_view folder) {
@@ -30,6 +32,11 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     }
     state.SearchSubDirs = request.subDirs;
     return folder;
+}
+
+std::shared_ptr<const Query> QueryOf(const SearchState& state) {
+    return std::make_shared<const Query>(state.SearchText, state.SearchMatchCase,
+                                         state.SearchWholeWords, state.SearchRegex);
 }
 
 } // namespace lineseek

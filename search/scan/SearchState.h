@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "search/match/AsciiCase.h"
 
 namespace lineseek {
+
+class Query;
 
 // A search as the user stated it: the boxes and the options, as typed.
 struct SearchRequest {
@@ -41,12 +44,6 @@ struct SearchState {
     std::int64_t FilesFound = 0;
 };
 
-// True when the byte is not a word byte. Word bytes are A-Z, a-z, 0-9 and every byte of
-// 127 and above; everything else (blank, tab, control bytes, punctuation, '_') separates.
-constexpr bool IsSeparator(unsigned char ch) {
-    return !((ch >= '0' && ch <= '9') || IsAsciiLetter(ch) || ch >= 127);
-}
-
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
@@ -54,5 +51,8 @@ std::string FolderWithSeparator(std::string_view folder);
 // off), the options, and resets both counters unless Keep found lines is ticked. Returns the folder
 // to walk, ending in '/'. Clearing the results list is the caller's part of the same step.
 std::string PrepareRun(SearchState& state, const SearchRequest& request);
+
+// The query of a run, from its state (the text as the user gave it when it is a pattern).
+std::shared_ptr<const Query> QueryOf(const SearchState& state);
 
 } // namespace lineseek

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "search/read/FdSource.h"
-#include "search/scan/SearchState.h"
+#include "search/match/WordRule.h"
 #include "ui/results/DisplayText.h"
 #include "ui/viewer/SystemMemory.h"
 #include "ui/viewer/TextLoad.h"

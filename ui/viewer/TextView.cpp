@@ -18,7 +18,7 @@
 
 #include <climits>
 
-#include "search/scan/SearchState.h"
+#include "search/match/WordRule.h"
 #include "ui/results/DisplayText.h"
 #include "ui/results/Highlight.h"
 
