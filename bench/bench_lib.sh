@@ -25,9 +25,21 @@ release_cli() {
     echo "$here/build/release/cli/lineseek-cli"
 }
 
+# Prints the host a figure was taken on: the CPU's model, the flags that decide how fast the
+# kernel copies into a buffer (erms, fsrm) and how wide the scan's kernels are (avx2, avx512),
+# and the kernel. Figures from hosts of other kinds differ by these.
+tell_host() {
+    local model flags
+    model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+    flags=$(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo | head -1 | tr ' ' '\n' |
+            grep -xE 'erms|fsrm|avx2|avx512f|avx512bw' | tr '\n' ' ')
+    echo "host: ${model:-unknown CPU}; flags: ${flags:-none of erms fsrm avx2 avx512}; kernel: $(uname -r)"
+}
+
 # Prints what a comparison with ripgrep and grep runs on: the tree ($2) and its size, the
 # lineseek-cli ($1) and the other tools' versions, the cores and the runs ($3); then a blank line.
 tell_setup() {
+    tell_host
     echo "tree: $2 ($(find "$2" -type f | wc -l) files)"
     echo "lineseek-cli: $1; $("$1" --version | head -1)"
     echo "$(rg --version | head -1); $(grep --version | head -1); cores: $(nproc); runs: best of $3"

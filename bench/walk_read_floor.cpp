@@ -4,7 +4,10 @@
 // one reused buffer to a zero-byte read (or to a short read with --short, the least a regular
 // file on a local disk needs), closes it, and searches nothing. One thread, depth first.
 //
-//   walk_read_floor [--short] [--block BYTES] [--ring N] TREE
+//   walk_read_floor [--short] [--block BYTES] [--offset BYTES] [--ring N] TREE
+//
+// The buffer starts on a page; --offset N makes the reads land N bytes past it (16 is where
+// malloc puts a large block), to show what an unaligned destination costs the kernel's copy.
 //
 // --ring N reads the same files through io_uring instead, N files at once, each a chain of
 // open, read and close submitted together with a folder's other files: what batching the
@@ -14,6 +17,7 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +43,17 @@ struct Totals {
 struct Floor {
     bool stopAtShortRead = false;
     unsigned ringFiles = 0;
-    std::vector<char> buffer = std::vector<char>(256 * 1024);
+    std::size_t blockBytes = 256 * 1024;
+    std::size_t offset = 0;
+    std::vector<char> storage;
+    char* buffer = nullptr;
+
+    // The buffer: blockBytes at `offset` past a page boundary.
+    void place() {
+        storage.assign(blockBytes + offset + 4096, 0);
+        const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+        buffer = storage.data() + (4096 - address % 4096) % 4096 + offset;
+    }
     std::vector<char> entries = std::vector<char>(64 * 1024);
     Totals totals;
 
@@ -51,7 +65,7 @@ struct Floor {
         }
         ++totals.files;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            const ssize_t got = ::read(fd, buffer, blockBytes);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -60,7 +74,7 @@ struct Floor {
                 break;
             }
             totals.bytes += static_cast<std::uint64_t>(got);
-            if (stopAtShortRead && static_cast<std::size_t>(got) < buffer.size()) {
+            if (stopAtShortRead && static_cast<std::size_t>(got) < blockBytes) {
                 break;
             }
         }
@@ -78,14 +92,14 @@ struct Floor {
             io_uring_register_files_sparse(&ring, ringFiles) != 0) {
             return false;
         }
-        ringBuffers.resize(static_cast<std::size_t>(ringFiles) * buffer.size());
+        ringBuffers.resize(static_cast<std::size_t>(ringFiles) * blockBytes);
         ringResults.resize(ringFiles);
         return true;
     }
 
     // Reads the files named in `batch` (at most ringFiles), all submitted at once.
     void readBatch(int folder) {
-        const std::size_t block = buffer.size();
+        const std::size_t block = blockBytes;
         for (unsigned slot = 0; slot < batch.size(); ++slot) {
             io_uring_sqe* open = io_uring_get_sqe(&ring);
             io_uring_prep_openat_direct(open, folder, batch[slot].c_str(),
@@ -129,7 +143,7 @@ struct Floor {
                 const int fd = ::openat(folder, batch[slot].c_str(), O_RDONLY | O_CLOEXEC);
                 if (fd >= 0) {
                     off_t at = got;
-                    for (ssize_t n; (n = ::pread(fd, buffer.data(), block, at)) > 0; at += n) {
+                    for (ssize_t n; (n = ::pread(fd, buffer, block, at)) > 0; at += n) {
                         totals.bytes += static_cast<std::uint64_t>(n);
                     }
                     ::close(fd);
@@ -199,7 +213,9 @@ struct Floor {
 };
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: walk_read_floor [--short] [--block BYTES] [--ring N] TREE\n");
+    std::fprintf(
+        stderr,
+        "usage: walk_read_floor [--short] [--block BYTES] [--offset BYTES] [--ring N] TREE\n");
     std::exit(2);
 }
 
@@ -217,7 +233,13 @@ int main(int argc, char** argv) {
             if (bytes < 4096) {
                 usage();
             }
-            floor.buffer.resize(static_cast<std::size_t>(bytes));
+            floor.blockBytes = static_cast<std::size_t>(bytes);
+        } else if (arg == "--offset" && i + 1 < argc) {
+            const long bytes = std::strtol(argv[++i], nullptr, 10);
+            if (bytes < 0 || bytes >= 4096) {
+                usage();
+            }
+            floor.offset = static_cast<std::size_t>(bytes);
         } else if (arg == "--ring" && i + 1 < argc) {
             floor.ringFiles = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
             if (floor.ringFiles < 1 || floor.ringFiles > 4096) {
@@ -232,6 +254,7 @@ int main(int argc, char** argv) {
     if (tree == nullptr) {
         usage();
     }
+    floor.place();
 #ifdef LINESEEK_HAVE_URING
     if (floor.ringFiles > 0 && !floor.startRing()) {
         std::fprintf(stderr, "walk_read_floor: io_uring is not available\n");

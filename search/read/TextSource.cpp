@@ -138,7 +138,7 @@ ssize_t TextSource::start(char* data, std::size_t size) {
     started_ = true;
     std::size_t got = 0;
     while (couldBecomeMark(data, got) && !(got > 0 && raw_.exhausted())) {
-        const ssize_t n = raw_.read(data + got, size - got);
+        const ssize_t n = ReadAligned(raw_, data, got, size);
         if (n < 0) {
             if (got == 0) {
                 return -1;
@@ -181,7 +181,9 @@ ssize_t TextSource::readDecoded(char* data, std::size_t size) {
             decoder_.finish(decoded_);
             continue;
         }
-        raw16_.resize(kRawBlock);
+        if (raw16_.empty()) {
+            raw16_.reset(kRawBlock);
+        }
         const ssize_t n = raw_.read(raw16_.data(), raw16_.size());
         if (n < 0) {
             return -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/read/ByteSource.h"
+#include "search/read/ReadBuffer.h"
 
 namespace lineseek {
 
@@ -70,7 +71,7 @@ private:
     Utf16Decoder decoder_{false};
     std::string decoded_; // decoded text not yet handed out
     std::size_t handed_ = 0;
-    std::vector<char> raw16_;
+    ReadBuffer raw16_; // the raw bytes of a UTF-16 text, read in blocks
 };
 
 } // namespace lineseek

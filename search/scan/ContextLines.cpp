@@ -22,7 +22,7 @@ ContextLines::ContextLines(ByteSource& again, LineSink& out, ContextSpan span,
 
 bool ContextLines::fill() {
     if (block_.empty()) {
-        block_.resize(kBlockBytes);
+        block_.reset(kBlockBytes);
     }
     pos_ = 0;
     len_ = 0;
@@ -38,7 +38,7 @@ bool ContextLines::fill() {
     len_ = static_cast<std::size_t>(got);
     if (skipLF_) {
         skipLF_ = false;
-        if (block_[0] == '\n') {
+        if (block_.data()[0] == '\n') {
             pos_ = 1;
         }
     }
@@ -144,9 +144,7 @@ void ContextLines::finish() {
     while (next_ <= afterTo_ && nextLine(true)) {
         giveLine();
     }
-    if (block_.capacity() > 0) {
-        std::vector<char>().swap(block_);
-    }
+    block_.release();
 }
 
 ssize_t SecondReading::read(char* data, std::size_t size) {

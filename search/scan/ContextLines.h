@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "search/read/ByteSource.h"
+#include "search/read/ReadBuffer.h"
 #include "search/scan/FileScanner.h"
 #include "search/scan/ScanOptions.h"
 
@@ -46,7 +47,7 @@ private:
     LineSink& out_;
     ContextSpan span_;
     std::size_t maxLineBytes_;
-    std::vector<char> block_;
+    ReadBuffer block_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool eof_ = false;

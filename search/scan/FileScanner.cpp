@@ -63,7 +63,7 @@ FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLine
       searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
       matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
       blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
-      block_(blockBytes_), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
+      block_(blockBytes_ + kReadAlignment), lfBlock_(searchBlocks_ ? blockBytes_ : 0) {}
 
 const char* FileScanner::withLFs(const char* data, std::size_t size) {
     if (std::memchr(data, '\r', size) == nullptr) {
@@ -157,8 +157,16 @@ bool IsBinaryBlock(const char* data, std::size_t size) {
 
 FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                                       const std::atomic<bool>* stop) {
-    char* const buf = block_.data();
+    // The block's bytes start a little into block_, so that what is read after the carried
+    // bytes lands on kReadAlignment (ReadBuffer.h).
+    char* buf = block_.data();
     const std::size_t cap = blockBytes_;
+    // Moves data[0, keep) to the block's start, placed for the next read.
+    auto carry = [&](const char* data, std::size_t keep) {
+        char* const start = block_.data() + CarryOffset(keep);
+        std::memmove(start, data, keep);
+        buf = start;
+    };
     const std::size_t n = textBytes_;
 
     std::size_t len = 0;        // bytes in the block
@@ -202,7 +210,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     // left one is still there.
     auto keepLongTail = [&] {
         const std::size_t keep = n + 1;
-        std::memmove(buf, buf + len - keep, keep);
+        carry(buf + len - keep, keep);
         consumed += len - keep;
         len = keep;
         tail = keep;
@@ -228,7 +236,12 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             if (len > 0 && stop && stop->load(std::memory_order_relaxed)) {
                 break;
             }
-            const ssize_t got = source.read(buf + len, cap - len);
+            // After a short read, a block with no room left on an aligned address goes on as
+            // it is: the next read lands aligned in the next block.
+            if (len > 0 && AlignedReadOffset(buf, len, cap) >= cap) {
+                break;
+            }
+            const ssize_t got = ReadAligned(source, buf, len, cap);
             if (got < 0) {
                 error_ = errno;
                 failure_ = source.reason(error_);
@@ -389,14 +402,14 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
         lineNo +=
             static_cast<std::int64_t>(CountLineEnds(buf + countedPos, lineStart - countedPos));
         countedPos = 0;
-        const std::size_t carry = len - lineStart;
-        if (carry > cap / 2) {
+        const std::size_t carried = len - lineStart;
+        if (carried > cap / 2) {
             inLong = true;
             longLine = lineNo + 1;
-            longBytes = carry;
+            longBytes = carried;
             longStart = consumed + lineStart;
             head_.clear();
-            keepLongHead(buf + lineStart, carry);
+            keepLongHead(buf + lineStart, carried);
             // A pattern searched across the block may match the long line only with more of
             // it: the line is held and judged whole, as every line is without a filter.
             longHit = searchBlocks_ ||
@@ -404,15 +417,15 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                        (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false)));
             keepLongTail();
         } else {
-            std::memmove(buf, buf + lineStart, carry);
+            carry(buf + lineStart, carried);
             consumed += lineStart;
-            len = carry;
+            len = carried;
             if (partial != npos) {
                 // A pattern searched across the block looks at the carried line from its start:
                 // with more of the line, a match may start before the one found.
                 searchFrom = searchBlocks_ ? 0 : partial - lineStart;
             } else {
-                searchFrom = n > 0 && carry >= n ? carry - n + 1 : 0;
+                searchFrom = n > 0 && carried >= n ? carried - n + 1 : 0;
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "search/match/Matcher.h"
 #include "search/match/Query.h"
 #include "search/read/ByteSource.h"
+#include "search/read/ReadBuffer.h"
 
 namespace lineseek {
 
@@ -119,8 +120,8 @@ private:
     std::size_t maxLineBytes_;
     std::size_t blockBytes_;
     std::size_t heldLineBytes_;
-    bool headDropped_ = false; // the long line's start was let go: read it again on a hit
-    std::vector<char> block_;
+    bool headDropped_ = false;  // the long line's start was let go: read it again on a hit
+    ReadBuffer block_;          // the block, with room to place it for aligned reads
     std::vector<char> lfBlock_; // with searchBlocks_: the block with every CR an LF
     std::string head_;          // the kept start of a line longer than half a block
     int error_ = 0;

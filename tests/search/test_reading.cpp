@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -15,7 +16,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "search/match/Query.h"
 #include "search/read/FdSource.h"
+#include "search/read/ReadBuffer.h"
+#include "search/read/TextSource.h"
+#include "search/scan/ContextLines.h"
 #include "search/scan/FileScanner.h"
 #include "search/scan/Search.h"
 #include "search/select/FolderWalk.h"
@@ -279,3 +284,108 @@ TEST(ReadingRule, FileThatGrowsWhileReadStopsAfterAMargin) {
 }
 
 } // namespace
+
+// ---- Where reads land ------------------------------------------------------------------------
+
+namespace {
+
+// Hands out `data` in reads of the given sizes, as SplitSource does, and notes every address a
+// read was asked to fill that is not on kReadAlignment.
+class AlignmentChecker : public lineseek::ByteSource {
+public:
+    AlignmentChecker(std::string_view data, std::vector<std::size_t> sizes)
+        : inner_(data, std::move(sizes), true) {}
+    ssize_t read(char* out, std::size_t size) override {
+        note(out);
+        return inner_.read(out, size);
+    }
+    bool canReadAgain() const override { return true; }
+    ssize_t readAt(std::uint64_t offset, char* out, std::size_t size) override {
+        note(out);
+        return inner_.readAt(offset, out, size);
+    }
+    int reads = 0;
+    std::vector<std::uintptr_t> misaligned;
+
+private:
+    void note(const char* out) {
+        ++reads;
+        const auto address = reinterpret_cast<std::uintptr_t>(out);
+        if (address % lineseek::kReadAlignment != 0) {
+            misaligned.push_back(address % lineseek::kReadAlignment);
+        }
+    }
+    SplitSource inner_;
+};
+
+class Lines : public lineseek::LineSink {
+public:
+    void matchingLine(std::int64_t number, std::string_view, bool) override {
+        numbers.push_back(number);
+    }
+    void contextLine(std::int64_t number, std::string_view, bool) override {
+        numbers.push_back(-number);
+    }
+    std::vector<std::int64_t> numbers;
+};
+
+} // namespace
+
+// Every read the scanner, the context lines and the byte-order rule hand down lands on a 64-byte
+// boundary: after the carried part of a line, after a short read, inside a long line, in a
+// UTF-16 text; and the lines found are those found when reads land anywhere.
+TEST(ReadingRule, EveryReadLandsOnAnAlignedAddress) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += (i % 7 == 0 ? "a needle here " : "hay ") +
+                std::string(static_cast<std::size_t>(i % 97), 'x');
+        text += i % 3 == 0 ? "\r\n" : "\n";
+        if (i == 1500) {
+            text += std::string(9000, 'y') + " needle\n"; // longer than half a block
+        }
+    }
+    std::string utf16 = "\xff\xfe";
+    for (const char c : std::string("one\nneedle two\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::vector<std::vector<std::size_t>> readSizes = {
+        {1 << 20}, {1, 7, 100}, {333, 4096}, {65}};
+    for (const bool pattern : {false, true}) {
+        for (const auto& sizes : readSizes) {
+            SCOPED_TRACE(testing::Message()
+                         << "pattern " << pattern << ", first read " << sizes[0]);
+            const std::shared_ptr<const lineseek::Query> query =
+                pattern ? std::make_shared<const lineseek::Query>("ne+dle", true, false, true)
+                        : std::make_shared<const lineseek::Query>("needle", true, false, false);
+            lineseek::FileScanner scanner(query, 0, 8192);
+            Lines expected;
+            SplitSource anywhere(text, sizes);
+            ASSERT_EQ(scanner.scan(anywhere, expected), lineseek::FileScanner::Status::Completed);
+
+            AlignmentChecker source(text, sizes);
+            AlignmentChecker again(text, sizes);
+            Lines out;
+            lineseek::ContextLines context(again, out, {1, 1}, 0);
+            ASSERT_EQ(scanner.scan(source, context), lineseek::FileScanner::Status::Completed);
+            context.finish();
+            EXPECT_EQ(source.misaligned, std::vector<std::uintptr_t>());
+            EXPECT_EQ(again.misaligned, std::vector<std::uintptr_t>());
+            EXPECT_GT(again.reads, 0);
+            std::vector<std::int64_t> hits;
+            for (const std::int64_t n : out.numbers) {
+                if (n > 0) {
+                    hits.push_back(n);
+                }
+            }
+            EXPECT_EQ(hits, expected.numbers);
+
+            AlignmentChecker raw16(utf16, sizes);
+            lineseek::TextSource decoded(raw16);
+            Lines utf16Lines;
+            ASSERT_EQ(scanner.scan(decoded, utf16Lines), lineseek::FileScanner::Status::Completed);
+            EXPECT_EQ(utf16Lines.numbers, std::vector<std::int64_t>{2});
+            EXPECT_EQ(raw16.misaligned, std::vector<std::uintptr_t>());
+        }
+    }
+}

@@ -17,6 +17,7 @@
 
 #include "search/match/Matcher.h"
 #include "search/read/FdSource.h"
+#include "search/read/ReadBuffer.h"
 #include "search/read/TextSource.h"
 
 namespace lineseek::ui {
@@ -381,7 +382,7 @@ void SetLoadThreadStarter(ThreadStarter starter) {
 }
 
 void* AllocateLarge(std::size_t bytes) {
-    return std::malloc(bytes);
+    return AllocateForReads(bytes);
 }
 
 int OpenPath(const std::string& path, int flags) {

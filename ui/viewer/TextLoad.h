@@ -23,7 +23,8 @@ namespace lineseek::ui {
 // Memory for large blocks (a file's bytes, a line index), in the system's small pages. Huge pages
 // (madvise) cost more: the kernel clears each 2 MB page as it is first touched, and that took
 // 3 to 4 times the CPU of small pages, varying from open to open (bench/guibench_viewer).
-// Released with std::free.
+// Starts on a page, as every buffer reads land in (search/read/ReadBuffer). Released with
+// std::free.
 void* AllocateLarge(std::size_t bytes);
 
 template <typename T> struct LargeAllocator {
