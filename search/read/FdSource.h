@@ -99,7 +99,6 @@ public:
     std::uint64_t cap() const { return cap_; }
     // The kind of file system the file lies on (Other for what is not a regular file).
     FileSystemKind kind() const { return kind_; }
-    std::uint64_t bytesRead() const { return done_; }
 
 private:
     // fstat, and the rule that follows from the file's type, size and file system.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "search/read/Descriptors.h"
+#include "search/read/UniqueFd.h"
 #include "search/scan/Threads.h"
 #include "search/select/FolderWalk.h"
 
@@ -53,13 +54,8 @@ bool notInCache(int fd) {
 // Whether the first byte of the file `name` of the folder `folderFd` is in the cache (a
 // file that cannot be opened counts as in it: there is nothing to read ahead).
 bool inCache(int folderFd, const char* name) {
-    const int fd = ::openat(folderFd, name, kFileOpenFlags);
-    if (fd < 0) {
-        return true;
-    }
-    const bool missing = notInCache(fd);
-    ::close(fd);
-    return !missing;
+    const UniqueFd fd(::openat(folderFd, name, kFileOpenFlags));
+    return !fd || !notInCache(fd.get());
 }
 
 // Descriptors that must stay free for the helper to start: what the scan may hold at most
@@ -123,10 +119,9 @@ public:
 class ReadAhead::PlainRequests : public Requests {
 public:
     void request(const std::shared_ptr<FolderHandle>& folder, const char* name) override {
-        const int fd = ::openat(folder->fd(), name, kFileOpenFlags);
-        if (fd >= 0) {
-            ::posix_fadvise(fd, 0, kFileBytes, POSIX_FADV_WILLNEED);
-            ::close(fd);
+        const UniqueFd fd(::openat(folder->fd(), name, kFileOpenFlags));
+        if (fd) {
+            ::posix_fadvise(fd.get(), 0, kFileBytes, POSIX_FADV_WILLNEED);
         }
     }
 };
@@ -365,10 +360,7 @@ private:
         if (fd < 0) {
             return;
         }
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
+        const UniqueFd closer(fd);
         for (;;) {
             const ssize_t got = ::getdents64(fd, entries.data(), entries.size());
             if (got <= 0) {

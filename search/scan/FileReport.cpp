@@ -7,6 +7,7 @@
 
 #include "search/read/Descriptors.h"
 #include "search/read/TextSource.h"
+#include "search/read/UniqueFd.h"
 #include "search/scan/ContextLines.h"
 
 namespace lineseek {
@@ -67,25 +68,17 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
                                     const char* name, LineSink& lines, const ScanOptions& options) {
     std::optional<SecondReading> positioned;
     std::optional<FdSource> reopened;
-    int fd = -1;
-    struct Closer {
-        int& fd;
-        ~Closer() {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
-    } closer{fd};
+    UniqueFd fd; // declared before what reads it, so closed after
     ByteSource* again = nullptr;
     if (source.canReadAgain()) {
         again = &positioned.emplace(source);
     } else {
-        fd = ::openat(folderFd, name, kFileOpenFlags);
-        if (fd < 0) {
+        fd.reset(::openat(folderFd, name, kFileOpenFlags));
+        if (!fd) {
             TextSource text(source);
             return scanner.scan(text, lines, options.stop); // the hits, without context
         }
-        again = &reopened.emplace(fd);
+        again = &reopened.emplace(fd.get());
     }
     // Both readings go through the byte-order rule, so context lines of a UTF-16 file are its
     // text, numbered as its matching lines are.
@@ -113,10 +106,7 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
     if (readAhead != nullptr) {
         readAhead->opened(number, fd);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const UniqueFd closer(fd);
     FdSource source = listed ? FdSource(fd, listed->kind) : FdSource(fd, &kinds);
     // A file listed with another inode number than the output's is not the output.
     const bool mayBeOutput = options.output.has_value() &&

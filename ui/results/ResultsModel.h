@@ -87,7 +87,6 @@ public:
 
     // The size every row reports; the width is the list's horizontal extent.
     void setItemSize(QSize size);
-    QSize itemSize() const { return itemSize_; }
 
     // Rows the views know of.
     std::size_t rows() const { return rows_; }

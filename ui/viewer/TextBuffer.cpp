@@ -13,8 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/read/FdSource.h"
 #include "search/match/WordRule.h"
+#include "search/read/FdSource.h"
+#include "search/read/UniqueFd.h"
 #include "ui/results/DisplayText.h"
 #include "ui/viewer/SystemMemory.h"
 #include "ui/viewer/TextLoad.h"
@@ -79,26 +80,21 @@ namespace {
 
 // An open regular file, closed when it goes.
 struct OpenFile {
-    int fd = -1;
+    lineseek::UniqueFd fd;
     std::unique_ptr<lineseek::FdSource> source;
-    ~OpenFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
 };
 
 // Opens `path` to read: O_NONBLOCK so that a FIFO or a device put where the file was cannot
 // hang the open; only a regular file is read. Else the message for the user, with the reason.
 bool OpenToRead(const std::string& path, OpenFile& file, QString& message) {
     const QString shownPath = lineseek::ui::PathText(path);
-    file.fd = lineseek::ui::OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (file.fd < 0) {
+    file.fd.reset(lineseek::ui::OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.fd) {
         message = Tr("Cannot open file %1: %2.")
                       .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    file.source = std::make_unique<lineseek::FdSource>(file.fd);
+    file.source = std::make_unique<lineseek::FdSource>(file.fd.get());
     const lineseek::FdSource& source = *file.source;
     if (source.statError() != 0) {
         message = Tr("Cannot open file %1: %2.")
@@ -129,7 +125,7 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     if (!OpenToRead(path, file, message)) {
         return fail(message);
     }
-    const int fd = file.fd;
+    const int fd = file.fd.get();
     lineseek::FdSource& source = *file.source;
 
     // 2. The budget.

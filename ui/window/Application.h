@@ -18,9 +18,6 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The text of the last failure caught, empty when none was.
-    QString lastFailure() const { return lastFailure_; }
-
 private:
     void reportFailure(const QString& reason);
 
