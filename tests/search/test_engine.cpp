@@ -1,5 +1,6 @@
 // Whole runs of the engine over small trees built by each test: the entries, their order, the
 // counters and the reports of a run, compared whole.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

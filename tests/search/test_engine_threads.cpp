@@ -1,4 +1,5 @@
 // Several threads scanning must give, call for call, what one thread gives.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

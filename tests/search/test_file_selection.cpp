@@ -1,5 +1,6 @@
 // Which files a run searches (masks, exclude globs, ignore files, binary files) and the text a
 // file holds (UTF-16 and UTF-8 byte order marks), through the engine.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The parallel run's memory follows its bound, not what is waiting to be printed: a tree of
 // hard links to one file in which every line matches keeps every thread's file waiting for
 // its turn, with far more entries than the bound.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Regular expressions: the engine's entries beside an independent reference (PCRE2 run line by
 // line on lines this test splits itself), hostile patterns, refused constructs, the literal
 // filter and the occurrence rule for patterns.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

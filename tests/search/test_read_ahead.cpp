@@ -1,6 +1,7 @@
 // The read-ahead: it fills the page cache with the files ahead of the scan, through io_uring
 // and through plain calls alike, starts only when a file is missing from the cache, keeps
 // within its lead, and never changes what a scan reports.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // names, huge and sparse files, NUL bytes and UTF-16 at the block's edge, files that change
 // while they are read, and Stop inside a huge file. Every run happens in a child process under
 // a deadline, so a hang or a crash fails its case instead of stopping the test program.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
