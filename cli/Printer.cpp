@@ -85,7 +85,7 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
         return;
     case OutputFormat::Entries:
         separateGroups(lineNumber);
-        append(LineNumberField(lineNumber).text());
+        append(EntryRow(EntryKind::Match, lineNumber, line).field());
         break;
     case OutputFormat::Vimgrep: {
         // The column of the first occurrence that made the line match.
@@ -118,8 +118,9 @@ void Printer::contextEntry(std::int64_t lineNumber, std::string_view line, bool)
         return;
     }
     separateGroups(lineNumber);
-    append(LineNumberField(lineNumber, LineMark::Context).text());
-    append(line);
+    const EntryRow row(EntryKind::Match, lineNumber, line, false, LineMark::Context);
+    append(row.field());
+    append(row.bytes());
     endEntry();
 }
 

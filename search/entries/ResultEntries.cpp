@@ -50,16 +50,6 @@ std::size_t LineNumberField::size(std::int64_t lineNumber) {
     return std::max(count, kWidth) + 2;
 }
 
-std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line) {
-    const LineNumberField number(lineNumber);
-    const std::string_view field = number.text();
-    std::string entry;
-    entry.reserve(field.size() + line.size());
-    entry.append(field);
-    entry.append(line);
-    return entry;
-}
-
 ResultEntries::ResultEntries(const ResultEntries& other) {
     *this = other;
 }
@@ -263,13 +253,6 @@ bool ResultEntries::cut(std::size_t index) const {
 
 std::string_view ResultEntries::filePath(std::size_t index) const {
     return bytes(index - record(index).file);
-}
-
-std::string ResultEntries::text(std::size_t index) const {
-    if (kind(index) == EntryKind::File) {
-        return std::string(bytes(index));
-    }
-    return FormatMatchEntry(lineNumber(index), bytes(index));
 }
 
 std::optional<ResultEntries::Location> ResultEntries::resolve(std::ptrdiff_t index) const {

@@ -41,8 +41,36 @@ private:
     std::size_t size_ = 0;
 };
 
-// A match entry as the list shows it: the line-number field, then the line as read.
-std::string FormatMatchEntry(std::int64_t lineNumber, std::string_view line);
+// An entry as a row: the line-number field then the line as read for a match entry (a context
+// line's field marked as such), the path alone for a file entry. The one place a row is
+// composed: the list shows it, measures it and copies it from here, lineseek-cli prints it.
+class EntryRow {
+public:
+    EntryRow(EntryKind kind, std::int64_t lineNumber, std::string_view bytes, bool cut = false,
+             LineMark mark = LineMark::Match)
+        : field_(lineNumber, mark), bytes_(bytes), path_(kind == EntryKind::File), cut_(cut) {}
+
+    // The line-number field; empty for a file entry. Valid while the row lives.
+    std::string_view field() const { return path_ ? std::string_view() : field_.text(); }
+    // The line as read, or the path.
+    std::string_view bytes() const { return bytes_; }
+    bool isPath() const { return path_; }
+    // The line went on past its bytes.
+    bool cut() const { return cut_; }
+    // The row as one text (for tests and messages; the list never makes it whole).
+    std::string text() const { return std::string(field()).append(bytes_); }
+
+    // The field's length for an entry of `kind`, without making it: for measuring millions.
+    static std::size_t FieldSize(EntryKind kind, std::int64_t lineNumber) {
+        return kind == EntryKind::File ? 0 : LineNumberField::size(lineNumber);
+    }
+
+private:
+    LineNumberField field_;
+    std::string_view bytes_;
+    bool path_;
+    bool cut_;
+};
 
 // The entries of the results list, stored compactly for millions of lines: each entry keeps
 // its kind, line number, the file it belongs to and its bytes; the text is made on demand.
@@ -119,8 +147,10 @@ public:
     bool cut(std::size_t index) const;
     // The path of the file the entry belongs to (its own for a file entry).
     std::string_view filePath(std::size_t index) const;
-    // The entry's text exactly as formatted: the path, or FormatMatchEntry.
-    std::string text(std::size_t index) const;
+    // The entry as a row (EntryRow); valid while the entry is.
+    EntryRow row(std::size_t index) const {
+        return EntryRow(kind(index), lineNumber(index), bytes(index), cut(index));
+    }
 
     // The file and line that the entry at `index` opens: a file entry opens its file at line
     // 1, a match entry the file it was found in at its own line. Nothing for an index out of

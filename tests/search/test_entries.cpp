@@ -1,4 +1,5 @@
 // The result entries: their text, and resolving an entry back to its file and line.
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@
 #include "search/entries/ResultEntries.h"
 
 using lineseek::EntryKind;
-using lineseek::FormatMatchEntry;
+using lineseek::EntryRow;
 using lineseek::ResultEntries;
 
 namespace {
@@ -38,8 +39,12 @@ TEST(MatchEntryFormat, SixWideFieldThatWidensAndNeverTruncates) {
         {7, std::string("a\0b\tc", 5), std::string("     7: a\0b\tc", 13)},
     };
     for (const FormatCase& c : cases) {
-        EXPECT_EQ(FormatMatchEntry(c.line, c.bytes), c.text) << c.line;
+        EXPECT_EQ(EntryRow(EntryKind::Match, c.line, c.bytes).text(), c.text) << c.line;
     }
+    // A file entry's row is its path alone; a context line's field is marked apart.
+    EXPECT_EQ(EntryRow(EntryKind::File, 12, "/a/b 1").text(), "/a/b 1");
+    EXPECT_EQ(EntryRow(EntryKind::Match, 12, "x", false, lineseek::LineMark::Context).text(),
+              "    12- x");
 }
 
 // The field is made by hand for speed; it must read as printf's "%6d: " for every number,
@@ -108,7 +113,7 @@ TEST(Entries, TextKindAndCutAsAdded) {
     };
     ASSERT_EQ(list.size(), std::size(expected));
     for (std::size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(list.text(i), expected[i]) << i;
+        EXPECT_EQ(list.row(i).text(), expected[i]) << i;
     }
     EXPECT_EQ(list.kind(3), EntryKind::File);
     EXPECT_EQ(list.kind(4), EntryKind::Match);
@@ -125,7 +130,7 @@ TEST(Entries, CopiesAreIndependentAndClearEmpties) {
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(list.resolve(0).has_value());
     ASSERT_EQ(copy.size(), 9u);
-    EXPECT_EQ(copy.text(4), "1234567: late line");
+    EXPECT_EQ(copy.row(4).text(), "1234567: late line");
     list.addMatch(5, "no file yet", false); // ignored: a match entry needs a file entry
     EXPECT_TRUE(list.empty());
 }
@@ -140,7 +145,7 @@ TEST(Entries, MemoryPerEntryStaysNearTheLinesBytes) {
         list.addMatch(static_cast<std::int64_t>(i), line, false);
     }
     EXPECT_LT(list.memoryBytes(), kEntries * (2 * line.size() + 32));
-    EXPECT_EQ(list.text(kEntries - 1), FormatMatchEntry(kEntries - 1, line));
+    EXPECT_EQ(list.row(kEntries - 1).text(), EntryRow(EntryKind::Match, kEntries - 1, line).text());
     // A line longer than the storage chunks keeps all of its bytes.
     const std::string longLine(3 << 20, 'y');
     list.addMatch(1, longLine, false);
@@ -228,7 +233,7 @@ TEST_P(EntryWriter, AdoptedBlocksMakeTheListThatAddingMakes) {
     EXPECT_EQ(bytes, writer.writtenBytes());
     ASSERT_EQ(list.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(list.text(i), expected.text(i)) << i;
+        ASSERT_EQ(list.row(i).text(), expected.row(i).text()) << i;
         ASSERT_EQ(list.filePath(i), expected.filePath(i)) << i;
         ASSERT_EQ(list.offset(i), expected.offset(i)) << i;
         ASSERT_EQ(list.cut(i), expected.cut(i)) << i;
@@ -258,7 +263,7 @@ TEST(EntryWriter, MatchBeforeAnyFileIsLeftOut) {
     ResultEntries list;
     list.adopt(writer.take());
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.text(1), "     2: kept");
+    EXPECT_EQ(list.row(1).text(), "     2: kept");
     EXPECT_EQ(list.filePath(1), "/f");
 }
 

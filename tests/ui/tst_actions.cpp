@@ -333,7 +333,7 @@ void tst_Actions::entryAsPrinted() {
         entries.addMatch(line, bytes.toStdString(), cut);
     }
     QByteArray out("[");
-    lineseek::ui::AppendEntryPlainText(out, entries, 1);
+    lineseek::ui::AppendEntryPlainText(out, entries.row(1));
     QCOMPARE(out, QByteArray("[") + printed);
 }
 

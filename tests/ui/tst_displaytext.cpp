@@ -136,8 +136,8 @@ void tst_DisplayText::byteRangesMapToWhatTheyShowAs() {
 // line's tabs stopping at the entry's own columns.
 void tst_DisplayText::entryMapCountsTheLineNumberField() {
     std::vector<qsizetype> starts;
-    const QString text =
-        EntryDisplayText(lineseek::EntryKind::Match, 1234567, "\tneedle", false, &starts);
+    const QString text = EntryDisplayText(
+        lineseek::EntryRow(lineseek::EntryKind::Match, 1234567, "\tneedle"), &starts);
     QCOMPARE(text, QStringLiteral("1234567:        needle"));
     QCOMPARE(starts.size(), std::size_t(8));
     QCOMPARE(text.mid(starts[1], starts[7] - starts[1]), QStringLiteral("needle"));

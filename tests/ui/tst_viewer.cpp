@@ -527,7 +527,7 @@ private slots:
         QVERIFY(!whenModal([&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); },
                            [](QWidget*) {}));
         QCOMPARE(clipboard->text(), QString("0123456789"));
-        view->setCopyLimit(TextView::kCopyLimit);
+        view->setCopyLimit(lineseek::ui::kCopyLimit);
     }
 
     void nulTabAndInvalidBytesPaintAndCopyWholeLines() {

@@ -216,15 +216,13 @@ void AppendPathPlainText(QByteArray& out, std::string_view path) {
     }
 }
 
-void AppendEntryPlainText(QByteArray& out, const lineseek::ResultEntries& entries,
-                          std::size_t index) {
-    if (entries.kind(index) == lineseek::EntryKind::File) {
-        AppendPathPlainText(out, entries.bytes(index));
+void AppendEntryPlainText(QByteArray& out, const lineseek::EntryRow& row) {
+    if (row.isPath()) {
+        AppendPathPlainText(out, row.bytes());
         return;
     }
-    const lineseek::LineNumberField field(entries.lineNumber(index));
-    out.append(field.text().data(), static_cast<qsizetype>(field.text().size()));
-    AppendPlainText(out, entries.bytes(index), entries.cut(index));
+    out.append(row.field().data(), static_cast<qsizetype>(row.field().size()));
+    AppendPlainText(out, row.bytes(), row.cut());
 }
 
 int Utf8SequenceAt(const unsigned char* p, const unsigned char* end) {

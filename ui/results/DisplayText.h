@@ -28,6 +28,10 @@ inline constexpr int kTabWidth = 8;
 // The cut mark.
 inline constexpr char16_t kEllipsis = u'\u2026';
 
+// The most text put on the clipboard at once, in bytes: a selection of the viewer, Copy all
+// results.
+inline constexpr std::int64_t kCopyLimit = std::int64_t{256} << 20;
+
 // One character as shown: the bytes it takes, what is drawn (0 for a tab, which draws
 // nothing) and the columns it covers.
 struct Glyph {
@@ -82,9 +86,9 @@ void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut = false);
 // Appends `path` as plain text (the rule above).
 void AppendPathPlainText(QByteArray& out, std::string_view path);
 
-// Appends entry `index` of `entries` as plain text (the rule above), without a newline.
-void AppendEntryPlainText(QByteArray& out, const lineseek::ResultEntries& entries,
-                          std::size_t index);
+// Appends an entry's row (lineseek::EntryRow) as plain text (the rule above), without a
+// newline: a path by the path's rule, a line after its field.
+void AppendEntryPlainText(QByteArray& out, const lineseek::EntryRow& row);
 
 // A path or a file name as shown: the same rule, for captions, boxes and the chooser.
 inline QString PathText(std::string_view path) {

@@ -90,18 +90,14 @@ int THListBox::LineWidth(const QString& text) const {
     return QFontMetrics(font()).horizontalAdvance(text) + averageCharWidth_;
 }
 
-int THListBox::entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                          bool cut) const {
+int THListBox::entryWidth(const lineseek::EntryRow& row) const {
     if (asciiFixedPitch_) {
-        const int start = kind == lineseek::EntryKind::Match
-                              ? static_cast<int>(lineseek::LineNumberField::size(lineNumber))
-                              : 0;
-        const int columns = AsciiColumns(bytes, start);
+        const int columns = AsciiColumns(row.bytes(), static_cast<int>(row.field().size()));
         if (columns >= 0) {
-            return asciiWidth(columns, cut);
+            return asciiWidth(columns, row.cut());
         }
     }
-    return LineWidth(EntryDisplayText(kind, lineNumber, bytes, cut));
+    return LineWidth(EntryDisplayText(row));
 }
 
 int THListBox::asciiWidth(int columns, bool cut) const {
@@ -122,18 +118,14 @@ int THListBox::widestOf(int first, int last, int atLeast) const {
     int widest = atLeast;
     for (int row = first; row <= last; ++row) {
         const auto i = static_cast<std::size_t>(row);
-        const lineseek::EntryKind kind = entries.kind(i);
-        const std::int64_t lineNumber = entries.lineNumber(i);
-        const std::string_view bytes = entries.bytes(i);
-        const bool cut = entries.cut(i);
         const std::size_t field =
-            kind == lineseek::EntryKind::Match ? lineseek::LineNumberField::size(lineNumber) : 0;
-        const qreal most = static_cast<qreal>(field + bytes.size()) * pixelsPerByte_ +
+            lineseek::EntryRow::FieldSize(entries.kind(i), entries.lineNumber(i));
+        const qreal most = static_cast<qreal>(field + entries.bytes(i).size()) * pixelsPerByte_ +
                            ellipsisAdvance_ + averageCharWidth_ + 1;
         if (most <= widest) {
             continue;
         }
-        widest = std::max(widest, entryWidth(kind, lineNumber, bytes, cut));
+        widest = std::max(widest, entryWidth(entries.row(i)));
     }
     return widest;
 }

@@ -110,8 +110,7 @@ private:
     int widestOf(int first, int last, int atLeast) const;
     // The width of an entry as LineWidth measures its shown text; entries of printable ASCII
     // in a fixed-pitch font are measured by counting, without building their text.
-    int entryWidth(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                   bool cut) const;
+    int entryWidth(const lineseek::EntryRow& row) const;
     // The width of an entry of printable ASCII and tabs that takes `columns` columns (with the
     // line-number field), in a font where each takes asciiAdvance_.
     int asciiWidth(int columns, bool cut) const;

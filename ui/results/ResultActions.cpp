@@ -104,7 +104,7 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
 void ResultActions::copyEntry(std::size_t row) {
     const lineseek::ResultEntries& entries = list_->entries();
     QByteArray text;
-    AppendEntryPlainText(text, entries, row);
+    AppendEntryPlainText(text, entries.row(row));
     const bool file = entries.kind(row) == lineseek::EntryKind::File;
     SetClipboard(text, file ? Bytes(entries.bytes(row)) : QByteArray());
 }
@@ -143,19 +143,15 @@ void ResultActions::copyAllSlice() {
             // The size first, cheaply, so that a list too large is refused before its text
             // is built. Bytes that are not UTF-8 grow when converted; the build checks again.
             for (; copyNext_ < stop; ++copyNext_) {
-                qsizetype size = static_cast<qsizetype>(entries.bytes(copyNext_).size()) + 1;
-                if (entries.kind(copyNext_) == lineseek::EntryKind::Match) {
-                    size += static_cast<qsizetype>(
-                        lineseek::LineNumberField(entries.lineNumber(copyNext_)).text().size());
-                }
-                copySize_ += size;
+                const lineseek::EntryRow row = entries.row(copyNext_);
+                copySize_ += static_cast<qsizetype>(row.field().size() + row.bytes().size()) + 1;
             }
             if (copySize_ > copyLimit_) {
                 break;
             }
         } else {
             for (; copyNext_ < stop; ++copyNext_) {
-                AppendEntryPlainText(copyText_, entries, copyNext_);
+                AppendEntryPlainText(copyText_, entries.row(copyNext_));
                 copyText_.append('\n');
             }
             if (copyText_.size() > copyLimit_) {

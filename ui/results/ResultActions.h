@@ -13,7 +13,7 @@
 
 #include "search/entries/ResultEntries.h"
 #include "ui/results/DesktopLauncher.h"
-#include "ui/viewer/TextView.h"
+#include "ui/results/DisplayText.h"
 
 class QWidget;
 
@@ -38,7 +38,7 @@ class ResultActions : public QObject {
 public:
     // Copy all results refuses a text larger than this (bytes of UTF-8): the most the viewer
     // copies too.
-    static constexpr qsizetype kCopyAllLimit = TextView::kCopyLimit;
+    static constexpr qsizetype kCopyAllLimit = kCopyLimit;
 
     // Acts on the entries of `list`; message boxes go over `window`.
     ResultActions(THListBox* list, QWidget* window);

@@ -106,7 +106,8 @@ void ResultsFeed::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, st
 
 std::int32_t ResultsFeed::noteLine(std::int64_t lineNumber, std::string_view line, bool cut) const {
     line = EntryLine(line, cut);
-    return AsciiColumnsAtMost(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)));
+    return AsciiColumnsAtMost(line, static_cast<int>(lineseek::EntryRow::FieldSize(
+                                        lineseek::EntryKind::Match, lineNumber)));
 }
 
 void ResultsFeed::matchEntryNoted(std::int64_t lineNumber, std::uint64_t offset,
@@ -117,7 +118,10 @@ void ResultsFeed::matchEntryNoted(std::int64_t lineNumber, std::uint64_t offset,
     line = EntryLine(line, cut);
     // Before any file entry the store leaves a match out, and there is nothing to measure.
     if (writer_.written() > 0) {
-        measure(line, static_cast<int>(lineseek::LineNumberField::size(lineNumber)), cut, note);
+        measure(
+            line,
+            static_cast<int>(lineseek::EntryRow::FieldSize(lineseek::EntryKind::Match, lineNumber)),
+            cut, note);
     }
     writer_.addMatch(
         lineNumber, line, cut,

@@ -15,20 +15,13 @@
 
 namespace lineseek::ui {
 
-QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                         bool cut, std::vector<qsizetype>* starts) {
+QString EntryDisplayText(const lineseek::EntryRow& row, std::vector<qsizetype>* starts) {
+    const std::string_view field = row.field();
     QString text;
-    int column = 0;
-    if (kind == lineseek::EntryKind::Match) {
-        const lineseek::LineNumberField number(lineNumber);
-        const std::string_view field = number.text();
-        text.reserve(static_cast<qsizetype>(field.size() + bytes.size()) + 1);
-        text.append(QLatin1String(field.data(), static_cast<qsizetype>(field.size())));
-        column = static_cast<int>(field.size());
-    } else {
-        text.reserve(static_cast<qsizetype>(bytes.size()) + 1);
-    }
-    lineseek::ui::AppendDisplayText(text, bytes, cut, column, starts);
+    text.reserve(static_cast<qsizetype>(field.size() + row.bytes().size()) + 1);
+    text.append(QLatin1String(field.data(), static_cast<qsizetype>(field.size())));
+    int column = static_cast<int>(field.size());
+    lineseek::ui::AppendDisplayText(text, row.bytes(), row.cut(), column, starts);
     return text;
 }
 
@@ -167,8 +160,7 @@ void ResultsModel::setItemSize(QSize size) {
 }
 
 QString ResultsModel::displayText(std::size_t row) const {
-    return EntryDisplayText(entries_.kind(row), entries_.lineNumber(row), entries_.bytes(row),
-                            entries_.cut(row));
+    return EntryDisplayText(entries_.row(row));
 }
 
 QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
@@ -186,8 +178,7 @@ QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
         return displayText(row);
     }
     std::vector<qsizetype> starts;
-    const QString text = EntryDisplayText(entries_.kind(row), entries_.lineNumber(row),
-                                          entries_.bytes(row), cut, &starts);
+    const QString text = EntryDisplayText(entries_.row(row), &starts);
     hits.shown = lineseek::ui::ShownRanges(hits.bytes, starts);
     if (hitBeyondCut) {
         hits.shown.push_back({starts.back(), starts.back() + 1});

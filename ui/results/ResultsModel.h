@@ -25,11 +25,10 @@ class EntryBatch;
 class ResultsFeed;
 struct EntryColumns;
 
-// The text of one entry as the list shows it: a file entry's path, or a match entry's
-// line-number field and its line. With `starts`, where each of `bytes` shows in that text, as
-// lineseek::ui::AppendDisplayText tells it (indices into the whole entry's text).
-QString EntryDisplayText(lineseek::EntryKind kind, std::int64_t lineNumber, std::string_view bytes,
-                         bool cut, std::vector<qsizetype>* starts = nullptr);
+// The text of one entry's row (lineseek::EntryRow) as the list shows it. With `starts`, where
+// each of the row's bytes shows in that text, as lineseek::ui::AppendDisplayText tells it
+// (indices into the whole entry's text).
+QString EntryDisplayText(const lineseek::EntryRow& row, std::vector<qsizetype>* starts = nullptr);
 
 // Where the hits of the run that found an entry lie: the bytes of its line, and the
 // characters of its text as the list shows it.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "search/match/Occurrences.h"
+#include "ui/results/DisplayText.h"
 #include "ui/viewer/TextBuffer.h"
 
 class QKeyEvent;
@@ -86,7 +87,6 @@ public:
     // copyRefused() tells.
     bool copy();
     // The largest selection copy() puts on the clipboard, in bytes of the file.
-    static constexpr std::int64_t kCopyLimit = std::int64_t{256} << 20;
     std::int64_t copyLimit() const { return copyLimit_; }
     // Sets the copy limit (kCopyLimit by default); for tests.
     void setCopyLimit(std::int64_t bytes) { copyLimit_ = bytes; }
