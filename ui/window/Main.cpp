@@ -19,6 +19,11 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -58,6 +63,25 @@ template <typename Widget, typename... Args> Widget* Make(const char* name, Args
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// Refuses an edit that would leave a box with more than TfrmMain::kBoxTextLimit characters
+// (QLineEdit then keeps the text it had) and tells `refused` the length it would have had.
+class BoxTextLimit final : public QValidator {
+public:
+    BoxTextLimit(std::function<void(qsizetype)> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused)) {}
+
+    State validate(QString& input, int& /*pos*/) const override {
+        if (input.size() <= TfrmMain::kBoxTextLimit) {
+            return Acceptable;
+        }
+        refused_(input.size());
+        return Invalid;
+    }
+
+private:
+    std::function<void(qsizetype)> refused_;
+};
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -181,6 +205,25 @@ void TfrmMain::buildForm() {
     txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
     Label4->setBuddy(txtExclude);
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+        // Longer than the limit, a text is refused whole rather than cut at the box's own
+        // limit, which therefore never applies.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setValidator(new BoxTextLimit(
+            [this](qsizetype length) {
+                // Told once the edit is undone and the box at rest.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, length] {
+                        showError(tr("The text is not taken: it has %L1 characters, and a box "
+                                     "takes at most %L2")
+                                      .arg(length)
+                                      .arg(kBoxTextLimit));
+                    },
+                    Qt::QueuedConnection);
+            },
+            box));
+    }
 
     GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
     chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);

@@ -73,6 +73,10 @@ public:
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
 
+    // The most characters a box takes: a longer text, pasted, dropped or typed, is refused with
+    // a message, and the box keeps what it held.
+    static constexpr int kBoxTextLimit = 1 << 20;
+
     // The line of the entry last opened in the viewer (handed to it with the file).
     qint64 LineToShow = 1;
 
