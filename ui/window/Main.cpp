@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -126,8 +127,14 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     // completions takes one and searches, as Enter in the box does.
     settings_ = new Settings(this);
     settings_->setObjectName(QStringLiteral("settings"));
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
-        auto* history = new BoxHistory(box, settings_);
+    const std::pair<QLineEdit*, Settings::History> kept[] = {
+        {txtDirectory, Settings::History::Folder},
+        {txtTesto, Settings::History::Text},
+        {txtFiles, Settings::History::Mask},
+        {txtExclude, Settings::History::Exclude},
+    };
+    for (const auto& [box, which] : kept) {
+        auto* history = new BoxHistory(box, settings_, which);
         connect(history, &BoxHistory::submitted, this, [this] {
             if (cmdCerca->isEnabled() && !isSearching()) {
                 cmdCerca->click();
@@ -146,6 +153,11 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(chkPreview, &QCheckBox::toggled, settings_, &Settings::setPreviewShown);
     connect(splitResults, &QSplitter::splitterMoved, this,
             [this] { settings_->setSplitterState(splitResults->saveState()); });
+    // A file that cannot be read or written is told below the results until it can be.
+    connect(settings_, &Settings::problemChanged, this, &TfrmMain::showSettingsProblem);
+    if (!settings_->problem().isEmpty()) {
+        showSettingsProblem(settings_->problem());
+    }
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
@@ -570,6 +582,13 @@ void TfrmMain::setSettingsEnabled(bool enabled) {
              chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
+}
+
+void TfrmMain::showSettingsProblem(const QString& text) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->showMessage(text);
+    bar->setVisible(!text.isEmpty());
 }
 
 void TfrmMain::showError(const QString& text, const QString& details) {
