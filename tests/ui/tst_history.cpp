@@ -1,8 +1,10 @@
 // What the window keeps between runs of the program, driven through its real widgets: the boxes'
 // histories and the window's size survive a restart (the boxes still start empty), each history
 // is capped, "Clear history" forgets them in memory and on disk, a damaged or unreadable file is
-// survived and replaced, LINESEEK_NO_HISTORY=1 writes nothing, and Enter in a box's completions
-// takes one and searches with one press.
+// survived and replaced, LINESEEK_NO_HISTORY=1 writes nothing, Enter in a box's completions
+// takes one and searches with one press, a full disk leaves the file whole and is said, two
+// windows keep both their histories, a search writes the file once and drops what the program
+// does not know, and the file's earlier keys are moved to those of today.
 
 #include <cstdlib>
 
@@ -12,19 +14,31 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "support/MenuChooser.h"
@@ -73,6 +87,105 @@ QStringList FilesUnder(const QString& folder) {
     return files;
 }
 
+// How many times a new file was put in place under a name in a folder (renamed there, as a whole
+// file is replaced, or linked there when there was none), counted from when the object is made.
+class FilesPutInPlace {
+public:
+    explicit FilesPutInPlace(const QString& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~FilesPutInPlace() { ::close(fd_); }
+    FilesPutInPlace(const FilesPutInPlace&) = delete;
+    FilesPutInPlace& operator=(const FilesPutInPlace&) = delete;
+
+    int as(const QString& name) {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) {
+                    names_ << QString::fromLocal8Bit(event->name);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return static_cast<int>(names_.count(name));
+    }
+
+private:
+    int fd_;
+    QStringList names_;
+};
+
+// A 64 KB tmpfs mounted on a folder for as long as the object lives.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : folder_(folder) {
+        if (::mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0) {
+            mounted_ = true;
+        } else {
+            why_ = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(folder_.toLocal8Bit().constData(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& why() const { return why_; }
+    qint64 freeBytes() const {
+        struct statvfs st {};
+        ::statvfs(folder_.toLocal8Bit().constData(), &st);
+        return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+    }
+    // Fills the disk up to `bytes` free (a multiple of its pages) with one file; true when it
+    // then has exactly that much free.
+    bool leave(qint64 bytes) {
+        QFile filler(folder_ + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return false;
+        }
+        filler.write(QByteArray(freeBytes() - bytes, 'f'));
+        filler.close();
+        return freeBytes() == bytes;
+    }
+    void emptyFiller() { QFile::remove(folder_ + QStringLiteral("/filler")); }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+// The history under `key` in the file's JSON, newest first.
+QStringList KeptHistory(const QByteArray& json, const char* key) {
+    QStringList texts;
+    const QJsonObject history =
+        QJsonDocument::fromJson(json).object().value(QLatin1String("history")).toObject();
+    for (const QJsonValue& text : history.value(QLatin1String(key)).toArray()) {
+        texts << text.toString();
+    }
+    return texts;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Writes the file in its earlier form, as the earlier program's QSettings wrote it.
+void WriteEarlierFile(const QString& path, const std::function<void(QSettings&)>& fill) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings file(path, QSettings::IniFormat);
+    fill(file);
+    file.sync();
+}
+
 } // namespace
 
 class tst_History : public QObject {
@@ -91,6 +204,12 @@ private slots:
     void noHistoryWritesNothing();
     void enterInTheCompletionsSearches_data();
     void enterInTheCompletionsSearches();
+    void aFullDiskLeavesTheFileWhole_data();
+    void aFullDiskLeavesTheFileWhole();
+    void twoWindowsKeepBothHistories();
+    void aSearchWritesOnceAndDropsUnknownKeys_data();
+    void aSearchWritesOnceAndDropsUnknownKeys();
+    void earlierKeysAreMoved();
 
 private:
     // Makes the forms afresh, as a new run of the program does.
@@ -99,6 +218,11 @@ private:
     QStringList offers(const char* box) const;
     QString configFile() const {
         return config_->path() + QStringLiteral("/lineseek/lineseek.conf");
+    }
+    // What the window keeps: its Settings, with every change written.
+    Settings* written() const {
+        frmMain->settings()->flush();
+        return frmMain->settings();
     }
 
     std::unique_ptr<QTemporaryDir> config_;
@@ -250,6 +374,7 @@ void tst_History::clearHistoryForgetsMemoryAndDisk() {
     for (const char* box : {"txtDirectory", "txtTesto", "txtFiles", "txtExclude"}) {
         QVERIFY2(offers(box).isEmpty(), box);
     }
+    written();
     QFile file(configFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray kept = file.readAll();
@@ -350,6 +475,221 @@ void tst_History::enterInTheCompletionsSearches() {
     QVERIFY(finished.count() == 1 || finished.wait(30000));
     QCOMPARE(offers("txtTesto").front(), searched);
     QCOMPARE(lbRighe->count(), std::size_t(2));
+}
+
+void tst_History::aFullDiskLeavesTheFileWhole_data() {
+    QTest::addColumn<bool>("earlier"); // the file in its earlier form
+    QTest::addColumn<qint64>("free");  // bytes left free on the disk
+    // The file takes about 30 KB of the disk's 64; each case fails at another step: the lock
+    // file, the first page, the middle, the last pages.
+    QTest::newRow("nothing free") << false << qint64(0);
+    QTest::newRow("4 KB free") << false << qint64(4096);
+    QTest::newRow("12 KB free") << false << qint64(12288);
+    QTest::newRow("24 KB free") << false << qint64(24576);
+    QTest::newRow("the earlier file, 12 KB free") << true << qint64(12288);
+}
+
+void tst_History::aFullDiskLeavesTheFileWhole() {
+    QFETCH(bool, earlier);
+    QFETCH(qint64, free);
+    SmallDisk disk(config_->path());
+    if (!disk.mounted()) {
+        QSKIP(qPrintable(QStringLiteral("this test mounts a small tmpfs, and mount was refused "
+                                        "here (%1); run it as root")
+                             .arg(disk.why())));
+    }
+    // The forms go before the disk does.
+    const auto formsGone = qScopeGuard([] { DestroyForms(); });
+
+    // 50 texts of about 570 bytes.
+    QStringList texts;
+    for (int i = 0; i < 50; ++i) {
+        texts << QStringLiteral("entry %1 ").arg(i) + QString(560, QLatin1Char('x'));
+    }
+    if (earlier) {
+        WriteEarlierFile(configFile(), [&](QSettings& file) {
+            file.setValue(QStringLiteral("history/txtTesto"), texts);
+        });
+    } else {
+        Settings settings;
+        for (auto it = texts.crbegin(); it != texts.crend(); ++it) {
+            settings.remember(Settings::History::Text, *it);
+        }
+    }
+    const QByteArray before = Contents(configFile());
+    QVERIFY2(before.size() > 28000, before.left(200).constData());
+    QVERIFY(disk.leave(free));
+
+    const QString root = Q(tree_->path());
+    const QString said = StandardErrorOf([&] {
+        start();
+        search(root, QStringLiteral("alpha"), QStringLiteral("*"));
+        written();
+        search(root, QStringLiteral("beta"), QStringLiteral("*.txt"));
+        written();
+    });
+    // The file as it was, and the failure said once, on standard error and in the status bar.
+    QCOMPARE(Contents(configFile()), before);
+    QVERIFY2(said.count(configFile() + QStringLiteral(" cannot be written")) == 1,
+             qPrintable(said));
+    auto* bar = frmMain->findChild<QStatusBar*>(QStringLiteral("statusBar"));
+    QVERIFY(bar != nullptr);
+    QVERIFY(bar->isVisible());
+    QVERIFY2(bar->currentMessage().startsWith(configFile() + QStringLiteral(" cannot be written")),
+             qPrintable(bar->currentMessage()));
+    // The window still offers what it searched with, and writes it once there is room.
+    QCOMPARE(offers("txtTesto").mid(0, 3), (QStringList{"beta", "alpha", texts.front()}));
+    disk.emptyFiller();
+    search(root, QStringLiteral("gamma"), QStringLiteral("*"));
+    written();
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(KeptHistory(Contents(configFile()), "text").mid(0, 4),
+             (QStringList{"gamma", "beta", "alpha", texts.front()}));
+}
+
+void tst_History::twoWindowsKeepBothHistories() {
+    // Two windows at once, each with its own Settings on the one file, searching by turns.
+    auto a = std::make_unique<Settings>();
+    auto b = std::make_unique<Settings>();
+    const auto text = Settings::History::Text;
+    a->remember(text, QStringLiteral("a1"));
+    a->flush();
+    b->remember(text, QStringLiteral("b1"));
+    b->flush();
+    a->remember(text, QStringLiteral("a2"));
+    a->setWindowSize(QSize(700, 500));
+    a->flush();
+    b->remember(text, QStringLiteral("b2"));
+    b->setPreviewShown(true);
+    b->flush();
+    // Each sees the other's texts once it has written.
+    QCOMPARE(b->history(text), (QStringList{"b2", "a2", "b1", "a1"}));
+    QCOMPARE(Settings().history(text), (QStringList{"b2", "a2", "b1", "a1"}));
+    QCOMPARE(Settings().windowSize(), QSize(700, 500));
+    QVERIFY(Settings().previewShown());
+
+    // Both writing at the same moment, many times: the lock keeps every text.
+    QStringList expected;
+    for (int round = 0; round < 20; ++round) {
+        a->remember(text, QStringLiteral("a round %1").arg(round));
+        b->remember(text, QStringLiteral("b round %1").arg(round));
+        QCoreApplication::processEvents(); // both writes start, each on its own thread
+        a->flush();
+        b->flush();
+        expected.prepend(QStringLiteral("a round %1").arg(round));
+        expected.prepend(QStringLiteral("b round %1").arg(round));
+    }
+    QStringList kept = Settings().history(text).mid(0, 40);
+    QStringList keptSorted = kept;
+    keptSorted.sort();
+    expected.sort();
+    QCOMPARE(keptSorted, expected);
+
+    // A clear in one window is not undone by what the other still offers.
+    a->clearHistory();
+    a->flush();
+    b->remember(text, QStringLiteral("after"));
+    b->flush();
+    QCOMPARE(Settings().history(text), QStringList{"after"});
+}
+
+void tst_History::aSearchWritesOnceAndDropsUnknownKeys_data() {
+    QTest::addColumn<int>("form"); // 0 none, 1 today's, 2 the earlier one
+    QTest::newRow("no file") << 0;
+    QTest::newRow("a file with keys unknown to the program") << 1;
+    QTest::newRow("the earlier file with keys unknown to the program") << 2;
+}
+
+void tst_History::aSearchWritesOnceAndDropsUnknownKeys() {
+    QFETCH(int, form);
+    // Many keys the program does not know, as a program that kept a history for every box it
+    // ever had, beside one it knows.
+    const int unknown = 2000;
+    if (form == 1) {
+        QJsonObject history{{QStringLiteral("text"), QJsonArray{QStringLiteral("old")}}};
+        for (int i = 0; i < unknown; ++i) {
+            history.insert(QStringLiteral("txtOld%1").arg(i),
+                           QJsonArray{QStringLiteral("some text %1").arg(i)});
+        }
+        const QJsonObject root{{QStringLiteral("history"), history},
+                               {QStringLiteral("unknownGroup"), QJsonObject{{"key", 1}}}};
+        QVERIFY(QDir().mkpath(config_->path() + QStringLiteral("/lineseek")));
+        QFile file(configFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+    } else if (form == 2) {
+        WriteEarlierFile(configFile(), [&](QSettings& file) {
+            for (int i = 0; i < unknown; ++i) {
+                file.setValue(QStringLiteral("history/txtOld%1").arg(i),
+                              QStringList{QStringLiteral("some text %1").arg(i), "more"});
+            }
+            file.setValue(QStringLiteral("history/txtTesto"), QStringList{"old"});
+            file.setValue(QStringLiteral("unknownGroup/key"), 1);
+        });
+    }
+    start();
+    written(); // the earlier file is rewritten in today's form at once
+    QVERIFY(QDir().mkpath(config_->path() + QStringLiteral("/lineseek")));
+    FilesPutInPlace placed(config_->path() + QStringLiteral("/lineseek"));
+
+    // A search with four boxes changed writes the file once.
+    auto* txtExclude = frmMain->findChild<QLineEdit*>(QStringLiteral("txtExclude"));
+    txtExclude->setText(QStringLiteral("*.bak"));
+    search(Q(tree_->path()), QStringLiteral("alpha"), QStringLiteral("*.txt"));
+    written();
+    QCOMPARE(placed.as(QStringLiteral("lineseek.conf")), 1);
+
+    const QByteArray kept = Contents(configFile());
+    QVERIFY2(!kept.contains("txtOld") && !kept.contains("unknownGroup") &&
+                 !kept.contains("some text"),
+             kept.left(400).constData());
+    const QStringList before = form == 0 ? QStringList{} : QStringList{"old"};
+    QCOMPARE(KeptHistory(kept, "text"), QStringList{"alpha"} + before);
+    QCOMPARE(KeptHistory(kept, "exclude"), QStringList{"*.bak"});
+    QVERIFY(frmMain->close());
+    start();
+    QCOMPARE(offers("txtTesto"), QStringList{"alpha"} + before);
+}
+
+void tst_History::earlierKeysAreMoved() {
+    // The file as the earlier program left it: each history under its box's object name.
+    const QByteArray splitter("\x00\x00\x00\xff\x00\x01\x02", 7);
+    WriteEarlierFile(configFile(), [&](QSettings& file) {
+        file.setValue(QStringLiteral("history/txtDirectory"), QStringList{"/src", "/home"});
+        file.setValue(QStringLiteral("history/txtTesto"),
+                      QStringList{QStringLiteral("caf\u00e9, \"quoted\""), "alpha"});
+        file.setValue(QStringLiteral("history/txtFiles"), QStringList{"*.c;*.h"});
+        file.setValue(QStringLiteral("history/txtExclude"), QStringList{"build", ".git"});
+        file.setValue(QStringLiteral("window/size"), QSize(733, 544));
+        file.setValue(QStringLiteral("preview/splitter"), splitter);
+        file.setValue(QStringLiteral("preview/shown"), true);
+    });
+    const QStringList folders{"/src", "/home"};
+    const QStringList texts{QStringLiteral("caf\u00e9, \"quoted\""), "alpha"};
+    const QStringList masks{"*.c;*.h"};
+    const QStringList excludes{"build", ".git"};
+
+    start();
+    QCOMPARE(offers("txtDirectory"), folders);
+    QCOMPARE(offers("txtTesto"), texts);
+    QCOMPARE(offers("txtFiles"), masks);
+    QCOMPARE(offers("txtExclude"), excludes);
+    QCOMPARE(frmMain->size(), QSize(733, 544));
+    QCOMPARE(written()->splitterState(), splitter);
+    QVERIFY(frmMain->findChild<QCheckBox*>(QStringLiteral("chkPreview"))->isChecked());
+
+    // Moved at once, without a search: under the keys of today, and the earlier keys gone.
+    const QByteArray kept = Contents(configFile());
+    QVERIFY2(!kept.contains("txt"), kept.constData());
+    QCOMPARE(KeptHistory(kept, "folder"), folders);
+    QCOMPARE(KeptHistory(kept, "text"), texts);
+    QCOMPARE(KeptHistory(kept, "mask"), masks);
+    QCOMPARE(KeptHistory(kept, "exclude"), excludes);
+    DestroyForms();
+    start();
+    QCOMPARE(offers("txtTesto"), texts);
+    QCOMPARE(offers("txtExclude"), excludes);
+    QCOMPARE(frmMain->settings()->splitterState(), splitter);
 }
 
 QTEST_MAIN(tst_History)

@@ -1,9 +1,11 @@
 // The main window, driven through its real widgets: the Search button's rule, the folder
 // argument, searches over fixture trees compared entry for entry, Keep found lines, Stop,
-// unreadable files, Enter, the keyboard, and quitting while a search runs.
+// unreadable files, Enter, the keyboard, quitting while a search runs, and how long a text the
+// boxes take.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -133,6 +135,8 @@ private slots:
     void quitWhileSearching();
     void regexSearch();
     void badPatternStartsNoRun();
+    void aBoxTakesTextsUpToItsLimit_data();
+    void aBoxTakesTextsUpToItsLimit();
 
 private:
     void showForms(const QByteArray& folderArgument = QByteArray());
@@ -455,6 +459,67 @@ void tst_Main::badPatternStartsNoRun() {
         QCOMPARE(listTexts(), before);
         QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
     }
+}
+
+void tst_Main::aBoxTakesTextsUpToItsLimit_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("held"); // what the box holds before the paste
+    QTest::addColumn<int>("pasted");   // characters pasted after it
+    QTest::addColumn<bool>("taken");
+    // The stated limit: 1,048,576 characters (the box's own default is 32,767).
+    const int limit = 1048576;
+    QTest::newRow("past the box's default") << "txtTesto" << QString() << 40000 << true;
+    QTest::newRow("the limit") << "txtTesto" << QString() << limit << true;
+    QTest::newRow("one past the limit") << "txtTesto" << QString() << limit + 1 << false;
+    QTest::newRow("with what it held, the limit") << "txtTesto"
+                                                  << "abc" << limit - 3 << true;
+    QTest::newRow("with what it held, one past") << "txtTesto"
+                                                 << "abc" << limit - 2 << false;
+    QTest::newRow("Exclude: one past the limit") << "txtExclude"
+                                                 << "*.o" << limit << false;
+}
+
+void tst_Main::aBoxTakesTextsUpToItsLimit() {
+    QFETCH(QString, box);
+    QFETCH(QString, held);
+    QFETCH(int, pasted);
+    QFETCH(bool, taken);
+    QString text;
+    text.reserve(pasted);
+    for (int i = 0; i < pasted; ++i) {
+        text += QChar(u'a' + (i * 7) % 26);
+    }
+    auto* edit = frmMain->findChild<QLineEdit*>(box);
+    QVERIFY(edit != nullptr);
+    edit->setText(held);
+    edit->setFocus();
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    if (!taken) {
+        // Refused whole, and said.
+        QCOMPARE(edit->text(), held);
+        QTRY_COMPARE(boxes_->seen.size(), 1);
+        QCOMPARE(boxes_->seen.front().icon, QMessageBox::Critical);
+        QCOMPARE(boxes_->seen.front().text,
+                 QStringLiteral("The text is not taken: it has %L1 characters, and a box takes "
+                                "at most %L2.")
+                     .arg(held.size() + pasted)
+                     .arg(1048576));
+        return;
+    }
+    QCOMPARE(edit->text().size(), held.size() + pasted);
+    QVERIFY(edit->text() == held + text);
+    // The search looks for all of it: a file that holds only its start is not found.
+    TempTree tree;
+    tree.write("whole.txt", "x" + (held + text).toStdString() + "x\n");
+    tree.write("start.txt", (held + text).left(held.size() + pasted - 1).toStdString() + "\n");
+    txtDirectory->setText(Q(tree.path()));
+    txtFiles->setText(QStringLiteral("*"));
+    QVERIFY(search());
+    QCOMPARE(listTexts().size(), 2);
+    QCOMPARE(listTexts().front(), Q(tree.at("whole.txt")));
+    QVERIFY(boxes_->seen.isEmpty());
 }
 
 void tst_Main::mnemonics_data() {

@@ -12,34 +12,29 @@
 
 #include <memory>
 
-#include "ui/window/Settings.h"
-
 namespace lineseek::ui {
 
-BoxHistory::BoxHistory(QLineEdit* box, Settings* settings)
-    : QObject(box), box_(box), settings_(settings), model_(new QStringListModel(this)),
+BoxHistory::BoxHistory(QLineEdit* box, Settings* settings, Settings::History kept)
+    : QObject(box), box_(box), settings_(settings), kept_(kept), model_(new QStringListModel(this)),
       completer_(new QCompleter(model_, this)) {
     setObjectName(box->objectName() + QStringLiteral("History"));
-    model_->setStringList(settings_->history(box_->objectName()));
+    model_->setStringList(settings_->history(kept_));
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
     completer_->setCompletionMode(QCompleter::PopupCompletion);
     box_->setCompleter(completer_);
     // Seen before the completer's own filter, which takes Enter only to close the list.
     completer_->popup()->installEventFilter(this);
     box_->installEventFilter(this);
-    connect(settings_, &Settings::historyCleared, this, [this] { model_->setStringList({}); });
+    connect(settings_, &Settings::historyChanged, this, [this] {
+        const QStringList texts = settings_->history(kept_);
+        if (texts != model_->stringList()) {
+            model_->setStringList(texts);
+        }
+    });
 }
 
 void BoxHistory::remember() {
-    const QString text = box_->text();
-    if (text.isEmpty()) {
-        return;
-    }
-    QStringList texts = model_->stringList();
-    texts.removeAll(text);
-    texts.prepend(text);
-    settings_->setHistory(box_->objectName(), texts);
-    model_->setStringList(settings_->history(box_->objectName()));
+    settings_->remember(kept_, box_->text());
 }
 
 QStringList BoxHistory::texts() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 // One box's history: what was searched with in it, offered as completions while typing, kept
-// between runs through Settings under the box's object name.
+// between runs through Settings.
 
 #include <QObject>
+
+#include "ui/window/Settings.h"
 
 class QCompleter;
 class QLineEdit;
@@ -11,17 +13,16 @@ class QStringListModel;
 
 namespace lineseek::ui {
 
-class Settings;
-
-// Each text once, the newest first, as many as Settings keeps. The box's context menu offers
-// "Clear history", which forgets every box's history. While the completions are shown, Enter
+// Each text once, the newest first, as many as Settings keeps; what another window keeps in the
+// same file joins it when either writes. The box's context menu offers "Clear history", which
+// forgets every box's history. While the completions are shown, Enter
 // takes the highlighted one (or the text as typed when none is) and tells submitted(), so that
 // one press starts the search.
 class BoxHistory : public QObject {
     Q_OBJECT
 public:
-    // The history of `box` kept in `settings`, which must outlive it.
-    BoxHistory(QLineEdit* box, Settings* settings);
+    // The history `kept` of `settings` (which must outlive it), offered in `box`.
+    BoxHistory(QLineEdit* box, Settings* settings, Settings::History kept);
 
     // Keeps the box's current text (an empty text is not kept).
     void remember();
@@ -40,6 +41,7 @@ private:
 
     QLineEdit* box_;
     Settings* settings_;
+    Settings::History kept_;
     QStringListModel* model_;
     QCompleter* completer_;
 };

@@ -18,7 +18,13 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -58,6 +64,25 @@ template <typename Widget, typename... Args> Widget* Make(const char* name, Args
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// Refuses an edit that would leave a box with more than TfrmMain::kBoxTextLimit characters
+// (QLineEdit then keeps the text it had) and tells `refused` the length it would have had.
+class BoxTextLimit final : public QValidator {
+public:
+    BoxTextLimit(std::function<void(qsizetype)> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused)) {}
+
+    State validate(QString& input, int& /*pos*/) const override {
+        if (input.size() <= TfrmMain::kBoxTextLimit) {
+            return Acceptable;
+        }
+        refused_(input.size());
+        return Invalid;
+    }
+
+private:
+    std::function<void(qsizetype)> refused_;
+};
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -102,8 +127,14 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     // completions takes one and searches, as Enter in the box does.
     settings_ = new Settings(this);
     settings_->setObjectName(QStringLiteral("settings"));
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
-        auto* history = new BoxHistory(box, settings_);
+    const std::pair<QLineEdit*, Settings::History> kept[] = {
+        {txtDirectory, Settings::History::Folder},
+        {txtTesto, Settings::History::Text},
+        {txtFiles, Settings::History::Mask},
+        {txtExclude, Settings::History::Exclude},
+    };
+    for (const auto& [box, which] : kept) {
+        auto* history = new BoxHistory(box, settings_, which);
         connect(history, &BoxHistory::submitted, this, [this] {
             if (cmdCerca->isEnabled() && !isSearching()) {
                 cmdCerca->click();
@@ -122,6 +153,11 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(chkPreview, &QCheckBox::toggled, settings_, &Settings::setPreviewShown);
     connect(splitResults, &QSplitter::splitterMoved, this,
             [this] { settings_->setSplitterState(splitResults->saveState()); });
+    // A file that cannot be read or written is told below the results until it can be.
+    connect(settings_, &Settings::problemChanged, this, &TfrmMain::showSettingsProblem);
+    if (!settings_->problem().isEmpty()) {
+        showSettingsProblem(settings_->problem());
+    }
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
@@ -181,6 +217,25 @@ void TfrmMain::buildForm() {
     txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
     Label4->setBuddy(txtExclude);
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+        // Longer than the limit, a text is refused whole rather than cut at the box's own
+        // limit, which therefore never applies.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setValidator(new BoxTextLimit(
+            [this](qsizetype length) {
+                // Told once the edit is undone and the box at rest.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, length] {
+                        showError(tr("The text is not taken: it has %L1 characters, and a box "
+                                     "takes at most %L2")
+                                      .arg(length)
+                                      .arg(kBoxTextLimit));
+                    },
+                    Qt::QueuedConnection);
+            },
+            box));
+    }
 
     GroupBox1 = Make<QGroupBox>("GroupBox1", tr("Options"), Panel1);
     chkSubDirs = Make<QCheckBox>("chkSubDirs", tr("&Subfolders"), GroupBox1);
@@ -527,6 +582,13 @@ void TfrmMain::setSettingsEnabled(bool enabled) {
              chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
         widget->setEnabled(enabled);
     }
+}
+
+void TfrmMain::showSettingsProblem(const QString& text) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->showMessage(text);
+    bar->setVisible(!text.isEmpty());
 }
 
 void TfrmMain::showError(const QString& text, const QString& details) {

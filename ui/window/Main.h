@@ -57,7 +57,7 @@ public:
     void setSearchFolder(const QByteArray& localPath);
 
     // What the window keeps between runs of the program (the boxes' histories, its size, the
-    // preview's state).
+    // preview's state). What is wrong with its file shows in the status bar.
     Settings* settings() const { return settings_; }
 
     // Opens the selected entry's file in the viewer at its line.
@@ -72,6 +72,10 @@ public:
     bool isSearching() const;
     // Asks a running search to end; it ends within a fraction of a second.
     void stopSearch();
+
+    // The most characters a box takes: a longer text, pasted, dropped or typed, is refused with
+    // a message, and the box keeps what it held.
+    static constexpr int kBoxTextLimit = 1 << 20;
 
     // The line of the entry last opened in the viewer (handed to it with the file).
     qint64 LineToShow = 1;
@@ -143,6 +147,8 @@ private:
     void abandonSearch();
     void setSettingsEnabled(bool enabled);
     void showError(const QString& text, const QString& details = QString());
+    // Shows what is wrong with the kept state's file in the status bar; an empty text hides it.
+    void showSettingsProblem(const QString& text);
     // The folder a drop of `data` names, in the file system's bytes; empty when it names
     // none that exists.
     static QByteArray droppedFolder(const QMimeData* data);

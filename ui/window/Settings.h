@@ -4,64 +4,165 @@
 // the state of the preview (its splitter and its toggle). Nothing else is kept.
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <thread>
+
 namespace lineseek::ui {
 
 // The kept state lives in one file, $XDG_CONFIG_HOME/lineseek/lineseek.conf (by default
-// ~/.config/lineseek/lineseek.conf), read once when the object is made and written whole on
-// every change, atomically (a new file put in place of the old), so that a crash or a full disk
-// never leaves half a file. A file that cannot be read or is damaged counts as empty and is told
-// on standard error once; the program goes on, and the next change writes a sound file in its
-// place. With LINESEEK_NO_HISTORY=1 in the environment everything is kept in memory only and no
-// file is read or written.
+// ~/.config/lineseek/lineseek.conf), a JSON object under keys that name what they hold:
+// `history/folder`, `history/text`, `history/mask`, `history/exclude` (lists, newest first),
+// `window/size` ([width, height]), `preview/splitter` (base64) and `preview/shown`.
+//
+// The file is read when the object is made, and again by each write. A file in the earlier
+// form (the INI file whose histories were kept under the boxes' object names,
+// `history/txtTesto`) is read as well, and rewritten in this form at once. Anything else the
+// file holds is dropped at the first write.
+//
+// Changes are written together, once the handler that made them is done (a search that keeps
+// the texts of four boxes writes once), by a thread of their own, so that a large file never
+// holds the window up. A write takes a lock file beside the file (so that two windows never
+// write at once), reads what the file holds now and merges: this object's new texts first, then
+// the file's, so that two windows open at once both keep what they searched with; a value this
+// object did not change is the file's. The file is replaced whole (a new file written, flushed
+// and synced, then put in its place), so that a full disk or a crash never leaves half a file.
+//
+// A damaged file counts as empty and is replaced by the next write. A file that cannot be read
+// counts as empty too, but is not replaced: a write that cannot read it fails. A write that
+// fails leaves the file as it was and keeps the changes for the next write. Each is told once,
+// on standard error and by problemChanged() (the window's status bar); a write that works again
+// clears it. With LINESEEK_NO_HISTORY=1 in the environment everything is kept in memory only and
+// no file is read or written.
 class Settings : public QObject {
     Q_OBJECT
 public:
     // The most texts a box's history keeps; the newest are kept.
     static constexpr qsizetype kHistoryLimit = 50;
 
+    // The boxes that keep a history, each under its own key.
+    enum class History { Folder, Text, Mask, Exclude };
+    static constexpr std::size_t kHistories = 4;
+
     explicit Settings(QObject* parent = nullptr);
+    // Writes what has changed and waits for it.
+    ~Settings() override;
 
     // The file the state is kept in; empty when it is kept in memory only.
     const QString& filePath() const { return path_; }
 
-    // The history of the box named `box` (its object name), newest first.
-    QStringList history(const QString& box) const;
-    // Keeps `texts` (newest first) as the history of `box`, the first kHistoryLimit of them.
-    void setHistory(const QString& box, const QStringList& texts);
-    // Forgets every box's history, in memory and in the file, and tells historyCleared().
+    // A box's history, newest first.
+    QStringList history(History box) const;
+    // Puts `text` first in the history of `box` (once; an empty text is not kept).
+    void remember(History box, const QString& text);
+    // Forgets every box's history, in memory and in the file.
     void clearHistory();
 
     // The window's size; invalid when none was kept.
-    QSize windowSize() const { return windowSize_; }
+    QSize windowSize() const { return view_.windowSize; }
     void setWindowSize(const QSize& size);
     // The preview's splitter, as QSplitter::saveState() gives it; empty when none was kept.
-    QByteArray splitterState() const { return splitterState_; }
+    QByteArray splitterState() const { return view_.splitter; }
     void setSplitterState(const QByteArray& state);
     // Whether the preview is shown; false when nothing was kept.
-    bool previewShown() const { return previewShown_; }
+    bool previewShown() const { return view_.previewShown; }
     void setPreviewShown(bool shown);
 
+    // Writes what has changed now, and returns once it is written or has failed.
+    void flush();
+
+    // What is wrong with the file, as told; empty when nothing is.
+    const QString& problem() const { return problem_; }
+
 signals:
-    void historyCleared();
+    // A box's history changed, here or merged from the file.
+    void historyChanged();
+    // Something is wrong with the file (the text says what), or, with an empty text, a write
+    // works again.
+    void problemChanged(const QString& text);
 
 private:
-    void load();
-    void save();
-    // Tells a problem with the file on standard error, once.
-    void complain(const char* what);
+    // What the file holds, or is to hold.
+    struct Kept {
+        std::array<QStringList, kHistories> histories;
+        QSize windowSize;
+        QByteArray splitter;
+        bool previewShown = false;
+    };
+    // Changes made since the file was last written.
+    struct Changes {
+        // Texts put first, newest first, for each box.
+        std::array<QStringList, kHistories> remembered;
+        // The histories were cleared before the texts above were remembered.
+        bool cleared = false;
+        std::optional<QSize> windowSize;
+        std::optional<QByteArray> splitter;
+        std::optional<bool> previewShown;
+        // The file is to be written in its present form even with nothing changed.
+        bool rewrite = false;
+
+        bool empty() const;
+        // These changes followed by `later`.
+        void then(const Changes& later);
+    };
+    // `base` with `changes` made to it: each history the remembered texts, then (unless
+    // cleared) base's, each once, kHistoryLimit at most.
+    static Kept Merged(const Kept& base, const Changes& changes);
+
+    enum class FileState { Missing, Read, Former, Unreadable, Damaged };
+    struct ReadResult {
+        Kept kept;
+        FileState state = FileState::Missing;
+    };
+    // What the file at `path` holds; empty unless it was read.
+    static ReadResult Read(const QString& path);
+    static Kept ReadJson(const QByteArray& bytes, bool* ok);
+    static Kept ReadFormer(const QByteArray& bytes, FileState* state);
+    static QByteArray Json(const Kept& kept);
+
+    struct WriteResult {
+        // What the file holds after the write: the merged state, or after a failure what the
+        // file held when it was read (nothing when it was not).
+        std::optional<Kept> held;
+        QString failure;
+    };
+    // One write: under the lock, `changes` merged into what the file holds, the file replaced.
+    static WriteResult Write(const QString& path, const Changes& changes);
+    // The same, with what it throws (no memory) as its failure.
+    static WriteResult WriteCaught(const QString& path, const Changes& changes);
+
+    // After a change: the view updated, a write queued for when the handler is done.
+    void changed();
+    void startWrite();
+    // Takes the result of the write under way (waiting for it) and starts the next.
+    void finishWrite();
+    // Takes the result of the write under way, waiting for it; false when it failed.
+    bool takeWrite();
+    // The state the window sees: the file as last known with every change made since.
+    void updateView();
+    // Tells a problem with the file: on standard error and by problemChanged().
+    void tell(const QString& what);
 
     QString path_;
-    QHash<QString, QStringList> histories_;
-    QSize windowSize_;
-    QByteArray splitterState_;
-    bool previewShown_ = false;
-    bool complained_ = false;
+    // The file as last read or written.
+    Kept kept_;
+    // The changes the write under way is writing, and those made since.
+    Changes writing_;
+    Changes pending_;
+    Kept view_;
+    bool writeQueued_ = false;
+    bool writeRunning_ = false;
+    std::thread writer_;
+    // Set by the writer before it ends.
+    WriteResult written_;
+    bool writeFailing_ = false;
+    QString problem_;
 };
 
 } // namespace lineseek::ui
