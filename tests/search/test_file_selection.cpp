@@ -70,11 +70,45 @@ TEST(Masks, TableOfBoxesAndNames) {
         {"*.*", "noext", true}, // as before
         {"*.c;*.*", "noext", true},
         {"!", "x", false},   // a lone '!' leaves out nothing and takes nothing
+        {"!", "!", true},    // but the box as one mask finds a file named so
         {"*/x", "x", false}, // a mask with '/' still matches nothing
+        {"*.*", ".", true},
+        // '?' is one UTF-8 character; a byte that is not part of one counts as one.
+        {"?.txt", "\u00e9.txt", true},
+        {"??", "\u00df", false},
+        {"?", "\u00df", true},
+        {"?", "\u20ac", true},
+        {"*??", "\u20ac", false}, // '*' stops only between characters
+        {"*?", "a\u20ac", true},
+        {"?.txt", "\xE9.txt", true},
+        {"??", "\xC3", false},        // a lead byte alone
+        {"?", "\xE0\x80\xAF", false}, // an overlong form is three bytes that are not UTF-8
+        {"???", "\xE0\x80\xAF", true},
+        // Letters fold by Unicode's simple case mappings.
+        {"\u00e9*", "\u00c9.TXT", true},
+        {"*.TXT", "caf\u00e9.txt", true},
+        {"\u03c3*", "\u03a3\u039f\u03a6\u0399\u0391", true},
+        {"*\u03c3", "\u03bb\u03bf\u03b3\u03bf\u03c2", true}, // final sigma
+        {"k*", "\u212aelvin", true},                         // the Kelvin sign
+        {"\u00df", "SS", false},                             // one to one only
+        {"\u00df", "\u1e9e", true},
+        {"\u00e9", "e", false},
+        {"\xE9*", "\xE9t\xE9", true}, // a byte that is not UTF-8 matches itself
+        {"\xE9*", "\xC9t", false},    // and folds to nothing
+        {"\u00c9", "\xC9", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lineseek::MaskList(c.box).matches(c.name), c.taken)
             << "box \"" << c.box << "\", name \"" << c.name << "\"";
+    }
+}
+
+TEST(Masks, BlankBoxes) {
+    for (const char* box : {"", " ", "\t", " \t "}) {
+        EXPECT_TRUE(lineseek::IsBlankMask(box)) << '"' << box << '"';
+    }
+    for (const char* box : {" * ", ";", "!", "\xC2\xA0"}) {
+        EXPECT_FALSE(lineseek::IsBlankMask(box)) << '"' << box << '"';
     }
 }
 
@@ -107,6 +141,18 @@ TEST(Excludes, TableOfGlobs) {
         {"?.c", "ab.c", "ab.c", false, false},
         {"[ab].c", "a.c", "a.c", false, false}, // no classes, as in the masks
         {"[ab].c", "[ab].c", "[ab].c", false, true},
+        {"/build", "build", "build", true, true}, // a leading '/' anchors
+        {"/build", "build", "src/build", true, false},
+        {"/*.o", "x.o", "x.o", false, true},
+        {"/*.o", "x.o", "a/x.o", false, false},
+        {"x/**", "x", "x", true, false}, // what is inside x, not x itself
+        {"x/**", "f", "x/f", false, true},
+        {"x/**", "y", "x/y", true, true},
+        {"x/**/", "f", "x/f", false, false}, // a trailing '/': folders only
+        {"?.o", "\u00e9.o", "\u00e9.o", false, true},
+        {"a/?/b", "b", "a/\u00e9/b", false, true},
+        {"\u00c9T\u00c9", "\u00e9t\u00e9", "\u00e9t\u00e9", true, true},
+        {"docs/\u00c9*", "\u00e9.png", "DOCS/\u00e9.png", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lineseek::MatchesExclude(c.glob, c.name, c.path, c.folder), c.excluded)
@@ -140,6 +186,11 @@ TEST(Globs, TableOfPathPatterns) {
         {"a[", "a[", false},
         {"***", "a/b", true},
         {"*a*b*c*d*e*f*g*h*", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", false},
+        {"foo\\", "foo\\", false}, // a '\' that escapes nothing matches nothing
+        {"foo\\", "foo", false},
+        {"*\\", "x\\", false},
+        {"foo\\\\", "foo\\", true},
+        {"?", "\u00e9", false}, // without kGlobUtf8 a byte is one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlobMatches(c.pattern, c.text, path), c.matches)
