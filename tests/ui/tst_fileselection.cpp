@@ -129,7 +129,7 @@ void tst_FileSelection::controls() {
     QVERIFY(!child<QPushButton>("cmdCerca")->isEnabled());
     // A "Files:" box of blanks is as empty; a mask among blanks is a mask.
     files->setFocus();
-    QTest::keyClicks(files, QStringLiteral(" \t "));
+    QTest::keyClicks(files, QStringLiteral("   "));
     QVERIFY(!child<QPushButton>("cmdCerca")->isEnabled());
     QTest::keyClicks(files, QStringLiteral("*"));
     QVERIFY(child<QPushButton>("cmdCerca")->isEnabled());
