@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "search/select/FileMask.h"
+
 namespace lineseek::cli {
 
 void PrintUsage(std::FILE* to) {
@@ -270,7 +272,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (line.request.text.empty()) {
         return fail("the TEXT to find is empty");
     }
-    if (line.request.mask.empty()) {
+    if (lineseek::IsBlankMask(line.request.mask)) {
         return fail("the MASK is empty");
     }
     return line;

@@ -1,8 +1,9 @@
 #pragma once
 
-// ASCII case folding, the only folding the program does: the letters a-z and A-Z fold, and no
+// ASCII case folding, the folding of the searched text: the letters a-z and A-Z fold, and no
 // other byte does (accented letters and UTF-8 sequences stay as they are; '@' never meets '`').
-// The run's text, the matcher and the file mask all fold through these.
+// The run's text and the matcher fold through these; file names in masks and exclude globs fold
+// beyond ASCII (search/select/NameCase), the patterns of ignore files as git does (ASCII).
 
 #include <string>
 #include <string_view>

@@ -44,7 +44,8 @@ DescriptorBudget BudgetDescriptors(unsigned threads) {
     DescriptorBudget budget{};
     // Each thread holds one file, and finding a folder again takes one more than those held.
     budget.threads = static_cast<unsigned>(std::clamp<std::size_t>(free / 4, 1, threads));
-    budget.heldDepth = std::clamp<std::size_t>(free / 4, 2, FolderWalk::kDefaultHeldDepth);
+    // With next to none, the walk holds only the folder it is in (FolderWalk, `heldDepth` 0).
+    budget.heldDepth = std::min<std::size_t>(free / 4, FolderWalk::kDefaultHeldDepth);
     const std::size_t rest = free > budget.heldDepth + budget.threads + 1
                                  ? free - budget.heldDepth - budget.threads - 1
                                  : 1;

@@ -2,53 +2,42 @@
 
 #include <algorithm>
 
-#include "search/match/AsciiCase.h"
+#include "search/select/PathGlob.h"
 
 namespace lineseek {
 
+namespace {
+
+constexpr unsigned kMaskFlags = kGlobFoldCase | kGlobUtf8;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+MaskList::Mask::Mask(std::string_view mask)
+    : glob(mask), kind(mask.find('/') != std::string_view::npos ? Kind::None
+                       : mask == "*.*" || mask == "*"           ? Kind::All
+                                                                : Kind::Glob) {}
+
+bool MaskList::Mask::matches(std::string_view name) const {
+    return kind == Kind::All || (kind == Kind::Glob && GlobMatches(glob, name, kMaskFlags));
+}
+
 bool MatchesMask(std::string_view mask, std::string_view name) {
-    if (mask.find('/') != std::string_view::npos) {
-        return false;
-    }
-    if (mask == "*.*") {
-        return true;
-    }
-    // Wildcards with one remembered star: on a mismatch the last star takes one byte more.
-    std::size_t m = 0;
-    std::size_t n = 0;
-    std::size_t star = std::string_view::npos;
-    std::size_t mark = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
-            star = m++;
-            mark = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
-            ++m;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            m = star + 1;
-            n = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*') {
-        ++m;
-    }
-    return m == mask.size();
+    return MaskList::Mask(mask).matches(name);
 }
 
 std::vector<std::string> SplitMaskList(std::string_view list) {
     std::vector<std::string> parts;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (true) {
         const std::size_t end = std::min(list.find(';'), list.size());
         std::string_view part = list.substr(0, end);
-        while (!part.empty() && blank(part.front())) {
+        while (!part.empty() && isBlank(part.front())) {
             part.remove_prefix(1);
         }
-        while (!part.empty() && blank(part.back())) {
+        while (!part.empty() && isBlank(part.back())) {
             part.remove_suffix(1);
         }
         if (!part.empty()) {
@@ -61,30 +50,32 @@ std::vector<std::string> SplitMaskList(std::string_view list) {
     }
 }
 
+bool IsBlankMask(std::string_view box) {
+    return std::all_of(box.begin(), box.end(), isBlank);
+}
+
 MaskList::MaskList(std::string_view box) : whole_(box) {
     for (std::string& part : SplitMaskList(box)) {
         if (part.front() == '!') {
             if (part.size() > 1) {
-                leave_.push_back(part.substr(1));
+                leave_.emplace_back(std::string_view(part).substr(1));
             }
         } else {
-            take_.push_back(std::move(part));
+            take_.emplace_back(part);
         }
     }
     if (take_.empty() && !leave_.empty()) {
         take_.emplace_back("*");
     }
-    takesAll_ = whole_ == "*" || whole_ == "*.*" ||
-                (leave_.empty() && std::any_of(take_.begin(), take_.end(), [](const auto& m) {
-                     return m == "*" || m == "*.*";
-                 }));
+    const auto all = [](const Mask& m) { return m.kind == Mask::Kind::All; };
+    takesAll_ = all(whole_) || (leave_.empty() && std::any_of(take_.begin(), take_.end(), all));
 }
 
 bool MaskList::matches(std::string_view name) const {
-    if (takesAll_ || MatchesMask(whole_, name)) {
+    if (takesAll_ || whole_.matches(name)) {
         return true;
     }
-    const auto matching = [name](const std::string& mask) { return MatchesMask(mask, name); };
+    const auto matching = [name](const Mask& mask) { return mask.matches(name); };
     return std::any_of(take_.begin(), take_.end(), matching) &&
            std::none_of(leave_.begin(), leave_.end(), matching);
 }

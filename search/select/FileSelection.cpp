@@ -7,29 +7,45 @@
 
 namespace lineseek {
 
-bool MatchesExclude(std::string_view glob, std::string_view name, std::string_view path,
-                    bool isFolder) {
+namespace {
+
+constexpr unsigned kExcludeFlags = kGlobFoldCase | kGlobPathName | kGlobUtf8;
+
+} // namespace
+
+ExcludeGlob::ExcludeGlob(std::string_view glob) {
     if (!glob.empty() && glob.back() == '/') {
-        if (!isFolder) {
-            return false;
-        }
+        folderOnly_ = true;
         glob.remove_suffix(1);
     }
-    if (glob.find('/') == std::string_view::npos) {
-        return !glob.empty() && GlobMatches(glob, name, kGlobFoldCase | kGlobPathName);
-    }
-    while (!glob.empty() && glob.front() == '/') {
+    onPath_ = glob.find('/') != std::string_view::npos;
+    while (onPath_ && !glob.empty() && glob.front() == '/') {
         glob.remove_prefix(1);
     }
-    return GlobMatches(glob, path, kGlobFoldCase | kGlobPathName);
+    glob_.assign(glob);
+}
+
+bool ExcludeGlob::matches(std::string_view name, std::string_view path, bool isFolder) const {
+    if (folderOnly_ && !isFolder) {
+        return false;
+    }
+    if (!onPath_) {
+        return !glob_.empty() && GlobMatches(glob_, name, kExcludeFlags);
+    }
+    return GlobMatches(glob_, path, kExcludeFlags);
+}
+
+bool MatchesExclude(std::string_view glob, std::string_view name, std::string_view path,
+                    bool isFolder) {
+    return ExcludeGlob(glob).matches(name, path, isFolder);
 }
 
 FileChooser::FileChooser(const FileSelection& selection, const std::string& root)
     : mask_(selection.mask) {
     for (const std::string& glob : selection.excludes) {
         if (!glob.empty()) {
-            excludes_.push_back(glob);
-            anyPathGlob_ = anyPathGlob_ || glob.find('/') < glob.size() - 1;
+            excludes_.emplace_back(glob);
+            anyPathGlob_ = anyPathGlob_ || excludes_.back().wantsPath();
         }
     }
     if (selection.ignoreFiles) {
@@ -53,8 +69,8 @@ bool FileChooser::excluded(std::string_view name, bool isFolder) {
     if (anyPathGlob_) {
         path_.assign(folder_).append(name);
     }
-    return std::any_of(excludes_.begin(), excludes_.end(), [&](const std::string& glob) {
-        return MatchesExclude(glob, name, path_, isFolder);
+    return std::any_of(excludes_.begin(), excludes_.end(), [&](const ExcludeGlob& glob) {
+        return glob.matches(name, path_, isFolder);
     });
 }
 

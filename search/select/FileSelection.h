@@ -29,11 +29,27 @@ struct FileSelection {
         : mask(std::move(fileMask)), excludes(std::move(excludeGlobs)), ignoreFiles(ignore) {}
 };
 
+// One exclude glob, read once: a glob without '/' matches a file's or folder's name at any
+// depth, one with '/' the path from the searched folder ('*' and '?' stay inside a folder's name,
+// "**" spans folders, so "x/**" matches what is inside x and not x itself; a leading '/' only
+// anchors, which a '/' anywhere does). A trailing '/' matches folders only. Names compare as in
+// the masks (search/select/FileMask): UTF-8 characters, letters in either case.
+class ExcludeGlob {
+public:
+    explicit ExcludeGlob(std::string_view glob);
+    // Whether the entry `name` (its path from the searched folder `path`) is left out.
+    bool matches(std::string_view name, std::string_view path, bool isFolder) const;
+    // Whether it needs the path (a name alone will not do).
+    bool wantsPath() const { return onPath_; }
+
+private:
+    std::string glob_;
+    bool folderOnly_ = false;
+    bool onPath_ = false;
+};
+
 // Whether `name` (a file's or folder's name; with a '/' inside, `path`, the path from the
-// searched folder) matches the exclude glob `glob`: a glob without '/' matches the name, one
-// with '/' the path ('*' and '?' stay inside a folder's name, "**" spans folders; a leading
-// '/' is dropped); a trailing '/' matches folders only. ASCII letters compare
-// case-insensitively, as in the masks.
+// searched folder) matches the exclude glob `glob` (ExcludeGlob).
 bool MatchesExclude(std::string_view glob, std::string_view name, std::string_view path,
                     bool isFolder);
 
@@ -62,7 +78,7 @@ private:
     bool excluded(std::string_view name, bool isFolder);
 
     MaskList mask_;
-    std::vector<std::string> excludes_;
+    std::vector<ExcludeGlob> excludes_;
     bool anyPathGlob_ = false;
     std::unique_ptr<IgnoreStack> ignore_;
     std::string folder_; // the folder being listed, relative to the root

@@ -13,6 +13,8 @@ namespace lineseek {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+// The searched folder itself may be named through a link.
+constexpr int kRootFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -49,8 +51,7 @@ FolderWalk::FolderWalk(std::string root, int rootFd, const FileSelection& select
                        std::size_t heldDepth)
     : path_(std::move(root)), rootLength_(path_.size()), chooser_(selection, path_),
       subDirs_(subDirs), anyName_(!chooser_.choosesFiles()), anyFolder_(!chooser_.choosesFolders()),
-      heldDepth_(std::max<std::size_t>(heldDepth, 2)),
-      root_(std::make_shared<FolderHandle>(rootFd)), entries_(64 * 1024) {}
+      heldDepth_(heldDepth), root_(std::make_shared<FolderHandle>(rootFd)), entries_(64 * 1024) {}
 
 FolderWalk::~FolderWalk() = default;
 
@@ -170,12 +171,24 @@ std::size_t FolderWalk::reopenTop(const Frame* left, int& error) {
         }
     }
     // Otherwise by name, down from the nearest folder still held (the first heldDepth_ always
-    // are), each step checked to be the folder that was let go.
+    // are; with none, from the root's path), each step checked to be the folder that was let go.
     std::size_t at = stack_.size() - 1;
-    while (!stack_[at].folder) {
+    while (at > 0 && !stack_[at].folder) {
         --at;
     }
     int fd = -1;
+    if (!stack_[at].folder) {
+        fd = ::open(path_.substr(0, rootLength_).c_str(), kRootFlags);
+        struct stat st;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != stack_[0].dev ||
+            st.st_ino != stack_[0].ino) {
+            error = fd < 0 ? errno : ENOENT;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return 0;
+        }
+    }
     for (; at + 1 < stack_.size(); ++at) {
         const Frame& frame = stack_[at];
         const Frame& child = stack_[at + 1];
@@ -201,6 +214,7 @@ std::size_t FolderWalk::reopenTop(const Frame* left, int& error) {
 }
 
 bool FolderWalk::next(FolderListing& out) {
+    out.folder.reset();
     if (!started_) {
         started_ = true;
         Frame frame;
@@ -255,7 +269,7 @@ bool FolderWalk::next(FolderListing& out) {
         const Frame* left = &done;
         std::size_t lost = kNone;
         int error = 0;
-        while (!stack_.back().folder) {
+        while (!stack_.empty() && !stack_.back().folder) {
             int missingError = 0;
             const std::size_t missing = reopenTop(left, missingError);
             if (missing == kNone) {

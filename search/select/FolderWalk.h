@@ -67,22 +67,25 @@ struct FolderListing {
 // regular files; folders are real folders (a link to a folder is not entered); FIFOs, sockets and
 // devices are left out. The walk keeps its own stack, so the depth of a tree is limited by nothing
 // but memory, and it holds open only a bounded number of folders: deeper ones are found again
-// through "..".
+// through "..", or by name down from the nearest folder still open (from the root's path when
+// none is).
 class FolderWalk {
 public:
     static constexpr std::size_t kDefaultHeldDepth = 64;
 
     // `root` ends in '/' and is open as `rootFd`, which the walk takes over. The folders this
-    // near the root (`heldDepth`, at least 2) stay open while the walk is below them; deeper
-    // ones are let go and found again through "..", so a tree thousands of folders deep needs
-    // few descriptors.
+    // near the root (`heldDepth`) stay open while the walk is below them; deeper ones are let
+    // go and found again, so a tree thousands of folders deep needs few descriptors. With
+    // `heldDepth` 0 the walk holds one folder open (two for a moment, on its way to the next),
+    // and nothing more between two calls of next() than the listing it handed out.
     FolderWalk(std::string root, int rootFd, const FileSelection& selection, bool subDirs,
                std::size_t heldDepth = kDefaultHeldDepth);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
 
-    // Fills `out` with the next folder in walk order; false when the walk is over.
+    // Fills `out` with the next folder in walk order; false when the walk is over. The folder
+    // `out` held before is let go first.
     bool next(FolderListing& out);
 
 private:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "search/match/AsciiCase.h"
+#include "search/select/GitConfig.h"
 #include "search/select/PathGlob.h"
 
 namespace lineseek {
@@ -15,50 +16,60 @@ namespace lineseek {
 namespace {
 
 constexpr unsigned kPatternFlags = kGlobClasses;
-constexpr std::size_t kMostIgnoreBytes = 16u << 20; // a bigger "ignore file" is not one
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads a small regular file whole; false (and `out` empty) when it is not there or not one.
-bool readSmallFile(int folderFd, const char* name, std::string& out) {
-    out.clear();
-    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+// Reads the ignore file `name` of the folder `folderFd` into `list` a piece at a time, so that a
+// file of any size is read whole without being held whole. A link is read only when
+// `followLink`; anything but a regular file is not read.
+void readIgnoreFile(int folderFd, const char* name, bool followLink, IgnoreList& list) {
+    const int fd =
+        ::openat(folderFd, name,
+                 O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        return false;
+        return;
     }
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[16384];
-    while (ok) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    std::string line; // the line that a piece ended inside
+    bool first = true;
+    char buffer[65536];
+    while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            ok = got == 0;
             break;
         }
-        out.append(buffer, static_cast<std::size_t>(got));
-        ok = out.size() <= kMostIgnoreBytes;
+        std::string_view piece(buffer, static_cast<std::size_t>(got));
+        while (!piece.empty()) {
+            const std::size_t end = piece.find('\n');
+            if (end == std::string_view::npos) {
+                line.append(piece);
+                break;
+            }
+            line.append(piece.substr(0, end));
+            piece.remove_prefix(end + 1);
+            std::string_view whole(line);
+            if (first && whole.substr(0, 3) == kByteOrderMark) {
+                whole.remove_prefix(3);
+            }
+            first = false;
+            list.addLine(whole);
+            line.clear();
+        }
     }
     ::close(fd);
-    if (!ok) {
-        out.clear();
+    std::string_view whole(line);
+    if (first && whole.substr(0, 3) == kByteOrderMark) {
+        whole.remove_prefix(3);
     }
-    return ok;
-}
-
-bool readSmallFile(const std::string& path, std::string& out) {
-    return readSmallFile(AT_FDCWD, path.c_str(), out);
-}
-
-bool exists(const std::string& path, bool* isFolder = nullptr) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        return false;
+    if (!whole.empty()) {
+        list.addLine(whole);
     }
-    if (isFolder != nullptr) {
-        *isFolder = S_ISDIR(st.st_mode);
-    }
-    return true;
 }
 
 // Drops the blanks at the end of a pattern that no '\' escapes.
@@ -75,228 +86,132 @@ std::string_view trimTrailingBlanks(std::string_view line) {
     return line.substr(0, keep);
 }
 
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? home : "";
-}
-
-// The value of core.excludesFile in one git config file, if set there (the last one wins).
-void readExcludesSetting(const std::string& file, std::string& value) {
-    std::string text;
-    if (!readSmallFile(file, text)) {
-        return;
+bool sameText(std::string_view a, std::string_view b, bool foldCase) {
+    if (a.size() != b.size()) {
+        return false;
     }
-    const auto lower = [](std::string_view s) {
-        std::string r(s);
-        for (char& c : r) {
-            c = LowerAscii(c);
-        }
-        return r;
-    };
-    const auto trim = [](std::string_view s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-            s.remove_prefix(1);
-        }
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-            s.remove_suffix(1);
-        }
-        return s;
-    };
-    bool inCore = false;
-    std::string_view rest(text);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        std::string_view line = trim(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (line.empty() || line.front() == '#' || line.front() == ';') {
-            continue;
-        }
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            const std::string_view section =
-                trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-            inCore = lower(section) == "core";
-            if (close == std::string_view::npos) {
-                continue;
-            }
-            line = trim(line.substr(close + 1));
-            if (line.empty()) {
-                continue;
-            }
-        }
-        if (!inCore) {
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos ||
-            lower(trim(line.substr(0, equals))) != "excludesfile") {
-            continue;
-        }
-        // The value: quotes group, '\' escapes, an unquoted '#' or ';' starts a comment.
-        std::string parsed;
-        bool quoted = false;
-        std::size_t kept = 0; // length without trailing unquoted blanks
-        for (std::size_t i = equals + 1; i < line.size(); ++i) {
-            const char c = line[i];
-            if (c == '"') {
-                quoted = !quoted;
-                kept = parsed.size();
-            } else if (c == '\\' && i + 1 < line.size()) {
-                const char e = line[++i];
-                parsed.push_back(e == 't' ? '\t' : e == 'n' ? '\n' : e);
-                kept = parsed.size();
-            } else if (!quoted && (c == '#' || c == ';')) {
-                break;
-            } else if (!quoted && (c == ' ' || c == '\t')) {
-                if (!parsed.empty()) {
-                    parsed.push_back(c);
-                }
-            } else {
-                parsed.push_back(c);
-                kept = parsed.size();
-            }
-        }
-        parsed.resize(kept);
-        value = parsed;
+    if (!foldCase) {
+        return a == b;
     }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 void IgnoreList::parse(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (text.substr(0, 3) == kByteOrderMark) {
         text.remove_prefix(3);
     }
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
+        addLine(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        line = trimTrailingBlanks(line);
-        Pattern pattern;
-        if (!line.empty() && line.front() == '!') {
-            pattern.negated = true;
-            line.remove_prefix(1);
-        }
-        if (!line.empty() && line.back() == '/') {
-            pattern.folderOnly = true;
-            line.remove_suffix(1);
-        }
-        if (line.empty()) {
-            continue;
-        }
-        pattern.nameOnly = line.find('/') == std::string_view::npos;
-        if (!pattern.nameOnly && line.front() == '/') {
-            line.remove_prefix(1);
-        }
-        pattern.glob.assign(line);
-        if (pattern.nameOnly) {
-            if (!GlobHasWildcard(line, kPatternFlags)) {
-                pattern.kind = Kind::Literal;
-                pattern.literal.assign(line);
-            } else if (line.front() == '*' && !GlobHasWildcard(line.substr(1), kPatternFlags)) {
-                pattern.kind = Kind::Suffix;
-                pattern.literal.assign(line.substr(1));
-            }
-        }
-        patterns_.push_back(std::move(pattern));
     }
 }
 
-int IgnoreList::decide(std::string_view path, std::string_view name, bool isFolder) const {
-    for (auto it = patterns_.rbegin(); it != patterns_.rend(); ++it) {
-        const Pattern& p = *it;
-        if (p.folderOnly && !isFolder) {
+void IgnoreList::addLine(std::string_view line) {
+    if (line.empty() || line.front() == '#') {
+        return;
+    }
+    if (line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    line = line.substr(0, line.find('\0'));
+    line = trimTrailingBlanks(line);
+    IgnoreRule rule;
+    if (!line.empty() && line.front() == '!') {
+        rule.negated = true;
+        line.remove_prefix(1);
+    }
+    if (!line.empty() && line.back() == '/') {
+        rule.folderOnly = true;
+        line.remove_suffix(1);
+    }
+    if (line.empty()) {
+        return;
+    }
+    rule.nameOnly = line.find('/') == std::string_view::npos;
+    if (!rule.nameOnly && line.front() == '/') {
+        line.remove_prefix(1);
+    }
+    rule.glob.assign(line);
+    if (rule.nameOnly) {
+        if (!GlobHasWildcard(line, kPatternFlags)) {
+            rule.kind = Kind::Literal;
+            rule.literal.assign(line);
+        } else if (line.front() == '*' && !GlobHasWildcard(line.substr(1), kPatternFlags)) {
+            rule.kind = Kind::Suffix;
+            rule.literal.assign(line.substr(1));
+        }
+    }
+    rules_.push_back(std::move(rule));
+}
+
+int IgnoreList::decide(std::string_view path, std::string_view name, bool isFolder,
+                       bool foldCase) const {
+    const unsigned flags = kPatternFlags | (foldCase ? kGlobFoldCase : 0u);
+    for (auto it = rules_.rbegin(); it != rules_.rend(); ++it) {
+        const IgnoreRule& rule = *it;
+        if (rule.folderOnly && !isFolder) {
             continue;
         }
         bool hit = false;
-        if (!p.nameOnly) {
-            hit = GlobMatches(p.glob, path, kPatternFlags | kGlobPathName);
-        } else if (p.kind == Kind::Literal) {
-            hit = name == p.literal;
-        } else if (p.kind == Kind::Suffix) {
-            hit = name.size() >= p.literal.size() &&
-                  name.substr(name.size() - p.literal.size()) == p.literal;
+        if (!rule.nameOnly) {
+            hit = GlobMatches(rule.glob, path, flags | kGlobPathName);
+        } else if (rule.kind == Kind::Literal) {
+            hit = sameText(name, rule.literal, foldCase);
+        } else if (rule.kind == Kind::Suffix) {
+            hit = name.size() >= rule.literal.size() &&
+                  sameText(name.substr(name.size() - rule.literal.size()), rule.literal, foldCase);
         } else {
-            hit = GlobMatches(p.glob, name, kPatternFlags);
+            hit = GlobMatches(rule.glob, name, flags);
         }
         if (hit) {
-            return p.negated ? -1 : 1;
+            return rule.negated ? -1 : 1;
         }
     }
     return 0;
 }
 
-std::string GlobalExcludesFile(const std::string& gitDir) {
-    const std::string home = homeFolder();
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string config = (xdg != nullptr && *xdg != '\0') ? std::string(xdg)
-                               : home.empty()                   ? ""
-                                                                : home + "/.config";
-    std::string value;
-    if (std::getenv("GIT_CONFIG_NOSYSTEM") == nullptr) {
-        readExcludesSetting("/etc/gitconfig", value);
+std::shared_ptr<const IgnoreStack::Repository>
+IgnoreStack::loadRepository(const std::string& top, const GitFolders* folders) {
+    auto repository = std::make_shared<Repository>();
+    const IgnoreSettings settings = ReadIgnoreSettings(top, folders);
+    repository->ignoreCase = settings.ignoreCase;
+    if (folders != nullptr) {
+        const std::string exclude = folders->commonDir + "/info/exclude";
+        readIgnoreFile(AT_FDCWD, exclude.c_str(), true, repository->infoExclude);
     }
-    if (const char* global = std::getenv("GIT_CONFIG_GLOBAL")) {
-        readExcludesSetting(global, value);
-    } else {
-        if (!config.empty()) {
-            readExcludesSetting(config + "/git/config", value);
-        }
-        if (!home.empty()) {
-            readExcludesSetting(home + "/.gitconfig", value);
-        }
+    if (!settings.excludesFile.empty()) {
+        readIgnoreFile(AT_FDCWD, settings.excludesFile.c_str(), true, repository->global);
     }
-    if (!gitDir.empty()) {
-        readExcludesSetting(gitDir + "/config", value);
-    }
-    if (value.empty()) {
-        return config.empty() ? "" : config + "/git/ignore";
-    }
-    if (value.substr(0, 2) == "~/") {
-        return home + value.substr(1);
-    }
-    return value;
+    return repository;
+}
+
+void IgnoreStack::readLists(int folderFd, Level& level) {
+    readIgnoreFile(folderFd, ".ignore", true, level.dotIgnore);
+    readIgnoreFile(folderFd, ".gitignore", false, level.gitIgnore);
 }
 
 IgnoreStack::IgnoreStack(const std::string& root) {
-    // Up from the root to the repository's top: the nearest folder holding .git.
+    // Up from the root to the repository's top: the nearest folder holding a repository's .git.
     char resolved[PATH_MAX];
     std::string top;
     std::vector<std::string> above; // the folders from the root's parent up to the top
-    std::string gitDir;
+    std::optional<GitFolders> folders;
     if (::realpath(root.c_str(), resolved) != nullptr) {
         std::string folder(resolved);
+        rootPath_ = folder == "/" ? folder : folder + "/";
         std::vector<std::string> chain;
         while (true) {
-            bool isFolder = false;
-            const std::string dotGit = (folder == "/" ? "" : folder) + "/.git";
-            if (exists(dotGit, &isFolder)) {
+            folders = FindGitFolders(folder);
+            if (folders) {
                 top = folder;
-                if (isFolder) {
-                    gitDir = dotGit;
-                } else {
-                    // A worktree or submodule: "gitdir: PATH".
-                    std::string text;
-                    readSmallFile(dotGit, text);
-                    if (text.rfind("gitdir:", 0) == 0) {
-                        std::string_view dir = std::string_view(text).substr(7);
-                        while (!dir.empty() && dir.front() == ' ') {
-                            dir.remove_prefix(1);
-                        }
-                        while (!dir.empty() && (dir.back() == '\n' || dir.back() == '\r')) {
-                            dir.remove_suffix(1);
-                        }
-                        gitDir = dir.empty() || dir.front() == '/'
-                                     ? std::string(dir)
-                                     : folder + "/" + std::string(dir);
-                    }
-                }
                 above = chain;
                 break;
             }
@@ -314,71 +229,102 @@ IgnoreStack::IgnoreStack(const std::string& root) {
                                : "";
         }
     }
+    // Outside any repository the root stands for the top.
+    outer_ = loadRepository(!top.empty() ? top : rootPath_, folders ? &*folders : nullptr);
     // The folders above the root, top first, each with its path from the top.
-    std::string text;
     for (auto it = above.rbegin(); it != above.rend(); ++it) {
         Level level;
         const std::string& folder = *it;
         level.base =
             folder.size() > top.size() ? folder.size() - top.size() - (top == "/" ? 0 : 1) + 1 : 0;
+        level.repository = outer_;
+        level.startsRepository = levels_.empty();
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
-            if (readSmallFile(fd, ".ignore", text)) {
-                level.dotIgnore.parse(text);
-            }
-            if (readSmallFile(fd, ".gitignore", text)) {
-                level.gitIgnore.parse(text);
-            }
+            readLists(fd, level);
             ::close(fd);
         }
         levels_.push_back(std::move(level));
     }
     fixed_ = levels_.size();
-    if (!gitDir.empty() && readSmallFile(gitDir + "/info/exclude", text)) {
-        infoExclude_.parse(text);
-    }
-    const std::string global = GlobalExcludesFile(gitDir);
-    if (!global.empty() && readSmallFile(global, text)) {
-        global_.parse(text);
+    // git lists nothing in a folder it ignores: is the root, or a folder on the way down to it,
+    // ignored by the lists above it?
+    for (std::size_t k = 0; k < fixed_ && !rootIgnored_; ++k) {
+        const std::size_t base = levels_[k].base;
+        const std::size_t end = rootFromTop_.find('/', base);
+        const std::string_view name = std::string_view(rootFromTop_).substr(base, end - base);
+        rootIgnored_ = decide(k + 1, std::string_view(rootFromTop_).substr(0, end), name, true);
     }
 }
+
+IgnoreStack::~IgnoreStack() = default;
 
 void IgnoreStack::enter(std::size_t depth, int folderFd, std::string_view relFolder) {
     levels_.resize(fixed_ + depth);
     folder_.assign(rootFromTop_).append(relFolder);
     Level level;
     level.base = folder_.size();
-    std::string text;
-    if (readSmallFile(folderFd, ".ignore", text)) {
-        level.dotIgnore.parse(text);
+    if (levels_.empty()) {
+        level.repository = outer_;
+        level.startsRepository = true;
+    } else {
+        level.repository = levels_.back().repository;
+        // A folder below the root holding a repository of its own starts afresh.
+        struct stat st;
+        if (depth > 0 && !rootPath_.empty() &&
+            ::fstatat(folderFd, ".git", &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+            std::string folder = rootPath_;
+            folder.append(relFolder);
+            folder.pop_back();
+            if (const std::optional<GitFolders> own = FindGitFolders(folder)) {
+                level.repository = loadRepository(folder, &*own);
+                level.startsRepository = true;
+            }
+        }
     }
-    if (readSmallFile(folderFd, ".gitignore", text)) {
-        level.gitIgnore.parse(text);
-    }
+    readLists(folderFd, level);
     levels_.push_back(std::move(level));
 }
 
-bool IgnoreStack::ignored(std::string_view name, bool isFolder) {
-    path_.assign(folder_).append(name);
-    const std::string_view path(path_);
-    for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
-        const std::string_view own = path.substr(it->base);
-        for (const IgnoreList* list : {&it->dotIgnore, &it->gitIgnore}) {
+bool IgnoreStack::decide(std::size_t count, std::string_view path, std::string_view name,
+                         bool isFolder) const {
+    const Repository* repository = outer_.get();
+    std::size_t topBase = 0;
+    for (std::size_t i = count; i-- > 0;) {
+        const Level& level = levels_[i];
+        repository = level.repository.get();
+        const std::string_view own = path.substr(level.base);
+        for (const IgnoreList* list : {&level.dotIgnore, &level.gitIgnore}) {
             if (!list->empty()) {
-                if (const int d = list->decide(own, name, isFolder); d != 0) {
+                if (const int d = list->decide(own, name, isFolder, repository->ignoreCase);
+                    d != 0) {
                     return d > 0;
                 }
             }
         }
+        if (level.startsRepository) {
+            topBase = level.base;
+            break;
+        }
     }
-    for (const IgnoreList* list : {&infoExclude_, &global_}) {
+    const std::string_view own = path.substr(topBase);
+    for (const IgnoreList* list : {&repository->infoExclude, &repository->global}) {
         if (!list->empty()) {
-            if (const int d = list->decide(path, name, isFolder); d != 0) {
+            if (const int d = list->decide(own, name, isFolder, repository->ignoreCase); d != 0) {
                 return d > 0;
             }
         }
     }
     return false;
+}
+
+bool IgnoreStack::ignored(std::string_view name, bool isFolder) {
+    if (rootIgnored_) {
+        return true;
+    }
+    path_.assign(folder_).append(name);
+    return decide(levels_.size(), path_, name, isFolder);
 }
 
 } // namespace lineseek

@@ -3,16 +3,14 @@
 #include <cstring>
 
 #include "search/match/AsciiCase.h"
+#include "search/select/NameCase.h"
 
 namespace lineseek {
 
 namespace {
 
+// How one try of GlobRun::match ended (the abort protocol is told there).
 enum class Result { NoMatch, Match, AbortAll, AbortToStarStar };
-
-bool sameByte(char a, char b, unsigned flags) {
-    return a == b || ((flags & kGlobFoldCase) != 0 && LowerAscii(a) == LowerAscii(b));
-}
 
 // Whether `c` is in the named class ("alpha", ...); `known` false for a name that is none.
 bool inNamedClass(std::string_view name, unsigned char c, bool& known) {
@@ -57,15 +55,25 @@ bool inNamedClass(std::string_view name, unsigned char c, bool& known) {
     return false;
 }
 
-class Matcher {
+// One match of a pattern against a text, after wildmatch (git's): a recursive walk that gives
+// up early instead of trying every way a star could split the text.
+//
+// The abort protocol: `match` returns NoMatch when this start of the text fails but a star
+// before it may still take more of the text and try again; AbortAll when no later start can
+// succeed either (the text ran out before the pattern, or a star found no place), so every
+// star that called it stops at once; AbortToStarStar when only a star that spans folders
+// ("**") may go on: a single '*' that met a '/' (which it may not cross) passes it up past
+// itself, so the stars between give up and the nearest "**" takes one more folder. Without
+// these a pattern of many stars would try every split of the text, exponentially many.
+class GlobRun {
 public:
-    Matcher(std::string_view pattern, unsigned flags)
+    GlobRun(std::string_view pattern, unsigned flags)
         : begin_(pattern.data()), end_(pattern.data() + pattern.size()), flags_(flags) {}
 
     Result match(const char* p, const char* t, const char* te) const {
         const bool pathName = (flags_ & kGlobPathName) != 0;
         const bool classes = (flags_ & kGlobClasses) != 0;
-        for (; p < end_; ++p, ++t) {
+        while (p < end_) {
             if (t == te && *p != '*') {
                 return Result::AbortAll;
             }
@@ -74,6 +82,8 @@ public:
                 if (pathName && *t == '/') {
                     return Result::NoMatch;
                 }
+                ++p;
+                t += charLength(t, te);
                 continue;
             case '*': {
                 const char* stars = p;
@@ -105,10 +115,12 @@ public:
                     if (slash == nullptr) {
                         return Result::AbortAll;
                     }
-                    t = static_cast<const char*>(slash);
-                    break; // both now at a '/'
+                    // Both now at a '/'.
+                    t = static_cast<const char*>(slash) + 1;
+                    ++p;
+                    continue;
                 }
-                for (; t < te; ++t) {
+                for (; t < te; t += charLength(t, te)) {
                     const Result r = match(p, t, te);
                     if (r != Result::NoMatch) {
                         if (!matchSlash || r != Result::AbortToStarStar) {
@@ -122,7 +134,7 @@ public:
             }
             case '[': {
                 if (!classes) {
-                    if (!sameByte(*p, *t, flags_)) {
+                    if (!literal(p, t, te)) {
                         return Result::NoMatch;
                     }
                     continue;
@@ -131,15 +143,20 @@ public:
                 if (r != Result::Match) {
                     return r;
                 }
-                continue; // p is at the class's ']'
+                ++p; // past the class's ']'
+                ++t;
+                continue;
             }
             case '\\':
-                if (classes && p + 1 < end_) {
+                if (classes) {
+                    if (p + 1 == end_) {
+                        return Result::AbortAll; // escapes nothing: no text matches
+                    }
                     ++p;
                 }
                 [[fallthrough]];
             default:
-                if (!sameByte(*p, *t, flags_)) {
+                if (!literal(p, t, te)) {
                     return Result::NoMatch;
                 }
                 continue;
@@ -149,6 +166,42 @@ public:
     }
 
 private:
+    // The length of the text's character at `t`: one byte, or with kGlobUtf8 a UTF-8 character.
+    std::size_t charLength(const char* t, const char* te) const {
+        if ((flags_ & kGlobUtf8) == 0 || static_cast<unsigned char>(*t) < 0x80) {
+            return 1;
+        }
+        return NameCharAt(t, te).length;
+    }
+
+    // Whether the pattern's plain character at `p` matches the text's at `t`; if so, steps both
+    // past them.
+    bool literal(const char*& p, const char*& t, const char* te) const {
+        const bool fold = (flags_ & kGlobFoldCase) != 0;
+        const auto pc = static_cast<unsigned char>(*p);
+        const auto tc = static_cast<unsigned char>(*t);
+        if ((flags_ & kGlobUtf8) == 0 || (pc | tc) < 0x80) {
+            if (pc != tc && !(fold && LowerAscii(*p) == LowerAscii(*t))) {
+                return false;
+            }
+            ++p;
+            ++t;
+            return true;
+        }
+        const NameChar a = NameCharAt(p, end_);
+        const NameChar b = NameCharAt(t, te);
+        const bool same =
+            a.valid && b.valid
+                ? a.code == b.code || (fold && FoldNameChar(a.code) == FoldNameChar(b.code))
+                : !a.valid && !b.valid && pc == tc;
+        if (!same) {
+            return false;
+        }
+        p += a.length;
+        t += b.length;
+        return true;
+    }
+
     // `p` at '['; on Match, left at the closing ']'.
     Result matchClass(const char*& p, char tc) const {
         if ((flags_ & kGlobPathName) != 0 && tc == '/') {
@@ -242,8 +295,8 @@ private:
 } // namespace
 
 bool GlobMatches(std::string_view pattern, std::string_view text, unsigned flags) {
-    const Matcher matcher(pattern, flags);
-    return matcher.match(pattern.data(), text.data(), text.data() + text.size()) == Result::Match;
+    const GlobRun run(pattern, flags);
+    return run.match(pattern.data(), text.data(), text.data() + text.size()) == Result::Match;
 }
 
 bool GlobHasWildcard(std::string_view pattern, unsigned flags) {

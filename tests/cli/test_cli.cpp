@@ -138,6 +138,8 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"folder_only", {"/tmp"}, "a FOLDER and a TEXT are needed"},
         {"empty_text", {"/tmp", ""}, "the TEXT to find is empty"},
         {"empty_folder", {"", "x"}, "the FOLDER is empty"},
+        {"empty_mask", {"/tmp", "x", ""}, "the MASK is empty"},
+        {"blank_mask", {"/tmp", "x", " \t "}, "the MASK is empty"},
         {"too_many", {"/tmp", "x", "*", "extra"}, "too many arguments"},
         {"unknown_option", {"--nope", "/tmp", "x"}, "unknown option: --nope"},
         {"threads_zero", {"-j", "0", "/tmp", "x"}, "the number of threads must be"},

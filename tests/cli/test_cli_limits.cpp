@@ -249,7 +249,10 @@ TEST(CliLimits, ManyThreadsUnderAMemoryLimitGiveTheOneThreadOutput) {
 }
 
 // Under a low open-file limit (the hard one too, so it cannot be raised) the walk holds fewer
-// folders open and the threads are fewer: every file is still read.
+// folders open and the threads are fewer: every file is still read. At 5 and 6 (the standard
+// streams and two or three more) the walk holds only the folder it is in. The sanitizers need
+// descriptors of their own, so the fewest are tried with the program built without them; the
+// child starts with its standard streams alone.
 TEST(CliLimits, LowOpenFileLimitCostsSpeedNotFiles) {
     TempTree deep;
     std::string path;
@@ -261,20 +264,30 @@ TEST(CliLimits, LowOpenFileLimitCostsSpeedNotFiles) {
     for (int i = 0; i < 600; ++i) {
         wide.write(NumberedName("w", i) + "/f", "needle\n");
     }
+    struct Case {
+        const char* program;
+        rlim_t files;
+    };
+    const Case cases[] = {{LINESEEK_CLI, 16},      {LINESEEK_CLI, 32},
+                          {LINESEEK_CLI, 64},      {LINESEEK_PLAIN_CLI, 5},
+                          {LINESEEK_PLAIN_CLI, 6}, {LINESEEK_PLAIN_CLI, 7}};
     for (const TempTree* tree : {&deep, &wide}) {
         for (const char* threads : {"-j1", "-j2", "-j8"}) {
             const ProcessResult free =
                 RunProcess({LINESEEK_CLI, threads, "-s", tree->path(), "needle"});
             ASSERT_EQ(free.exitCode, 0);
-            for (rlim_t files : {16, 32, 64}) {
+            for (const Case& c : cases) {
                 const std::string got = reliability::RunInChild(
                     [&] {
                         return Whole(
-                            RunProcess({LINESEEK_CLI, threads, "-s", tree->path(), "needle"}, {},
-                                       [&] { Limit(RLIMIT_NOFILE, files); }));
+                            RunProcess({c.program, threads, "-s", tree->path(), "needle"}, {}, [&] {
+                                ::close_range(3, ~0U, 0);
+                                Limit(RLIMIT_NOFILE, c.files);
+                            }));
                     },
                     60);
-                EXPECT_EQ(got, Whole(free)) << threads << ", " << files << " files";
+                EXPECT_EQ(got, Whole(free))
+                    << c.program << " " << threads << ", " << c.files << " files";
             }
         }
     }

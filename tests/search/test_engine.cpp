@@ -195,10 +195,10 @@ const MaskCase kMaskCases[] = {
     {"a\\b", "a\\b", true},
     {"*/x", "a/x", false},
     {"x/", "x", false},
-    {"\xc3\xa4*",
+    {"\xc3\xa4*", // letters beyond ASCII fold too: "ä*" finds "Äa"
      "\xc3\x84"
      "a",
-     false},
+     true},
     {"**x", "x", true},
     {"*x*", "abc", false},
 };

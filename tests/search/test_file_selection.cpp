@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -71,11 +72,45 @@ TEST(Masks, TableOfBoxesAndNames) {
         {"*.*", "noext", true}, // as before
         {"*.c;*.*", "noext", true},
         {"!", "x", false},   // a lone '!' leaves out nothing and takes nothing
+        {"!", "!", true},    // but the box as one mask finds a file named so
         {"*/x", "x", false}, // a mask with '/' still matches nothing
+        {"*.*", ".", true},
+        // '?' is one UTF-8 character; a byte that is not part of one counts as one.
+        {"?.txt", "\u00e9.txt", true},
+        {"??", "\u00df", false},
+        {"?", "\u00df", true},
+        {"?", "\u20ac", true},
+        {"*??", "\u20ac", false}, // '*' stops only between characters
+        {"*?", "a\u20ac", true},
+        {"?.txt", "\xE9.txt", true},
+        {"??", "\xC3", false},        // a lead byte alone
+        {"?", "\xE0\x80\xAF", false}, // an overlong form is three bytes that are not UTF-8
+        {"???", "\xE0\x80\xAF", true},
+        // Letters fold by Unicode's simple case mappings.
+        {"\u00e9*", "\u00c9.TXT", true},
+        {"*.TXT", "caf\u00e9.txt", true},
+        {"\u03c3*", "\u03a3\u039f\u03a6\u0399\u0391", true},
+        {"*\u03c3", "\u03bb\u03bf\u03b3\u03bf\u03c2", true}, // final sigma
+        {"k*", "\u212aelvin", true},                         // the Kelvin sign
+        {"\u00df", "SS", false},                             // one to one only
+        {"\u00df", "\u1e9e", true},
+        {"\u00e9", "e", false},
+        {"\xE9*", "\xE9t\xE9", true}, // a byte that is not UTF-8 matches itself
+        {"\xE9*", "\xC9t", false},    // and folds to nothing
+        {"\u00c9", "\xC9", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lineseek::MaskList(c.box).matches(c.name), c.taken)
             << "box \"" << c.box << "\", name \"" << c.name << "\"";
+    }
+}
+
+TEST(Masks, BlankBoxes) {
+    for (const char* box : {"", " ", "\t", " \t "}) {
+        EXPECT_TRUE(lineseek::IsBlankMask(box)) << '"' << box << '"';
+    }
+    for (const char* box : {" * ", ";", "!", "\xC2\xA0"}) {
+        EXPECT_FALSE(lineseek::IsBlankMask(box)) << '"' << box << '"';
     }
 }
 
@@ -108,6 +143,18 @@ TEST(Excludes, TableOfGlobs) {
         {"?.c", "ab.c", "ab.c", false, false},
         {"[ab].c", "a.c", "a.c", false, false}, // no classes, as in the masks
         {"[ab].c", "[ab].c", "[ab].c", false, true},
+        {"/build", "build", "build", true, true}, // a leading '/' anchors
+        {"/build", "build", "src/build", true, false},
+        {"/*.o", "x.o", "x.o", false, true},
+        {"/*.o", "x.o", "a/x.o", false, false},
+        {"x/**", "x", "x", true, false}, // what is inside x, not x itself
+        {"x/**", "f", "x/f", false, true},
+        {"x/**", "y", "x/y", true, true},
+        {"x/**/", "f", "x/f", false, false}, // a trailing '/': folders only
+        {"?.o", "\u00e9.o", "\u00e9.o", false, true},
+        {"a/?/b", "b", "a/\u00e9/b", false, true},
+        {"\u00c9T\u00c9", "\u00e9t\u00e9", "\u00e9t\u00e9", true, true},
+        {"docs/\u00c9*", "\u00e9.png", "DOCS/\u00e9.png", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lineseek::MatchesExclude(c.glob, c.name, c.path, c.folder), c.excluded)
@@ -141,6 +188,11 @@ TEST(Globs, TableOfPathPatterns) {
         {"a[", "a[", false},
         {"***", "a/b", true},
         {"*a*b*c*d*e*f*g*h*", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", false},
+        {"foo\\", "foo\\", false}, // a '\' that escapes nothing matches nothing
+        {"foo\\", "foo", false},
+        {"*\\", "x\\", false},
+        {"foo\\\\", "foo\\", true},
+        {"?", "\u00e9", false}, // without kGlobUtf8 a byte is one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GlobMatches(c.pattern, c.text, path), c.matches)
@@ -341,7 +393,7 @@ class IgnoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveGit()) {
-            GTEST_SKIP() << "git is not installed: nothing to compare with";
+            FAIL() << "git is what these tests compare with: scripts/deps.sh installs it";
         }
         home_ = std::make_unique<TempTree>();
         ::setenv("HOME", home_->path().c_str(), 1);
@@ -532,6 +584,206 @@ TEST_F(IgnoreTest, RandomTreesAgreeWithGit) {
             files.push_back(folder + ".gitignore");
         }
         ASSERT_EQ(Joined(WeKeep()), Joined(GitKeeps(files))) << "round " << round;
+    }
+}
+
+// ---- Ignore files in the cases where git reads its own files in its own way
+
+// Runs git in `folder`; the test fails if git does.
+void Git(const std::vector<std::string>& args, const std::string& folder) {
+    std::vector<std::string> argv = {"/usr/bin/git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProcessResult result = RunProcess(argv, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+}
+
+// What `git ls-files --others --cached --exclude-standard` lists in `folder` (its names
+// unquoted), sorted; a
+// repository of its own inside it (listed as "name/") is listed by git run inside it.
+std::vector<std::string> GitLists(const std::string& folder, const std::string& prefix = "") {
+    const ProcessResult result = RunProcess(
+        {"/usr/bin/git", "ls-files", "--others", "--cached", "--exclude-standard", "-z"}, folder);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> files;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line, '\0');) {
+        if (!line.empty() && line.back() == '/') {
+            for (const std::string& inner : GitLists(folder + "/" + line, prefix + line)) {
+                files.push_back(inner);
+            }
+        } else {
+            files.push_back(prefix + line);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What the engine searches in `folder` with the ignore files on, sorted.
+std::vector<std::string> EngineLists(const std::string& folder) {
+    lineseek::SearchRequest request;
+    request.mask = "*";
+    request.ignoreFiles = true;
+    request.folder = folder;
+    request.subDirs = true;
+    std::vector<std::string> files = PathsOf(RunRequest(request, {}, true), 'S');
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST_F(IgnoreTest, GitsOwnFilesReadAsGitReadsThem) {
+    struct Case {
+        const char* name;
+        // Builds the case in `t`, with `home` as the home folder; gives the folder to search.
+        std::function<std::string(const TempTree& t, const TempTree& home)> build;
+    };
+    const auto files = [](const TempTree& t, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            t.write(name, "x\n");
+        }
+    };
+    const std::vector<Case> cases = {
+        {"a repository inside starts afresh, with its own info/exclude",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             Git({"init", "-q", "r/nested"}, t.path());
+             t.write("r/.gitignore", "*.o\n");
+             t.write("r/.git/info/exclude", "*.x\n");
+             t.write("r/nested/.git/info/exclude", "*.n\n");
+             files(t, {"r/top.o", "r/top.x", "r/sub/f", "r/nested/a.txt", "r/nested/b.n",
+                       "r/nested/c.o", "r/nested/d.x", "r/nested/deep/e.o"});
+             return t.at("r");
+         }},
+        {"a worktree takes info/exclude and core.excludesFile from the shared git folder",
+         [&](const TempTree& t, const TempTree& home) {
+             Git({"init", "-q", "r"}, t.path());
+             files(t, {"r/kept.txt"});
+             Git({"add", "kept.txt"}, t.at("r"));
+             Git({"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "x"},
+                 t.at("r"));
+             Git({"worktree", "add", "-q", "../wt"}, t.at("r"));
+             Git({"config", "core.excludesFile", home.at("wt-ignore")}, t.at("r"));
+             home.write("wt-ignore", "*.wglobal\n");
+             t.write("r/.git/info/exclude", "*.wex\n");
+             files(t, {"wt/a.wex", "wt/b.wglobal", "wt/c.txt", "wt/d/e.wex"});
+             return t.at("wt");
+         }},
+        {"a searched folder its repository ignores lists nothing",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             t.write("r/.gitignore", "build/\n");
+             files(t, {"r/a.txt", "r/build/a.txt", "r/build/deep/b.txt"});
+             return t.at("r/build");
+         }},
+        {"so does one below an ignored folder",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             t.write("r/.git/info/exclude", "gen\n");
+             files(t, {"r/gen/x/a.txt", "r/gen/x/y/b.txt"});
+             return t.at("r/gen/x");
+         }},
+        {"a .gitignore that is a symbolic link is not read",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             t.write("patterns", "*.txt\n");
+             t.symlink("../patterns", "r/.gitignore");
+             t.symlink("../../patterns", "r/d/.gitignore");
+             files(t, {"r/a.txt", "r/b", "r/d/c.txt"});
+             return t.at("r");
+         }},
+        {"a pattern ending in a lone backslash matches nothing",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             t.write("r/.gitignore", "foo\\\nbar\\\\\n*z\\\n");
+             files(t, {"r/foo\\", "r/foo", "r/bar\\", "r/bar", "r/z\\", "r/z"});
+             return t.at("r");
+         }},
+        {"a NUL ends a pattern",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             t.write("r/.gitignore", std::string("ab\0cd\n\0ef\n*.q\0\n", 16));
+             files(t, {"r/ab", "r/abcd", "r/cd", "r/ef", "r/x.q"});
+             return t.at("r");
+         }},
+        {"core.ignorecase",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             Git({"config", "core.ignorecase", "true"}, t.at("r"));
+             t.write("r/.gitignore", "*.LOG\nBuild/\nREADME\nsrc/Gen*\n[A-C].tmp\n");
+             files(t, {"r/a.log", "r/B.Log", "r/build/x", "r/readme", "r/Readme.md", "r/SRC/gen.c",
+                       "r/src/gen.c", "r/b.tmp", "r/d.tmp", "r/other"});
+             return t.at("r");
+         }},
+        {"include.path",
+         [&](const TempTree& t, const TempTree& home) {
+             Git({"init", "-q", "r"}, t.path());
+             home.write(".gitconfig", "[include]\n\tpath = more.conf\n");
+             home.write("more.conf", "[core]\n\texcludesFile = ~/inc-ignore\n");
+             home.write("inc-ignore", "*.inc\n");
+             files(t, {"r/a.inc", "r/b.txt"});
+             return t.at("r");
+         }},
+        {"includeIf gitdir:",
+         [&](const TempTree& t, const TempTree& home) {
+             Git({"init", "-q", "r"}, t.path());
+             home.write(".gitconfig", "[includeIf \"gitdir:" + t.at("r") +
+                                          "/\"]\n\tpath = yes.conf\n"
+                                          "[includeIf \"gitdir:/nowhere/\"]\n\tpath = no.conf\n"
+                                          "[includeIf \"gitdir/i:**/R/.GIT\"]\n\tpath = i.conf\n");
+             home.write("yes.conf", "[core]\n\texcludesFile = ~/cond-ignore\n");
+             home.write("no.conf", "[core]\n\texcludesFile = ~/wrong-ignore\n");
+             home.write("i.conf", "[core]\n\tignorecase = yes\n");
+             home.write("cond-ignore", "*.cond\n");
+             home.write("wrong-ignore", "*.txt\n");
+             files(t, {"r/a.cond", "r/B.COND", "r/b.txt"});
+             return t.at("r");
+         }},
+        {"a relative core.excludesFile is taken from the repository's top",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             Git({"config", "core.excludesFile", "rel-ignore"}, t.at("r"));
+             t.write("r/rel-ignore", "*.rel\n");
+             t.write("r/sub/rel-ignore", "*.sub\n");
+             files(t, {"r/a.rel", "r/sub/a.rel", "r/sub/b.sub"});
+             return t.at("r/sub");
+         }},
+        {"core.excludesFile set to nothing means no global file",
+         [&](const TempTree& t, const TempTree& home) {
+             Git({"init", "-q", "r"}, t.path());
+             home.write(".gitconfig", "[core]\n\texcludesFile =\n");
+             home.write(".config/git/ignore", "*.def\n");
+             files(t, {"r/a.def", "r/b"});
+             return t.at("r");
+         }},
+        {"a config line continued by a backslash is read whole",
+         [&](const TempTree& t, const TempTree& home) {
+             Git({"init", "-q", "r"}, t.path());
+             home.write(".gitconfig", "[core]\n\texcludesFile = ~/long\\\n-name ; comment\n");
+             home.write("long-name", "*.cont\n");
+             files(t, {"r/a.cont", "r/b"});
+             return t.at("r");
+         }},
+        {"a .gitignore over 16 MB is read whole",
+         [&](const TempTree& t, const TempTree&) {
+             Git({"init", "-q", "r"}, t.path());
+             std::string big;
+             while (big.size() <= (std::size_t{17} << 20)) {
+                 big += "#" + std::string(1 << 20, 'x') + "\n";
+             }
+             t.write("r/.gitignore", big + "*.big\n");
+             files(t, {"r/a.big", "r/b"});
+             return t.at("r");
+         }},
+    };
+    for (const Case& c : cases) {
+        TempTree t;
+        home_ = std::make_unique<TempTree>();
+        ::setenv("HOME", home_->path().c_str(), 1);
+        const std::string folder = c.build(t, *home_);
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(Joined(EngineLists(folder)), Joined(GitLists(folder))) << c.name;
     }
 }
 

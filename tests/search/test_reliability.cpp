@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/read/Descriptors.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "search/test_engine_support.h"
@@ -262,7 +264,9 @@ const FaultCase kDeepFaultCases[] = {
      }},
 };
 
-void RunFaultCase(const FaultCase& c) {
+// With `fewDescriptors` the run may open next to nothing beyond what the process holds (a soft
+// open-file limit just above it), so the walk holds only the folder it is in.
+void RunFaultCase(const FaultCase& c, bool fewDescriptors = false) {
     for (unsigned threads : ThreadCounts(c.parallelToo)) {
         TempTree tree;
         c.build(tree);
@@ -272,12 +276,19 @@ void RunFaultCase(const FaultCase& c) {
                 if (c.hook) {
                     c.hook(tree, sink);
                 }
+                if (fewDescriptors) {
+                    struct rlimit limit;
+                    ::getrlimit(RLIMIT_NOFILE, &limit);
+                    limit.rlim_cur = lineseek::OpenDescriptors().value_or(0) + 9;
+                    ::setrlimit(RLIMIT_NOFILE, &limit);
+                }
                 RunSettings settings;
                 settings.threads = threads;
                 return RunWalk(tree.path(), "hit", sink, settings);
             },
             60, c.asNobody);
-        EXPECT_EQ(got, c.expected(tree)) << c.name << ", threads " << threads;
+        EXPECT_EQ(got, c.expected(tree))
+            << c.name << ", threads " << threads << (fewDescriptors ? ", few descriptors" : "");
     }
 }
 
@@ -290,6 +301,7 @@ TEST(ReliabilityFaults, EachReportedOnceAndEveryOtherResultComplete) {
 TEST(ReliabilityFaults, FoldersLostDeepInTheTreeDoNotEndTheWalk) {
     for (const FaultCase& c : kDeepFaultCases) {
         RunFaultCase(c);
+        RunFaultCase(c, true);
     }
 }
 

@@ -88,6 +88,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // The arguments are laid out before the fork: nothing is allocated in the child, where a
+    // limit set by `inChild` may leave no room for it.
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(outPipe[1], 1);
@@ -98,7 +105,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         if (inChild) {
             inChild();
         }
-        ExecInChild(argv);
+        ::execv(args[0], args.data());
+        ::_exit(127);
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);

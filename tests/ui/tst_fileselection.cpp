@@ -127,6 +127,13 @@ void tst_FileSelection::controls() {
     QVERIFY(child<QPushButton>("cmdCerca")->isEnabled());
     files->clear();
     QVERIFY(!child<QPushButton>("cmdCerca")->isEnabled());
+    // A "Files:" box of blanks is as empty; a mask among blanks is a mask.
+    files->setFocus();
+    QTest::keyClicks(files, QStringLiteral("   "));
+    QVERIFY(!child<QPushButton>("cmdCerca")->isEnabled());
+    QTest::keyClicks(files, QStringLiteral("*"));
+    QVERIFY(child<QPushButton>("cmdCerca")->isEnabled());
+    files->clear();
     // Alt+I and Alt+B tick the boxes.
     child<QLineEdit>("txtTesto")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);

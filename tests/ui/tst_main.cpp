@@ -298,9 +298,9 @@ void tst_Main::searchButtonRule_data() {
     QTest::newRow("a blank is a folder") << " "
                                          << "foo"
                                          << "*" << true;
-    QTest::newRow("a blank is a mask") << "/tmp"
-                                       << "foo"
-                                       << " " << true;
+    QTest::newRow("blanks are no mask") << "/tmp"
+                                        << "foo"
+                                        << "  " << false;
 }
 
 void tst_Main::searchButtonRule() {
@@ -348,7 +348,8 @@ void tst_Main::emptyingABoxDisablesSearch() {
     }
     QVERIFY(!cmdCerca->isEnabled());
     QTest::keyClick(edit, Qt::Key_Space);
-    QVERIFY(cmdCerca->isEnabled());
+    // A blank is a text and a folder's name, but "Files:" of blanks is as empty.
+    QCOMPARE(cmdCerca->isEnabled(), box != QLatin1String("txtFiles"));
 }
 
 void tst_Main::folderArgument_data() {

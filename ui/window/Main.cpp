@@ -364,7 +364,9 @@ void TfrmMain::UpdateSearchButton() {
     if (isSearching()) {
         return;
     }
-    cmdCerca->setEnabled(!txtTesto->text().isEmpty() && !txtFiles->text().isEmpty() &&
+    // A "Files:" box of blanks is taken as empty.
+    cmdCerca->setEnabled(!txtTesto->text().isEmpty() &&
+                         !lineseek::IsBlankMask(txtFiles->text().toStdString()) &&
                          !txtDirectory->text().isEmpty());
 }
 
