@@ -409,9 +409,10 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     layout.setTextOption(textOption);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    line.setLineWidth(static_cast<qreal>(std::numeric_limits<int>::max() / 4));
     layout.endLayout();
-    const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
+    const qreal y =
+        textRect.top() + static_cast<qreal>((textRect.height() - qCeil(line.height())) / 2);
     const QColor textColor =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     // The hits' background first, then the text once over it (drawing the hits as formats of
