@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -89,21 +90,23 @@ std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Opti
     return std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
 }
 
-// The pattern inside a word test: `P` between a separator or the line's start and a separator
-// or (unless the line was cut) the line's end. A \Q left open in `P` is closed first.
-std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool lineEndIsEdge,
-                                          const re2::RE2::Options& options) {
+// The pattern inside a word test: `P` between a separator or the line's start (unless
+// `leftEdge` is false: then P alone, to be run anchored just after a separator) and a separator
+// or (unless the line was cut) the line's end. A \Q left open in `P` is closed first. Null when
+// it does not compile.
+std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool leftEdge,
+                                          bool lineEndIsEdge, const re2::RE2::Options& options) {
     const std::string separator = SeparatorClass();
     const std::string after = lineEndIsEdge ? "(?:" + separator + "|$)" : separator;
     for (const std::string_view close : {"", "\\E"}) {
-        std::string wrapped = "(?:^|" + separator + ")(";
+        std::string wrapped = leftEdge ? "(?:^|" + separator + ")(" : "(";
         wrapped.append(pattern).append(close).append(")").append(after);
         auto re = Compile(wrapped, options);
         if (re->ok()) {
             return re;
         }
     }
-    throw BadPattern("pattern too large for the whole-word test");
+    return nullptr;
 }
 
 // The length of the UTF-8 character that starts with byte `lead` (1 for a byte that starts none).
@@ -537,6 +540,26 @@ ClassRun RequiredClassRun(std::string_view p, bool matchCase) {
     return best;
 }
 
+// The word test's right side alone: `(P)(?:SEP|$)`, and `(P)SEP` for a cut line. A search of the
+// word test that starts one byte into the line cannot find a match at that byte: the line's
+// start, which it reads as the left edge, gives the match at byte 0 first. That match is tried
+// here instead, anchored after the separator; the forms are compiled when a search first needs
+// one (RE2 matches from many threads at once, and so may they be compiled).
+struct Pattern::RightEdge {
+    std::string pattern;
+    re2::RE2::Options options;
+    std::once_flag compiled[2];
+    std::unique_ptr<re2::RE2> form[2]; // [cut]
+};
+
+const re2::RE2* Pattern::rightEdge(bool cut) const {
+    RightEdge& edge = *rightEdge_;
+    std::call_once(edge.compiled[cut], [&] {
+        edge.form[cut] = CompileWordTest(edge.pattern, false, !cut, edge.options);
+    });
+    return edge.form[cut].get();
+}
+
 Pattern::Pattern(std::string_view pattern, bool matchCase) {
     re2::RE2::Options options;
     options.set_encoding(re2::RE2::Options::EncodingUTF8);
@@ -547,8 +570,14 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     if (!plain_->ok()) {
         throw BadPattern(Describe(pattern, *plain_));
     }
-    word_ = CompileWordTest(pattern, true, options);
-    wordCut_ = CompileWordTest(pattern, false, options);
+    word_ = CompileWordTest(pattern, true, true, options);
+    wordCut_ = CompileWordTest(pattern, true, false, options);
+    if (word_ == nullptr || wordCut_ == nullptr) {
+        throw BadPattern("pattern too large for the whole-word test");
+    }
+    rightEdge_ = std::make_unique<RightEdge>();
+    rightEdge_->pattern = pattern;
+    rightEdge_->options = options;
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
     if (literal_.empty()) {
         branchLiterals_ = BranchLiterals(pattern, matchCase, literalFolds_);
@@ -604,21 +633,31 @@ bool Pattern::next(std::string_view line, std::size_t from, bool wholeWords, boo
         end = begin + match.size();
         return true;
     }
-    // The word test reads the separator before a match: start on it when it is there.
-    const re2::RE2& re = cut ? *wordCut_ : *word_;
-    std::size_t start =
-        from > 0 && IsSeparator(static_cast<unsigned char>(line[from - 1])) ? from - 1 : from;
+    // The word test reads the separator before a match: start on it when it is there. Past the
+    // line's first byte the line's start cannot be read as the left edge, so every match found
+    // starts at `from` or later.
     re2::StringPiece match[2];
-    while (re.Match(text, start, line.size(), re2::RE2::UNANCHORED, match, 2)) {
-        const auto at = static_cast<std::size_t>(match[1].data() - line.data());
-        if (at >= from) {
-            begin = at;
-            end = at + match[1].size();
+    std::size_t start = from;
+    if (from == 1 && IsSeparator(static_cast<unsigned char>(line[0]))) {
+        // From the separator at byte 0 the line's start would be the left edge again: a match
+        // at byte 1 is tried alone, the later ones from byte 1 on.
+        const re2::RE2* edge = rightEdge(cut);
+        if (edge != nullptr &&
+            edge->Match(text, 1, line.size(), re2::RE2::ANCHOR_START, match, 2)) {
+            begin = 1;
+            end = 1 + match[1].size();
             return true;
         }
-        start = from; // the line's start matched again before `from`
+    } else if (from > 1 && IsSeparator(static_cast<unsigned char>(line[from - 1]))) {
+        start = from - 1;
     }
-    return false;
+    if (!(cut ? *wordCut_ : *word_)
+             .Match(text, start, line.size(), re2::RE2::UNANCHORED, match, 2)) {
+        return false;
+    }
+    begin = static_cast<std::size_t>(match[1].data() - line.data());
+    end = begin + match[1].size();
+    return true;
 }
 
 } // namespace lineseek

@@ -36,7 +36,8 @@ public:
 // Lines are given without their line end, so a match never spans one. Immutable after
 // construction; one Pattern serves all the threads of a run (RE2 matches from many threads at
 // once; its cache of automaton states is then shared, under a lock). Each compiled form (the
-// pattern, its two word tests, its block form) holds at most about kMaxMemory.
+// pattern, its two word tests, its block form, and the word test's right side, compiled when
+// first needed) holds at most about kMaxMemory.
 class Pattern {
 public:
     static constexpr std::int64_t kMaxMemory = 64 << 20;
@@ -85,10 +86,16 @@ public:
     const ClassRun& classRun() const { return classRun_; }
 
 private:
+    struct RightEdge;
+    // The word test's right side alone, compiled the first time it is needed; null when it
+    // cannot be.
+    const re2::RE2* rightEdge(bool cut) const;
+
     std::unique_ptr<re2::RE2> plain_;
-    std::unique_ptr<re2::RE2> word_;    // (?:^|SEP)(P)(?:SEP|$)
-    std::unique_ptr<re2::RE2> wordCut_; // (?:^|SEP)(P)SEP: the line's end is no word edge
-    std::unique_ptr<re2::RE2> block_;   // (?m)P, when searchesBlocks()
+    std::unique_ptr<re2::RE2> word_;       // (?:^|SEP)(P)(?:SEP|$)
+    std::unique_ptr<re2::RE2> wordCut_;    // (?:^|SEP)(P)SEP: the line's end is no word edge
+    std::unique_ptr<RightEdge> rightEdge_; // (P)(?:SEP|$) and (P)SEP, run anchored
+    std::unique_ptr<re2::RE2> block_;      // (?m)P, when searchesBlocks()
     std::string literal_;
     bool literalFolds_ = false;
     std::vector<std::string> branchLiterals_;

@@ -521,11 +521,24 @@ TEST(Pattern, Occurrences) {
         // \w is ASCII; \pL is any letter.
         {"\\w+", true, false, false, "caf\xc3\xa9 x", {{0, 3}, {6, 7}}},
         {"\\pL+", true, false, false, "caf\xc3\xa9 x", {{0, 5}, {6, 7}}},
+        // A whole word at byte 1 after a separator at byte 0, whether byte 0 was a match (and
+        // the next search starts at byte 1) or not: the line's start is no left edge there.
+        {"\\(", true, true, false, "((", {{0, 2}}},
+        {"\\(", true, true, true, "(( ", {{0, 2}}},
+        {"\\(*", true, true, false, " (", {{1, 2}}},
+        {"\\(*", true, true, true, " ( ", {{1, 2}}},
+        {"\\.x", true, true, false, "..x", {{1, 3}}},
+        {"^\\(", true, true, false, "((", {{0, 1}}},
     };
     for (const Case& c : cases) {
         const Query query(c.pattern, c.matchCase, c.wholeWords, true);
         EXPECT_EQ(query.find(c.line, {c.cut}), c.ranges) << c.pattern << " on " << c.line;
     }
+    // One match at a time from byte 1, as the viewer's find asks.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    ASSERT_TRUE(Query("\\(", true, true, true).nextMatch("((", 1, begin, end));
+    EXPECT_EQ(ByteRange(begin, end), ByteRange(1, 2));
     const Query query("o+", true, false, true);
     EXPECT_EQ(query.find("foo boo zoo", {false, 5, 7}), (std::vector<ByteRange>{{5, 7}}));
     EXPECT_EQ(query.find("foo boo zoo", {false, 2, 10}),
