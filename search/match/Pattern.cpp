@@ -46,19 +46,50 @@ std::size_t CharacterNumber(std::string_view text, std::size_t at) {
 }
 
 std::size_t UnclosedGroup(std::string_view p);
+std::size_t UnopenedGroupEnd(std::string_view p);
+
+std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Options& options);
+
+// Where in the pattern RE2 found what it refused: RE2 tells the offending text, not its place,
+// and the same text may stand earlier where it is fine ("(?P<n>a)(?P>n)", "x*|*"). RE2 reads
+// the pattern from its start and stops at the first fault, so the fault is at the last place
+// the text stands before which the pattern gives no such fault. npos when it cannot be told.
+std::size_t ErrorPlace(std::string_view pattern, const re2::RE2& re,
+                       const re2::RE2::Options& options) {
+    switch (re.error_code()) {
+    case re2::RE2::ErrorMissingParen: // told for the whole pattern
+        return UnclosedGroup(pattern);
+    case re2::RE2::ErrorUnexpectedParen:
+        return UnopenedGroupEnd(pattern);
+    case re2::RE2::ErrorTrailingBackslash:
+        return pattern.empty() ? npos : pattern.size() - 1;
+    default:
+        break;
+    }
+    const std::string& arg = re.error_arg();
+    if (arg.empty()) {
+        return npos;
+    }
+    constexpr int kMostPlacesTried = 64;
+    std::size_t at = pattern.find(arg);
+    int tried = 0;
+    for (std::size_t later = at == npos ? npos : pattern.find(arg, at + 1);
+         later != npos && ++tried <= kMostPlacesTried; later = pattern.find(arg, later + 1)) {
+        const auto before = Compile(pattern.substr(0, later), options);
+        if (!before->ok() && before->error_code() == re.error_code() &&
+            before->error_arg() == arg) {
+            break; // the fault lies before this place
+        }
+        at = later;
+    }
+    return at;
+}
 
 // What is wrong with a pattern RE2 refused, and where.
-std::string Describe(std::string_view pattern, const re2::RE2& re) {
+std::string Describe(std::string_view pattern, const re2::RE2& re,
+                     const re2::RE2::Options& options) {
     const std::string& arg = re.error_arg();
-    std::size_t at = arg.empty() ? npos : pattern.find(arg);
-    // "(?P" is refused for the named back-reference, not for the named group before it.
-    if (arg == "(?P" && pattern.find("(?P=") != npos) {
-        at = pattern.find("(?P=");
-    }
-    // A missing ')' is told at the group left open, not at the pattern's start.
-    if (re.error_code() == re2::RE2::ErrorMissingParen) {
-        at = UnclosedGroup(pattern);
-    }
+    const std::size_t at = ErrorPlace(pattern, re, options);
     const std::string_view rest = at == npos ? std::string_view() : pattern.substr(at);
     std::string reason;
     const bool digit = arg.size() >= 2 && arg[0] == '\\' && arg[1] >= '1' && arg[1] <= '9';
@@ -255,6 +286,28 @@ std::size_t SkipGroup(std::string_view p, std::size_t i) {
         }
     }
     return p.size();
+}
+
+// The first ')' that closes no group, or npos.
+std::size_t UnopenedGroupEnd(std::string_view p) {
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\' || c == '[') {
+            i = SkipAtom(p, i);
+            continue;
+        }
+        if (c == '(') {
+            ++open;
+        } else if (c == ')') {
+            if (open == 0) {
+                return i;
+            }
+            --open;
+        }
+        ++i;
+    }
+    return npos;
 }
 
 // The '(' of the last group left open, or npos.
@@ -568,7 +621,7 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
     options.set_max_mem(kMaxMemory);
     plain_ = Compile(pattern, options);
     if (!plain_->ok()) {
-        throw BadPattern(Describe(pattern, *plain_));
+        throw BadPattern(Describe(pattern, *plain_, options));
     }
     word_ = CompileWordTest(pattern, true, true, options);
     wordCut_ = CompileWordTest(pattern, true, false, options);

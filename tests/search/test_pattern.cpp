@@ -366,6 +366,15 @@ TEST(Pattern, RefusedPatternsSayWhy) {
         {"ab[c", "missing ]"},
         {"x\xe9y", "invalid UTF-8"},
         {"((((((((((a{1000}){1000}){1000})))))))))", "invalid repetition size"},
+        // Where: at the fault, also when the text RE2 names stands earlier where it is fine.
+        {"abc)def", "unexpected ): abc)def, at character 4"},
+        {"\xc3\xa9t\xc3\xa9)", "at character 4"},
+        {"(a)b)", "at character 5"},
+        {"(?P<n>a)(?P>n)", "invalid perl operator: (?P, at character 9"},
+        {"*x*", "no argument for repetition operator: *, at character 1"},
+        {"x*|*", "no argument for repetition operator: *, at character 4"},
+        {"z-a[z-a]", "invalid character class range: z-a, at character 5"},
+        {"a\\db\\", "trailing \\, at character 5"},
     };
     for (const Case& c : cases) {
         try {
