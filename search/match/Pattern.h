@@ -28,10 +28,12 @@ public:
 
 // A regular expression in the Perl-like syntax (\d \w \s, classes, groups, alternation, greedy
 // and lazy repetition, (?i), ^ and $ at the line's edges), run on UTF-8: `.` and a class match
-// one UTF-8 character, never a byte that is not part of one. Back-references and look-around
-// cannot run in linear time and are refused; so is a pattern whose program would need more
-// than kMaxMemory. With matchCase false letters fold as Unicode folds them (ASCII letters as the
-// literal search folds them; also é/É, and k/K/the Kelvin sign).
+// one UTF-8 character, never a byte that is not part of one nor bytes that UTF-8 does not allow
+// (overlong forms, encoded surrogates, code points past U+10FFFF); \B, which reads bytes, holds
+// between the bytes of one character too. Back-references and look-around cannot run in linear
+// time and are refused; so is a pattern whose program would need more than kMaxMemory. With
+// matchCase false letters fold as Unicode folds them (ASCII letters as the literal search folds
+// them; also é/É, and k/K/the Kelvin sign), but \w and \W stay ASCII, as \b is.
 //
 // Lines are given without their line end, so a match never spans one. Immutable after
 // construction; one Pattern serves all the threads of a run (RE2 matches from many threads at

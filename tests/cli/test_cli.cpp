@@ -137,6 +137,7 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"nothing", {}, "a FOLDER and a TEXT are needed"},
         {"folder_only", {"/tmp"}, "a FOLDER and a TEXT are needed"},
         {"empty_text", {"/tmp", ""}, "the TEXT to find is empty"},
+        {"empty_pattern", {"-E", "/tmp", ""}, "the TEXT to find is empty"},
         {"empty_folder", {"", "x"}, "the FOLDER is empty"},
         {"too_many", {"/tmp", "x", "*", "extra"}, "too many arguments"},
         {"unknown_option", {"--nope", "/tmp", "x"}, "unknown option: --nope"},

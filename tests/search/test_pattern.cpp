@@ -114,6 +114,14 @@ std::vector<TreeFile> TableTree() {
          false},
         {"long.txt", "first foo\n" + longLine + "\n" + overBlock + "\n" + hugeNoHit + "\nlast\n",
          false},
+        // Bytes laid out like UTF-8 that are not (overlong, surrogate, past U+10FFFF), and the
+        // two characters outside ASCII that fold with ASCII letters.
+        {"unicode.txt",
+         std::string("A\xe0\x80\xaf"
+                     "B foo()\nA\xed\xa0\x80"
+                     "B\nA\xf4\x90\x80\x80"
+                     "B x\nx\xe2\x84\xaay_1\n\xc5\xbf Z9 \xe2\x84\xaa\n"),
+         false},
         {"utf8.txt",
          "caf\xc3\xa9 CAF\xc3\x89\n\xce\xb1\xce\xb2\xce\xb3 greek\nK kelvin \xe2\x84\xaa\n", false},
         {"sub/deep.txt", "static int deep_probe(void)\nnothing here\nfoo() and bar()\n", true},
@@ -186,6 +194,12 @@ const char* const kTablePatterns[] = {
     "foo|bar",
     "(?i)static|MUTEX_",
     "mutex_lock|a_probe\\(|caf\xc3\xa9",
+    "^A.B",
+    "A[^a-z]B",
+    "\\W\\S",
+    "^x\\w+",
+    "[^\\w ]+",
+    "[^\\W\\d]{2}",
 };
 
 TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
@@ -389,6 +403,104 @@ TEST(Pattern, RefusedPatternsSayWhy) {
     TempTree tree;
     tree.write("f.txt", "a\n");
     EXPECT_THROW(RunPattern(tree.path(), "(a)\\1", true, false, false, 2), BadPattern);
+}
+
+// The rules of characters: `.`, a negated class, \S, \W, \D, \P{..}, \pC and \p{Any} take one
+// UTF-8 character and never bytes that only look like one (an overlong form, an encoded
+// surrogate, a code point past U+10FFFF); with case folded, \w and \W stay ASCII, as \b is,
+// while letters still fold (k finds the Kelvin sign). \B reads bytes: it holds between the
+// bytes of one character.
+TEST(Pattern, OneCharacterNeverBytesThatAreNotUtf8AndAsciiWordsUnderFolding) {
+    const std::string overlong = "\xe0\x80\xaf";    // '/' in three bytes
+    const std::string surrogate = "\xed\xa0\x80";   // U+D800
+    const std::string beyond = "\xf4\x90\x80\x80";  // U+110000
+    const std::string longest = "\xf4\x8f\xbf\xbf"; // U+10FFFF
+    const std::string kelvin = "\xe2\x84\xaa";
+    const std::string longS = "\xc5\xbf";
+    struct Case {
+        std::string pattern;
+        bool matchCase;
+        std::string line;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"^A.B$", true, "A" + overlong + "B", false},
+        {"^A.B$", true, "A" + surrogate + "B", false},
+        {"^A.B$", true, "A" + beyond + "B", false},
+        {"^A.B$", true,
+         "A\xf0\x80\x80\xaf"
+         "B",
+         false},
+        {"^A.B$", true,
+         "A\xc3\xa9"
+         "B",
+         true},
+        {"^A.B$", true, "A" + longest + "B", true},
+        {"(?s)^A.B$", false, "A" + overlong + "B", false},
+        {"^A[^a]B$", true, "A" + overlong + "B", false},
+        {"^A[^a]B$", false, "A" + surrogate + "B", false},
+        {"^A[^]a]B$", true, "A" + beyond + "B", false},
+        {"^A[^a]B$", true, "A" + longest + "B", true},
+        {"^A\\SB$", true, "A" + overlong + "B", false},
+        {"^A\\WB$", true, "A" + surrogate + "B", false},
+        {"^A\\DB$", true, "A" + beyond + "B", false},
+        {"^A\\PLB$", true, "A" + overlong + "B", false},
+        {"^A\\p{^L}B$", true, "A" + overlong + "B", false},
+        {"^A\\pCB$", true, "A" + surrogate + "B", false},
+        {"^A\\p{Any}B$", true, "A" + overlong + "B", false},
+        {"^A[\\s\\S]B$", true, "A" + overlong + "B", false},
+        {"^A[[:^alpha:]]B$", true, "A" + surrogate + "B", false},
+        {"^A[\\x{80}-\\x{10FFFF}]B$", true, "A" + beyond + "B", false},
+        {"^A[\\x{80}-\\x{10FFFF}]B$", true, "A" + longest + "B", true},
+        {"^A[\\w\\W]B$", false, "A" + overlong + "B", false},
+        {"^A[\\w\\W]B$", false,
+         "A\xc3\xa9"
+         "B",
+         true},
+        {"^A[^\\x{D800}]B$", true, "A" + surrogate + "B", false},
+        {"^A.+B$", true, "A\xc3\xa9" + overlong + "B", false},
+        // A byte that is not UTF-8 ends nothing else in the line.
+        {"^A.$", true, "A\xc3\xa9" + overlong, false},
+        {"caf.", true, "caf\xc3\xa9" + overlong, true},
+        // \w and \W under folding: ASCII, in a class or not.
+        {"^x\\wy$", false, "x" + kelvin + "y", false},
+        {"^\\w$", false, longS, false},
+        {"(?i)^\\w$", true, kelvin, false},
+        {"^\\W$", false, kelvin, true},
+        {"^\\W$", false, "k", false},
+        {"^[\\w]$", false, kelvin, false},
+        {"^[\\w.]$", false, longS, false},
+        {"^[[:word:]]$", false, kelvin, false},
+        {"^[\\W]$", false, longS, true},
+        {"^[^\\w]$", false, kelvin, true},
+        {"^[^\\w]$", false, "K", false},
+        {"^[^\\wk]$", false, kelvin, false}, // k folds with the Kelvin sign
+        {"^[^\\w.]$", false, longS, true},
+        {"^[^\\W]$", false, kelvin, false},
+        {"^[^\\W]$", false, "k", true},
+        {"^[^\\W]$", false, "S", true},
+        {"^[^\\Wk]$", false, "K", false},
+        {"^[^\\Wk]$", false, "s", true},
+        {"^[^\\Wk]$", false, longS, false},
+        {"^[^\\Ws]$", false, kelvin, false},
+        {"^[^[:^word:]]$", false, longS, false},
+        {"^x\\w+$", false, "xK_9", true},
+        // Letters still fold as Unicode folds them.
+        {"^k$", false, kelvin, true},
+        {"^[a-z]$", false, longS, true},
+        {"^[^a-z]$", false, kelvin, false},
+        {"^\\w$", true, kelvin, false},
+        // \B between the two bytes of \xc3\xa9, the only place in the line where it holds.
+        {"\\B", true,
+         "a\xc3\xa9"
+         "a",
+         true},
+    };
+    for (const Case& c : cases) {
+        const Query query(c.pattern, c.matchCase, false, true);
+        EXPECT_EQ(query.lineHits(c.line), c.hits)
+            << c.pattern << (c.matchCase ? "" : " (case folded)") << " on " << c.line;
+    }
 }
 
 // The literal a pattern's matches all hold: the filter must never leave out a line that hits.
