@@ -604,8 +604,9 @@ namespace {
 // U+DFFF, which valid UTF-8 never holds, is compiled exactly. And with case folded RE2 folds
 // \w as a class of letters, so that it takes the Kelvin sign and the long s (which fold with k
 // and s), while \b, which reads bytes, does not; \w is ASCII for us, as \b is. So the pattern is
-// written afresh: no class holds a surrogate, and under folding \w and \W stay ASCII. On valid
-// UTF-8 it means what it meant, but for \w and \W under folding.
+// written afresh: no class holds a surrogate, and under folding \w and \W stay ASCII (and a
+// class of just k and K, or s and S, is written as two alternatives: FoldingPairAsAlternatives).
+// On valid UTF-8 it means what it meant, but for \w and \W under folding.
 
 constexpr std::string_view kSurrogates = "\\x{D800}-\\x{DFFF}";
 constexpr char32_t kFirstSurrogate = 0xD800;
@@ -804,6 +805,29 @@ std::string ClassInside(const std::vector<ClassItem>& items) {
     return inside;
 }
 
+// For characters that are exactly k and K, or s and S: the two as alternatives ("k|K"); empty
+// otherwise. RE2 reads a class of one ASCII letter in both cases as that letter folded, and once
+// merged with other alternatives folds it as Unicode does, so that [kK]|x would take the Kelvin
+// sign (and [sS]|x the long s) with case kept; two alternatives are merged as they are.
+std::string FoldingPairAsAlternatives(const std::vector<ClassItem>& items) {
+    std::vector<char32_t> runes;
+    for (const ClassItem& item : items) {
+        if (item.kind != ClassItem::Characters || item.last - item.first > 1) {
+            return {};
+        }
+        for (char32_t c = item.first; c <= item.last; ++c) {
+            runes.push_back(c);
+        }
+    }
+    std::sort(runes.begin(), runes.end());
+    runes.erase(std::unique(runes.begin(), runes.end()), runes.end());
+    if (runes.size() != 2 ||
+        !(runes == std::vector<char32_t>{'K', 'k'} || runes == std::vector<char32_t>{'S', 's'})) {
+        return {};
+    }
+    return std::string{static_cast<char>(runes[1]), '|', static_cast<char>(runes[0])};
+}
+
 // Whether a class of `inside`, compiled with `options` but case folded, takes the character
 // `c` (given as UTF-8).
 bool FoldedClassTakes(const std::string& inside, std::string_view c,
@@ -884,6 +908,9 @@ std::string StrictClass(std::string_view p, std::size_t i, std::size_t end, bool
         }
         return back.empty() ? left : "(?:" + left + back + ")";
     }
+    if (const std::string pair = FoldingPairAsAlternatives(items); !pair.empty()) {
+        return "(?:" + pair + ")";
+    }
     const bool wide = std::any_of(items.begin(), items.end(), [&](const ClassItem& item) {
         return item.kind == ClassItem::Negated || item.kind == ClassItem::Everything ||
                item.kind == ClassItem::NotWord || (item.kind == ClassItem::Word && folds) ||
@@ -921,7 +948,9 @@ std::string StrictClass(std::string_view p, std::size_t i, std::size_t end, bool
         }
     }
     const std::string inside = ClassInside(narrow);
-    if (!inside.empty()) {
+    if (const std::string pair = FoldingPairAsAlternatives(narrow); !pair.empty()) {
+        parts.insert(parts.begin(), pair);
+    } else if (!inside.empty()) {
         parts.insert(parts.begin(), "[" + inside + "]");
     }
     if (parts.empty()) {

@@ -485,8 +485,13 @@ TEST(Pattern, OneCharacterNeverBytesThatAreNotUtf8AndAsciiWordsUnderFolding) {
         {"^[^\\Ws]$", false, kelvin, false},
         {"^[^[:^word:]]$", false, longS, false},
         {"^x\\w+$", false, "xK_9", true},
-        // Letters still fold as Unicode folds them.
+        // Letters still fold as Unicode folds them, and only when case is folded: a class of
+        // k and K beside other alternatives too.
         {"^k$", false, kelvin, true},
+        {"^(?:[kK]|x)$", false, kelvin, true},
+        {"^(?:[kK]|x)$", true, kelvin, false},
+        {"^(?:[Ss]|x)$", true, longS, false},
+        {"^[kK\\P{L}]$", true, kelvin, false},
         {"^[a-z]$", false, longS, true},
         {"^[^a-z]$", false, kelvin, false},
         {"^\\w$", true, kelvin, false},
