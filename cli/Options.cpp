@@ -37,7 +37,7 @@ void PrintUsage(std::FILE* to) {
                "                            .git/info/exclude and git's global excludes file\n"
                "                            name, and .git\n"
                "      --skip-binary         do not search binary files (a NUL byte in the\n"
-               "                            first block); they still count as scanned\n"
+               "                            first 256 KiB); they still count as scanned\n"
                "  -j, --threads N           scan with N threads (default: one per core);\n"
                "                            the output is the same for any N\n"
                "  -l, --files-with-matches  print only the file entries\n"

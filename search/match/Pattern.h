@@ -28,15 +28,18 @@ public:
 
 // A regular expression in the Perl-like syntax (\d \w \s, classes, groups, alternation, greedy
 // and lazy repetition, (?i), ^ and $ at the line's edges), run on UTF-8: `.` and a class match
-// one UTF-8 character, never a byte that is not part of one. Back-references and look-around
-// cannot run in linear time and are refused; so is a pattern whose program would need more
-// than kMaxMemory. With matchCase false letters fold as Unicode folds them (ASCII letters as the
-// literal search folds them; also é/É, and k/K/the Kelvin sign).
+// one UTF-8 character, never a byte that is not part of one nor bytes that UTF-8 does not allow
+// (overlong forms, encoded surrogates, code points past U+10FFFF); \B, which reads bytes, holds
+// between the bytes of one character too. Back-references and look-around cannot run in linear
+// time and are refused; so is a pattern whose program would need more than kMaxMemory. With
+// matchCase false letters fold as Unicode folds them (ASCII letters as the literal search folds
+// them; also é/É, and k/K/the Kelvin sign), but \w and \W stay ASCII, as \b is.
 //
 // Lines are given without their line end, so a match never spans one. Immutable after
 // construction; one Pattern serves all the threads of a run (RE2 matches from many threads at
 // once; its cache of automaton states is then shared, under a lock). Each compiled form (the
-// pattern, its two word tests, its block form) holds at most about kMaxMemory.
+// pattern, its two word tests, its block form, and the word test's right side, compiled when
+// first needed) holds at most about kMaxMemory.
 class Pattern {
 public:
     static constexpr std::int64_t kMaxMemory = 64 << 20;
@@ -85,10 +88,16 @@ public:
     const ClassRun& classRun() const { return classRun_; }
 
 private:
+    struct RightEdge;
+    // The word test's right side alone, compiled the first time it is needed; null when it
+    // cannot be.
+    const re2::RE2* rightEdge(bool cut) const;
+
     std::unique_ptr<re2::RE2> plain_;
-    std::unique_ptr<re2::RE2> word_;    // (?:^|SEP)(P)(?:SEP|$)
-    std::unique_ptr<re2::RE2> wordCut_; // (?:^|SEP)(P)SEP: the line's end is no word edge
-    std::unique_ptr<re2::RE2> block_;   // (?m)P, when searchesBlocks()
+    std::unique_ptr<re2::RE2> word_;       // (?:^|SEP)(P)(?:SEP|$)
+    std::unique_ptr<re2::RE2> wordCut_;    // (?:^|SEP)(P)SEP: the line's end is no word edge
+    std::unique_ptr<RightEdge> rightEdge_; // (P)(?:SEP|$) and (P)SEP, run anchored
+    std::unique_ptr<re2::RE2> block_;      // (?m)P, when searchesBlocks()
     std::string literal_;
     bool literalFolds_ = false;
     std::vector<std::string> branchLiterals_;

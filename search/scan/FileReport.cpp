@@ -63,9 +63,11 @@ namespace {
 
 // The scan with the lines around each hit: the second reading of the file is a positioned
 // one of the same descriptor where the file system allows it, otherwise (procfs and the like)
-// the file opened again and read from its start.
+// the file opened again and read from its start. `changed` tells that the second reading did
+// not find a hit where the first did (ContextLines::changed).
 FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int folderFd,
-                                    const char* name, LineSink& lines, const ScanOptions& options) {
+                                    const char* name, LineSink& lines, const ScanOptions& options,
+                                    bool& changed) {
     std::optional<SecondReading> positioned;
     std::optional<FdSource> reopened;
     UniqueFd fd; // declared before what reads it, so closed after
@@ -89,6 +91,7 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
     if (status == FileScanner::Status::Completed) {
         context.finish();
     }
+    changed = context.changed();
     return status;
 }
 
@@ -121,14 +124,19 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
         return ListedFileOutcome::Failed;
     }
     FileScanner::Status status;
+    bool changed = false;
     if (options.context.any()) {
-        status = ScanWithContext(scanner, source, folderFd, name, lines, options);
+        status = ScanWithContext(scanner, source, folderFd, name, lines, options, changed);
     } else {
         TextSource text(source);
         status = scanner.scan(text, lines, options.stop);
     }
     switch (status) {
     case FileScanner::Status::Completed:
+        if (changed) {
+            failure = "changed while read";
+            return ListedFileOutcome::Failed;
+        }
         return ListedFileOutcome::Scanned;
     case FileScanner::Status::Stopped:
         return ListedFileOutcome::Stopped;

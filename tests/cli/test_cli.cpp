@@ -137,6 +137,7 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"nothing", {}, "a FOLDER and a TEXT are needed"},
         {"folder_only", {"/tmp"}, "a FOLDER and a TEXT are needed"},
         {"empty_text", {"/tmp", ""}, "the TEXT to find is empty"},
+        {"empty_pattern", {"-E", "/tmp", ""}, "the TEXT to find is empty"},
         {"empty_folder", {"", "x"}, "the FOLDER is empty"},
         {"empty_mask", {"/tmp", "x", ""}, "the MASK is empty"},
         {"blank_mask", {"/tmp", "x", " \t "}, "the MASK is empty"},

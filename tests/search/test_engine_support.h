@@ -21,8 +21,8 @@
 #include "support/TempTree.h"
 
 // Records everything a run tells its sink as one text, so that a whole run can be compared
-// with what it must give: "F path", "M number|line|cut", "U path: reason", and, when asked,
-// the progress calls "S path" and "C scanned found".
+// with what it must give: "F path", "M number|line|cut", "X number|line|cut" (a line around a
+// hit), "U path: reason", and, when asked, the progress calls "S path" and "C scanned found".
 class TranscriptSink : public lineseek::SearchSink {
 public:
     explicit TranscriptSink(bool withProgress = false) : withProgress_(withProgress) {}
@@ -33,6 +33,11 @@ public:
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
         char number[40];
         std::snprintf(number, sizeof number, "M %" PRId64 "|", lineNumber);
+        text.append(number).append(line).append(cut ? "|cut\n" : "\n");
+    }
+    void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        char number[40];
+        std::snprintf(number, sizeof number, "X %" PRId64 "|", lineNumber);
         text.append(number).append(line).append(cut ? "|cut\n" : "\n");
     }
     void fileScanning(std::string_view path) override {
