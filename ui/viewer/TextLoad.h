@@ -56,13 +56,6 @@ using LineStarts = std::vector<std::int64_t, LargeAllocator<std::int64_t>>;
 // time, each relative to the one before, and the file relative to the last.
 int OpenPath(const std::string& path, int flags);
 
-// Starts `work` on a thread of its own. Throws std::system_error when the system refuses a
-// thread, as std::thread does.
-using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
-// Puts in the starter the reader uses for its threads (an empty one is std::thread); for tests
-// that refuse threads.
-void SetLoadThreadStarter(ThreadStarter starter);
-
 // How reading a whole file went.
 enum class LoadResult {
     Done,
