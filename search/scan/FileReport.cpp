@@ -5,10 +5,10 @@
 #include <optional>
 #include <unistd.h>
 
-#include "search/read/Descriptors.h"
 #include "search/read/TextSource.h"
 #include "search/read/UniqueFd.h"
 #include "search/scan/ContextLines.h"
+#include "search/scan/Descriptors.h"
 
 namespace lineseek {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "search/match/Query.h"
-#include "search/read/Descriptors.h"
+#include "search/scan/Descriptors.h"
 #include "search/scan/FileReport.h"
 #include "search/scan/FileScanner.h"
 #include "search/scan/ParallelScan.h"

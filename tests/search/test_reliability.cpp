@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/read/Descriptors.h"
+#include "search/scan/Descriptors.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "search/test_engine_support.h"

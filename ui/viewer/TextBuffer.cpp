@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/match/Matcher.h"
 #include "search/match/WordRule.h"
 #include "search/read/FdSource.h"
 #include "search/read/UniqueFd.h"
@@ -256,26 +257,11 @@ std::int64_t TextBuffer::lineEnd(std::int64_t line) const {
         return -1;
     }
     const std::int64_t start = starts_[static_cast<std::size_t>(line)];
-    const char* d = bytes_.get();
-    std::int64_t end = 0;
-    if (line + 1 < lineCount()) {
-        // The next line starts right after this one's line end, which is CR, LF or CR LF.
-        end = starts_[static_cast<std::size_t>(line) + 1] - 1;
-        if (d[end] == '\n' && end > start && d[end - 1] == '\r') {
-            --end;
-        }
-        return end;
-    }
-    end = size_;
-    if (end > start && d[end - 1] == '\n') {
-        --end;
-        if (end > start && d[end - 1] == '\r') {
-            --end;
-        }
-    } else if (end > start && d[end - 1] == '\r') {
-        --end;
-    }
-    return end;
+    // The line runs to the next line's start (or the text's end), less its line break.
+    const std::int64_t next =
+        line + 1 < lineCount() ? starts_[static_cast<std::size_t>(line) + 1] : size_;
+    return static_cast<std::int64_t>(lineseek::TrimLineBreak(
+        bytes_.get(), static_cast<std::size_t>(start), static_cast<std::size_t>(next)));
 }
 
 std::int64_t TextBuffer::lineOfOffset(std::int64_t offset) const {
