@@ -4,7 +4,9 @@
 #include "cli/Completion.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Options.h"
@@ -12,6 +14,16 @@
 namespace lineseek::cli {
 
 namespace {
+
+// The pieces one after another. Texts are built by appending: GCC 12 takes `"literal" +
+// std::string` for an overlapping copy and warns (-Wrestrict) in optimised builds.
+std::string Cat(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (const std::string_view piece : pieces) {
+        text.append(piece);
+    }
+    return text;
+}
 
 std::vector<OptionSpec> ShownOptions() {
     std::vector<OptionSpec> shown;
@@ -41,7 +53,8 @@ std::string SingleQuoted(const std::string& text) {
     for (const char c : text) {
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
-    return quoted + "'";
+    quoted += '\'';
+    return quoted;
 }
 
 // A regular expression that matches an option word after which the next word is the value:
@@ -59,11 +72,12 @@ std::string ValueFollowsPattern() {
             letters += spec.letter;
         }
     }
-    std::string pattern = "^(--(" + longs + ")";
+    std::string pattern = Cat({"^(--(", longs, ")"});
     if (!letters.empty()) {
-        pattern += "|-[^-" + letters + "][^" + letters + "]*[" + letters + "]|-[" + letters + "]";
+        pattern += Cat({"|-[^-", letters, "][^", letters, "]*[", letters, "]|-[", letters, "]"});
     }
-    return pattern + ")$";
+    pattern += ")$";
+    return pattern;
 }
 
 std::string BashScript() {
@@ -78,7 +92,7 @@ std::string BashScript() {
         if (spec.value == OptionValue::None) {
             continue;
         }
-        std::string names = std::string("--") + spec.name;
+        std::string names = Cat({"--", spec.name});
         if (spec.letter != '\0') {
             names.append("|-").push_back(spec.letter);
         }
@@ -88,66 +102,67 @@ std::string BashScript() {
         const std::string offer =
             spec.kind == ValueKind::Path
                 ? std::string("_filedir")
-                : "COMPREPLY=($(compgen -W " + SingleQuoted(spec.choices) + " -- \"$cur\"))";
-        splitCases += "            --" + std::string(spec.name) + ") " + offer + " ;;\n";
+                : Cat({"COMPREPLY=($(compgen -W ", SingleQuoted(spec.choices), " -- \"$cur\"))"});
+        splitCases += Cat({"            --", spec.name, ") ", offer, " ;;\n"});
         if (spec.value == OptionValue::Required) {
-            valueCases += "            " + names + ") " + offer + " ;;\n";
+            valueCases += Cat({"            ", names, ") ", offer, " ;;\n"});
         }
     }
-    return "# bash completion for lineseek-cli (made by lineseek-cli --print-completion bash)\n"
-           "\n"
-           "_lineseek_cli()\n"
-           "{\n"
-           "    local cur prev words cword split\n"
-           "    _init_completion -s || return\n"
-           "\n"
-           "    # A value given as --option=VALUE.\n"
-           "    if [[ $split == true ]]; then\n"
-           "        case $prev in\n" +
-           splitCases +
-           "        esac\n"
-           "        return\n"
-           "    fi\n"
-           "\n"
-           "    # The operands before the cursor, and whether options may still come; an\n"
-           "    # option's value in the next word is neither.\n"
-           "    local i operands=0 options=true\n"
-           "    for ((i = 1; i < cword; i++)); do\n"
-           "        if [[ $options == true && ${words[i]} == -- ]]; then\n"
-           "            options=false\n"
-           "        elif [[ $options == true && ${words[i]} == -?* ]]; then\n"
-           "            if [[ ${words[i]} =~ " +
-           ValueFollowsPattern() +
-           " ]]; then\n"
-           "                i=$((i + 1))\n"
-           "            fi\n"
-           "        else\n"
-           "            operands=$((operands + 1))\n"
-           "        fi\n"
-           "    done\n"
-           "\n"
-           "    # The value of the option before the cursor.\n"
-           "    if [[ $options == true && $prev =~ " +
-           ValueFollowsPattern() +
-           " ]]; then\n"
-           "        case $prev in\n" +
-           valueCases +
-           "        esac\n"
-           "        return\n"
-           "    fi\n"
-           "\n"
-           "    if [[ $options == true && $cur == -* ]]; then\n"
-           "        COMPREPLY=($(compgen -W " +
-           SingleQuoted(words) +
-           " -- \"$cur\"))\n"
-           "        return\n"
-           "    fi\n"
-           "    # FOLDER first; TEXT and MASK are the user's own.\n"
-           "    if ((operands == 0)); then\n"
-           "        _filedir -d\n"
-           "    fi\n"
-           "} &&\n"
-           "    complete -F _lineseek_cli lineseek-cli\n";
+    return Cat(
+        {"# bash completion for lineseek-cli (made by lineseek-cli --print-completion bash)\n"
+         "\n"
+         "_lineseek_cli()\n"
+         "{\n"
+         "    local cur prev words cword split\n"
+         "    _init_completion -s || return\n"
+         "\n"
+         "    # A value given as --option=VALUE.\n"
+         "    if [[ $split == true ]]; then\n"
+         "        case $prev in\n",
+         splitCases,
+         "        esac\n"
+         "        return\n"
+         "    fi\n"
+         "\n"
+         "    # The operands before the cursor, and whether options may still come; an\n"
+         "    # option's value in the next word is neither.\n"
+         "    local i operands=0 options=true\n"
+         "    for ((i = 1; i < cword; i++)); do\n"
+         "        if [[ $options == true && ${words[i]} == -- ]]; then\n"
+         "            options=false\n"
+         "        elif [[ $options == true && ${words[i]} == -?* ]]; then\n"
+         "            if [[ ${words[i]} =~ ",
+         ValueFollowsPattern(),
+         " ]]; then\n"
+         "                i=$((i + 1))\n"
+         "            fi\n"
+         "        else\n"
+         "            operands=$((operands + 1))\n"
+         "        fi\n"
+         "    done\n"
+         "\n"
+         "    # The value of the option before the cursor.\n"
+         "    if [[ $options == true && $prev =~ ",
+         ValueFollowsPattern(),
+         " ]]; then\n"
+         "        case $prev in\n",
+         valueCases,
+         "        esac\n"
+         "        return\n"
+         "    fi\n"
+         "\n"
+         "    if [[ $options == true && $cur == -* ]]; then\n"
+         "        COMPREPLY=($(compgen -W ",
+         SingleQuoted(words),
+         " -- \"$cur\"))\n"
+         "        return\n"
+         "    fi\n"
+         "    # FOLDER first; TEXT and MASK are the user's own.\n"
+         "    if ((operands == 0)); then\n"
+         "        _filedir -d\n"
+         "    fi\n"
+         "} &&\n"
+         "    complete -F _lineseek_cli lineseek-cli\n"});
 }
 
 // An option's description for zsh's _arguments, inside [...].
@@ -165,43 +180,43 @@ std::string ZshDescription(const char* description) {
 std::string ZshScript() {
     std::string specs;
     for (const OptionSpec& spec : ShownOptions()) {
-        const std::string description = "[" + ZshDescription(spec.description) + "]";
+        const std::string description = Cat({"[", ZshDescription(spec.description), "]"});
         std::string value;
         if (spec.value != OptionValue::None) {
             const std::string action = spec.kind == ValueKind::Path ? std::string("_files")
                                        : spec.kind == ValueKind::Choice
-                                           ? std::string("(") + spec.choices + ")"
+                                           ? Cat({"(", spec.choices, ")"})
                                            : std::string(" ");
-            value = (spec.value == OptionValue::Optional ? "::" : ":") +
-                    std::string(spec.valueName) + ":" + action;
+            value = Cat(
+                {spec.value == OptionValue::Optional ? "::" : ":", spec.valueName, ":", action});
         }
-        const std::string longSuffix = spec.value == OptionValue::Required   ? "="
-                                       : spec.value == OptionValue::Optional ? "=-"
-                                                                             : "";
+        const std::string_view longSuffix = spec.value == OptionValue::Required   ? "="
+                                            : spec.value == OptionValue::Optional ? "=-"
+                                                                                  : "";
         std::string line;
         const bool repeatable = spec.kind == ValueKind::Path;
         // --help and --version end the command line.
         const bool alone =
             std::string_view(spec.name) == "help" || std::string_view(spec.name) == "version";
         if (spec.letter != '\0') {
-            const std::string exclusion = std::string("(-") + spec.letter + " --" + spec.name + ")";
-            line = SingleQuoted(exclusion) + "{-" + spec.letter +
-                   (spec.value == OptionValue::Required ? "+" : "") + ",--" + spec.name +
-                   longSuffix + "}" + SingleQuoted(description + value);
+            const std::string letter(1, spec.letter);
+            line = Cat({SingleQuoted(Cat({"(-", letter, " --", spec.name, ")"})), "{-", letter,
+                        spec.value == OptionValue::Required ? "+" : "", ",--", spec.name,
+                        longSuffix, "}", SingleQuoted(Cat({description, value}))});
         } else {
-            const std::string prefix = alone ? "(- *)" : repeatable ? "*" : "";
-            line = SingleQuoted(prefix + "--" + spec.name + longSuffix + description + value);
+            const std::string_view prefix = alone ? "(- *)" : repeatable ? "*" : "";
+            line = SingleQuoted(Cat({prefix, "--", spec.name, longSuffix, description, value}));
         }
         specs.append("    ").append(line).append(" \\\n");
     }
-    return "#compdef lineseek-cli\n"
-           "# zsh completion for lineseek-cli (made by lineseek-cli --print-completion zsh)\n"
-           "\n"
-           "_arguments -s -S \\\n" +
-           specs +
-           "    '1:FOLDER:_directories' \\\n"
-           "    '2:TEXT: ' \\\n"
-           "    '3::MASK: '\n";
+    return Cat({"#compdef lineseek-cli\n"
+                "# zsh completion for lineseek-cli (made by lineseek-cli --print-completion zsh)\n"
+                "\n"
+                "_arguments -s -S \\\n",
+                specs,
+                "    '1:FOLDER:_directories' \\\n"
+                "    '2:TEXT: ' \\\n"
+                "    '3::MASK: '\n"});
 }
 
 std::string FishScript() {
@@ -221,37 +236,38 @@ std::string FishScript() {
         line.append(" -d ").append(SingleQuoted(Summary(spec.description)));
         lines.append(line).append("\n");
     }
-    return "# fish completion for lineseek-cli (made by lineseek-cli --print-completion fish)\n"
-           "\n"
-           "# Whether the word at the cursor is FOLDER: no operand before it, and not an option.\n"
-           "# An option's value in the next word is no operand.\n"
-           "function __lineseek_cli_wants_folder\n"
-           "    set -l words (commandline -opc)\n"
-           "    set -e words[1]\n"
-           "    set -l options yes\n"
-           "    while set -q words[1]\n"
-           "        set -l word $words[1]\n"
-           "        set -e words[1]\n"
-           "        if test $options = yes; and test \"$word\" = --\n"
-           "            set options no\n"
-           "        else if test $options = yes; and string match -qr -- '^-.' $word\n"
-           "            if string match -qr -- " +
-           SingleQuoted(ValueFollowsPattern()) +
-           " $word\n"
-           "                set -e words[1]\n"
-           "            end\n"
-           "        else\n"
-           "            return 1\n"
-           "        end\n"
-           "    end\n"
-           "    test $options = no; or not string match -q -- '-*' (commandline -ct)\n"
-           "end\n"
-           "\n"
-           "# FOLDER first; TEXT and MASK are the user's own.\n"
-           "complete -c lineseek-cli -f\n"
-           "complete -c lineseek-cli -n __lineseek_cli_wants_folder -x"
-           " -a '(__fish_complete_directories (commandline -ct))'\n" +
-           lines;
+    return Cat(
+        {"# fish completion for lineseek-cli (made by lineseek-cli --print-completion fish)\n"
+         "\n"
+         "# Whether the word at the cursor is FOLDER: no operand before it, and not an option.\n"
+         "# An option's value in the next word is no operand.\n"
+         "function __lineseek_cli_wants_folder\n"
+         "    set -l words (commandline -opc)\n"
+         "    set -e words[1]\n"
+         "    set -l options yes\n"
+         "    while set -q words[1]\n"
+         "        set -l word $words[1]\n"
+         "        set -e words[1]\n"
+         "        if test $options = yes; and test \"$word\" = --\n"
+         "            set options no\n"
+         "        else if test $options = yes; and string match -qr -- '^-.' $word\n"
+         "            if string match -qr -- ",
+         SingleQuoted(ValueFollowsPattern()),
+         " $word\n"
+         "                set -e words[1]\n"
+         "            end\n"
+         "        else\n"
+         "            return 1\n"
+         "        end\n"
+         "    end\n"
+         "    test $options = no; or not string match -q -- '-*' (commandline -ct)\n"
+         "end\n"
+         "\n"
+         "# FOLDER first; TEXT and MASK are the user's own.\n"
+         "complete -c lineseek-cli -f\n"
+         "complete -c lineseek-cli -n __lineseek_cli_wants_folder -x"
+         " -a '(__fish_complete_directories (commandline -ct))'\n",
+         lines});
 }
 
 } // namespace
