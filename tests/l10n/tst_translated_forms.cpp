@@ -189,8 +189,8 @@ private slots:
     void pluralForms();
 
 private:
-    // Makes the forms, shows each at its default size with a file in the viewer and the find
-    // box open, and returns their texts and the widths of the main window's boxes.
+    // Makes the forms as start-up does and shows each at its default size, with a file in the
+    // viewer and the find box open.
     void showForms();
     QList<QWidget*> windows() const;
 
@@ -199,7 +199,6 @@ private:
     TempTree tree_;
     QMap<QString, QString> english_;
     QMap<QString, int> englishBoxWidths_;
-    QStringList englishMenus_;
 };
 
 void TestTranslatedForms::initTestCase() {
