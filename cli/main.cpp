@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/Completion.h"
 #include "cli/Options.h"
 #include "cli/Printer.h"
 #include "search/match/Query.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     if (line.action != lineseek::cli::Action::Search) {
         if (line.action == lineseek::cli::Action::Help) {
             lineseek::cli::PrintUsage(stdout);
+        } else if (line.action == lineseek::cli::Action::PrintCompletion) {
+            std::fputs(lineseek::cli::CompletionScript(line.completionShell).c_str(), stdout);
         } else {
             std::printf("%s %s\n%s\n%s: free to use, change and share; no warranty.\n", kProgram,
                         LINESEEK_VERSION, LINESEEK_COPYRIGHT, LINESEEK_LICENSE);

@@ -569,9 +569,9 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
             showError(tr("The search ended early: %1").arg(failure),
                       details.join(QLatin1Char('\n')));
         } else if (!unreadable.empty()) {
-            const QString text = unreadable.size() == 1
-                                     ? tr("1 file could not be read")
-                                     : tr("%1 files could not be read").arg(unreadable.size());
+            const QString text = unreadable.size() == 1 ? tr("1 file could not be read")
+                                                        : tr("%n files could not be read", nullptr,
+                                                             static_cast<int>(unreadable.size()));
             showError(text, details.join(QLatin1Char('\n')));
         }
         emit searchFinished();

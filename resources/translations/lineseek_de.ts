@@ -1,0 +1,419 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>DesktopLauncher</name>
+    <message>
+        <source>no program is named</source>
+        <translation>es ist kein Programm angegeben</translation>
+    </message>
+    <message>
+        <source>%1: command not found</source>
+        <translation>%1: Befehl nicht gefunden</translation>
+    </message>
+    <message>
+        <source>a &apos; is not closed</source>
+        <translation>ein &apos; ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>a &quot; is not closed</source>
+        <translation>ein &quot; ist nicht geschlossen</translation>
+    </message>
+    <message>
+        <source>it names no program</source>
+        <translation>er nennt kein Programm</translation>
+    </message>
+</context>
+<context>
+    <name>TextBuffer</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>es ist ein FIFO (Named Pipe), keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>es ist ein Socket, keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>es ist ein Gerät, keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: %2.</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to view: %2 MB, more than the %3 MB (three quarters of the available memory) that the viewer may use.</source>
+        <translation>Die Datei %1 ist zu groß für die Anzeige: %2 MB, mehr als die %3 MB (drei Viertel des verfügbaren Speichers), die der Betrachter nutzen darf.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to view the file %1.</source>
+        <translation>Nicht genug Speicher, um die Datei %1 anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1: %2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 has too many lines to view in the memory available.</source>
+        <translation>Die Datei %1 hat zu viele Zeilen, um sie im verfügbaren Speicher anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed while it was being loaded: it is shorter than when it was opened.</source>
+        <translation>Die Datei %1 wurde während des Ladens geändert: Sie ist kürzer als beim Öffnen.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: it ends before line %2.</source>
+        <translation>Die Datei %1 wurde seit der Suche geändert: Sie endet vor Zeile %2.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::BoxHistory</name>
+    <message>
+        <source>Clear &amp;history</source>
+        <translation>Verlauf &amp;leeren</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::FindDialog</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Ganzes Wort</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::LineseekApplication</name>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>The last action could not be completed: %1.</source>
+        <translation>Die letzte Aktion konnte nicht abgeschlossen werden: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::PreviewPane</name>
+    <message>
+        <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
+        <translation>Zeile %1 von %2 liegt zu weit hinten in der Datei für die Vorschau; „Anzeigen“ zeigt sie.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
+        <translation>Die Datei %1 wurde seit der Suche geändert: Zeile %2 ist nicht mehr die gefundene Zeile.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultActions</name>
+    <message>
+        <source>&amp;View File</source>
+        <translation>Datei an&amp;zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;path</source>
+        <translation>&amp;Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Copy &amp;all results</source>
+        <translation>&amp;Alle Ergebnisse kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Open with default application</source>
+        <translation>Mit Standardanwendung &amp;öffnen</translation>
+    </message>
+    <message>
+        <source>Open containing &amp;folder</source>
+        <translation>Enthaltenden &amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open in &amp;editor at line</source>
+        <translation>Im &amp;Editor an dieser Zeile öffnen</translation>
+    </message>
+    <message numerus="yes">
+        <source>The results are too large to copy: %n entries hold more than %1 of text, the most the clipboard is given</source>
+        <translation>
+            <numerusform>Die Ergebnisse sind zu groß zum Kopieren: %n Eintrag enthält mehr als %1 Text, das Höchstmaß für die Zwischenablage</numerusform>
+            <numerusform>Die Ergebnisse sind zu groß zum Kopieren: %n Einträge enthalten mehr als %1 Text, das Höchstmaß für die Zwischenablage</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No application could be started to open %1</source>
+        <translation>Es konnte keine Anwendung gestartet werden, um %1 zu öffnen</translation>
+    </message>
+    <message>
+        <source>The editor command in %1 cannot be used: %2</source>
+        <translation>Der Editor-Befehl in %1 ist nicht verwendbar: %2</translation>
+    </message>
+    <message>
+        <source>The editor could not be started (%1): %2</source>
+        <translation>Der Editor konnte nicht gestartet werden (%1): %2</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmAbout</name>
+    <message>
+        <source>About Lineseek</source>
+        <translation>Über Lineseek</translation>
+    </message>
+    <message>
+        <source>Lineseek32 Version %1</source>
+        <translation>Lineseek32 Version %1</translation>
+    </message>
+    <message>
+        <source>Written by the Lineseek developers</source>
+        <translation>Geschrieben von den Lineseek-Entwicklern</translation>
+    </message>
+    <message>
+        <source>(see the project&apos;s README)</source>
+        <translation>(siehe README des Projekts)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Phisical memory:</source>
+        <translation>Physischer Speicher:</translation>
+    </message>
+    <message>
+        <source>Memory in use:</source>
+        <translation>Speicher belegt:</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmCercaCartella</name>
+    <message>
+        <source>Choose folder</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>File system</source>
+        <translation>Dateisystem</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Persönlicher Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmMain</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Scanning file: </source>
+        <translation>Wird durchsucht: </translation>
+    </message>
+    <message>
+        <source>Files scanned: %1</source>
+        <translation>Dateien durchsucht: %1</translation>
+    </message>
+    <message>
+        <source>Files found: %1</source>
+        <translation>Dateien gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Search in:</source>
+        <translation>Suchen in:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Wählen...</translation>
+    </message>
+    <message>
+        <source>Text to find:</source>
+        <translation>Suchtext:</translation>
+    </message>
+    <message>
+        <source>Files:</source>
+        <translation>Dateien:</translation>
+    </message>
+    <message>
+        <source>Exclude:</source>
+        <translation>Ausnahmen:</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Subfolders</source>
+        <translation>&amp;Unterordner</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>&amp;Groß-/Kleinschreibung</translation>
+    </message>
+    <message>
+        <source>&amp;Keep found lines</source>
+        <translation>&amp;Treffer behalten</translation>
+    </message>
+    <message>
+        <source>&amp;Whole words</source>
+        <translation>Ganze &amp;Wörter</translation>
+    </message>
+    <message>
+        <source>&amp;Regular expression</source>
+        <translation>&amp;Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <source>Skip &amp;ignored files</source>
+        <translation>&amp;Ignoriertes auslassen</translation>
+    </message>
+    <message>
+        <source>Skip &amp;binary files</source>
+        <translation>&amp;Binäres auslassen</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>View File</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Scanning file:</source>
+        <translation>Wird durchsucht:</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0</source>
+        <translation>Dateien durchsucht: 0</translation>
+    </message>
+    <message>
+        <source>Files found: 0</source>
+        <translation>Dateien gefunden: 0</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0000000</source>
+        <translation>Dateien durchsucht: 0000000</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1</source>
+        <translation>Ungültiger regulärer Ausdruck: %1</translation>
+    </message>
+    <message>
+        <source>Folder not found: &quot;%1&quot;</source>
+        <translation>Ordner nicht gefunden: „%1“</translation>
+    </message>
+    <message>
+        <source>Stopped: the results are partial.</source>
+        <translation>Angehalten: Die Ergebnisse sind unvollständig.</translation>
+    </message>
+    <message>
+        <source>Ended early (%1): the results are partial.</source>
+        <translation>Vorzeitig beendet (%1): Die Ergebnisse sind unvollständig.</translation>
+    </message>
+    <message>
+        <source>The search ended early: %1</source>
+        <translation>Die Suche wurde vorzeitig beendet: %1</translation>
+    </message>
+    <message>
+        <source>1 file could not be read</source>
+        <translation>1 Datei konnte nicht gelesen werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files could not be read</source>
+        <translation>
+            <numerusform>%n Datei konnte nicht gelesen werden</numerusform>
+            <numerusform>%n Dateien konnten nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmVediTesto</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Reading %1...</source>
+        <translation>%1 wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1.</source>
+        <translation>Ungültiger regulärer Ausdruck: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
+        <translation>Es wurde nichts kopiert: Die Auswahl umfasst %1 Text, mehr als die %2, die die Zwischenablage erhält.</translation>
+    </message>
+</context>
+</TS>
