@@ -19,6 +19,8 @@
 #include "cli/Options.h"
 #include "cli/Printer.h"
 #include "search/match/Query.h"
+#include "search/read/ByteSource.h"
+#include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 
@@ -98,8 +100,20 @@ int main(int argc, char** argv) {
     const bool quiet = line.format == lineseek::cli::OutputFormat::Quiet;
 
     raiseOpenFileLimit();
+    // The run's one plan: its query compiled once, for the scan and the printer alike.
+    // Without the memory to compile it the run ends as any run the system refuses memory.
     lineseek::SearchState state;
-    const std::string folder = lineseek::PrepareRun(state, request);
+    lineseek::RunPlan plan;
+    bool noMemory = false;
+    try {
+        plan = lineseek::PlanRun(state, request);
+    } catch (const lineseek::BadPattern& e) {
+        std::fprintf(stderr, "%s: bad regular expression: %s\n", kProgram, e.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+        plan.folder = lineseek::PrepareRun(state, request);
+    }
     std::atomic<bool> stop{false};
     lineseek::ScanOptions options;
     options.threads = line.threads;
@@ -111,13 +125,7 @@ int main(int argc, char** argv) {
     settings.nullEnds = line.nullEnds;
     settings.lineBuffered = terminal;
     settings.context = line.context.has_value();
-    try {
-        settings.query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
-                                                                 request.wholeWords, request.regex);
-    } catch (const lineseek::BadPattern& e) {
-        std::fprintf(stderr, "%s: bad regular expression: %s\n", kProgram, e.what());
-        return 2;
-    }
+    settings.query = plan.query;
     // Output into a file of the searched tree must not be read back: it would grow with
     // every entry found in it.
     struct stat out;
@@ -127,7 +135,12 @@ int main(int argc, char** argv) {
     lineseek::cli::Printer sink(settings, stop);
     lineseek::RunOutcome outcome;
     try {
-        outcome = lineseek::ScanFolder(state, folder, sink, options);
+        if (noMemory) {
+            sink.runFailed(plan.folder, lineseek::SystemReason(ENOMEM));
+            outcome = lineseek::RunOutcome::Failed;
+        } else {
+            outcome = lineseek::ScanFolder(state, plan, sink, options);
+        }
     } catch (const std::bad_alloc&) {
         // What the engine cannot go on without (the printer's own buffer included).
         sink.flush();

@@ -5,6 +5,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -1052,35 +1053,25 @@ const re2::RE2* Pattern::rightEdge(bool cut) const {
     return edge.form[cut].get();
 }
 
-Pattern::Pattern(std::string_view pattern, bool matchCase) {
-    re2::RE2::Options options;
-    options.set_encoding(re2::RE2::Options::EncodingUTF8);
-    options.set_case_sensitive(matchCase);
-    options.set_log_errors(false);
-    options.set_max_mem(kMaxMemory);
-    plain_ = Compile(pattern, options);
-    if (!plain_->ok()) {
-        throw BadPattern(Describe(pattern, *plain_, options));
-    }
-    // What is compiled is the pattern written afresh (StrictPattern); should that not compile,
-    // the pattern as it is.
-    std::string compiled = StrictPattern(pattern, matchCase, options);
-    if (compiled != pattern) {
-        auto strict = Compile(compiled, options);
-        if (strict->ok()) {
-            plain_ = std::move(strict);
-        } else {
-            compiled = pattern;
-        }
-    }
-    word_ = CompileWordTest(compiled, true, true, options);
-    wordCut_ = CompileWordTest(compiled, true, false, options);
-    if (word_ == nullptr || wordCut_ == nullptr) {
-        throw BadPattern("pattern too large for the whole-word test");
-    }
-    rightEdge_ = std::make_unique<RightEdge>();
-    rightEdge_->pattern = compiled;
-    rightEdge_->options = options;
+namespace {
+
+std::atomic<std::uint64_t> patternsCompiled{0};
+
+// How many compiled forms share the run's memory: the pattern, and the word test's four (the
+// two of the whole test and the two of its right side) with Whole words, and the block form
+// when one is to be tried.
+int FormCount(const PatternForms& forms, bool blockWanted) {
+    return 1 + (forms.wholeWords ? 4 : 0) + (blockWanted ? 1 : 0);
+}
+
+} // namespace
+
+std::uint64_t Pattern::compilations() {
+    return patternsCompiled.load(std::memory_order_relaxed);
+}
+
+Pattern::Pattern(std::string_view pattern, bool matchCase, PatternForms forms) {
+    patternsCompiled.fetch_add(1, std::memory_order_relaxed);
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
     if (literal_.empty()) {
         branchLiterals_ = BranchLiterals(pattern, matchCase, literalFolds_);
@@ -1089,8 +1080,54 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
         classRun_ = RequiredClassRun(pattern, matchCase);
     }
     // With no filter, the scanner looks for matches across whole blocks.
-    if (literal_.empty() && branchLiterals_.empty() && classRun_.length == 0 &&
-        MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
+    const bool blockWanted = forms.blocks && literal_.empty() && branchLiterals_.empty() &&
+                             classRun_.length == 0 && MeansTheSameInABlock(pattern) &&
+                             !AnchoredAtLineStart(pattern);
+    re2::RE2::Options options;
+    options.set_encoding(re2::RE2::Options::EncodingUTF8);
+    options.set_case_sensitive(matchCase);
+    options.set_log_errors(false);
+    // The forms compiled share kMaxMemory, each its part: a form's RE2 program and the
+    // automata it builds while it matches stay within it.
+    options.set_max_mem(kMaxMemory / FormCount(forms, blockWanted));
+    // The pattern as it stands is checked first, its faults told by its own characters; read
+    // only (a program of no room): its size is judged on what is compiled.
+    re2::RE2::Options check = options;
+    check.set_max_mem(1);
+    const auto checked = Compile(pattern, check);
+    if (!checked->ok() && checked->error_code() != re2::RE2::ErrorPatternTooLarge) {
+        throw BadPattern(Describe(pattern, *checked, options));
+    }
+    // What is compiled is the pattern written afresh (StrictPattern); should that not compile,
+    // the pattern as it is.
+    std::string compiled = StrictPattern(pattern, matchCase, options);
+    if (compiled != pattern) {
+        plain_ = Compile(compiled, options);
+        if (!plain_->ok()) {
+            compiled = pattern;
+            plain_.reset();
+        }
+    }
+    if (plain_ == nullptr) {
+        plain_ = Compile(pattern, options);
+        if (!plain_->ok()) {
+            throw BadPattern(Describe(pattern, *plain_, options));
+        }
+    }
+    if (forms.wholeWords) {
+        word_ = CompileWordTest(compiled, true, true, options);
+        wordCut_ = CompileWordTest(compiled, true, false, options);
+        if (word_ == nullptr || wordCut_ == nullptr) {
+            throw BadPattern("pattern too large for the whole-word test");
+        }
+        rightEdge_ = std::make_unique<RightEdge>();
+        rightEdge_->pattern = compiled;
+        rightEdge_->options = options;
+    }
+    // The block form is as large as the pattern's: for a pattern of a great many states
+    // (\pL{1000}) it would double a long compile to spare little, and such a pattern is
+    // matched line by line.
+    if (blockWanted && plain_->ProgramSize() <= kMaxBlockFormSize) {
         auto block = Compile("(?m)" + compiled, options);
         if (block->ok()) {
             block_ = std::move(block);

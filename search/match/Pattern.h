@@ -37,20 +37,35 @@ public:
 //
 // Lines are given without their line end, so a match never spans one. Immutable after
 // construction; one Pattern serves all the threads of a run (RE2 matches from many threads at
-// once; its cache of automaton states is then shared, under a lock). Each compiled form (the
-// pattern, its two word tests, its block form, and the word test's right side, compiled when
-// first needed) holds at most about kMaxMemory.
+// once; its cache of automaton states is then shared, under a lock). Only the forms the run
+// needs are compiled (PatternForms): the pattern itself, the word test's (with Whole words:
+// the whole test for a line and for a cut line, and its right side alone for each, those two
+// compiled when first needed) and the block form (when the scanner may search across blocks).
+// Together they hold at most about kMaxMemory, each an equal part of it.
+
+// The forms a Pattern compiles besides the pattern itself.
+struct PatternForms {
+    bool wholeWords = true; // the word test's, for matches() and next() with wholeWords
+    bool blocks = true;     // the block form, for findInBlock()
+};
+
 class Pattern {
 public:
     static constexpr std::int64_t kMaxMemory = 64 << 20;
+    // The most instructions of the pattern's program for which the block form is compiled.
+    static constexpr int kMaxBlockFormSize = 1 << 16;
 
     // Throws BadPattern.
-    Pattern(std::string_view pattern, bool matchCase);
+    Pattern(std::string_view pattern, bool matchCase, PatternForms forms = {});
     ~Pattern();
     Pattern(const Pattern&) = delete;
     Pattern& operator=(const Pattern&) = delete;
 
-    // True when some match lies in `line`; with wholeWords, some match with a word edge (a
+    // How many Patterns this process has compiled (for the tests: one per run).
+    static std::uint64_t compilations();
+
+    // True when some match lies in `line`; with wholeWords (only when its forms were
+    // compiled, PatternForms::wholeWords), some match with a word edge (a
     // separator or the line's edge) on both sides.
     bool matches(std::string_view line, bool wholeWords) const;
 
@@ -60,10 +75,11 @@ public:
     bool next(std::string_view line, std::size_t from, bool wholeWords, bool cut,
               std::size_t& begin, std::size_t& end) const;
 
-    // Whether findInBlock may be asked: the pattern has no literal(), means the same in a block
-    // of lines as on each line alone (no \A, \z or (?-m)), and is not held to the line's start
-    // (a leading ^ with no alternation beside it: matched line by line, each line is tried at
-    // its start only).
+    // Whether findInBlock may be asked: its form was asked for (PatternForms::blocks), the
+    // pattern has no literal(), means the same in a block of lines as on each line alone (no \A,
+    // \z or (?-m)), is not held to the line's start (a leading ^ with no alternation beside it:
+    // matched line by line, each line is tried at its start only) and its program is not
+    // larger than kMaxBlockFormSize.
     bool searchesBlocks() const { return block_ != nullptr; }
 
     // In `block`, whole lines whose every line end is an LF (a CR given as an LF), the first

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "search/entries/SearchSink.h"
+#include "search/match/Query.h"
 #include "search/read/ByteSource.h"
 #include "search/scan/Search.h"
 #include "support/TempTree.h"
@@ -66,7 +67,7 @@ struct RunResult {
     std::string transcript;
     std::int64_t scanned;
     std::int64_t found;
-    // The folder the walk took (the request's folder as PrepareRun gives it): every path in the
+    // The folder the walk took (the request's folder as PlanRun gives it): every path in the
     // transcript starts with it.
     std::string walked;
 };
@@ -75,10 +76,22 @@ struct RunResult {
 inline RunResult RunRequest(const lineseek::SearchRequest& request,
                             const lineseek::ScanOptions& options = {}, bool withProgress = false) {
     lineseek::SearchState state;
-    std::string walked = lineseek::PrepareRun(state, request);
+    lineseek::RunPlan plan = lineseek::PlanRun(state, request);
     TranscriptSink sink(withProgress);
-    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walked, sink, options);
-    return {outcome, std::move(sink.text), state.FilesScanned, state.FilesFound, std::move(walked)};
+    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, plan, sink, options);
+    return {outcome, std::move(sink.text), state.FilesScanned, state.FilesFound,
+            std::move(plan.folder)};
+}
+
+// The query of a state that a test filled in itself.
+inline std::shared_ptr<const lineseek::Query> QueryOfState(const lineseek::SearchState& state) {
+    return std::make_shared<const lineseek::Query>(state.SearchText, state.SearchMatchCase,
+                                                   state.SearchWholeWords, state.SearchRegex);
+}
+
+// The plan of a run of such a state over `folder` (ending in '/').
+inline lineseek::RunPlan PlanOfState(const lineseek::SearchState& state, std::string folder) {
+    return {std::move(folder), QueryOfState(state)};
 }
 
 // The paths of the transcript's lines of one kind ('S': searched, 'F': listed, ...), in the

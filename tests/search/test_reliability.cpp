@@ -75,7 +75,7 @@ std::string RunWalk(const std::string& folder, const std::string& text, HookSink
     options.stop = settings.stop;
     options.context = settings.context;
     const lineseek::RunOutcome outcome =
-        lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+        lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
     return sink.text + "outcome " + std::to_string(static_cast<int>(outcome)) + " scanned " +
            std::to_string(state.FilesScanned) + " found " + std::to_string(state.FilesFound) + "\n";
 }
@@ -453,7 +453,7 @@ TEST(ReliabilityNotFiles, FifoOrDeviceGivenToScanFileEndsAtOnce) {
                 state.SearchText = "hit";
                 state.SearchMatchCase = true;
                 HookSink sink;
-                const bool found = lineseek::ScanFile(state, file, sink);
+                const bool found = lineseek::ScanFile(state, QueryOfState(state), file, sink);
                 return sink.text + (found ? "found\n" : "not found\n");
             },
             10);
@@ -605,7 +605,7 @@ TEST(ReliabilityHugeFiles, AHugeWholeLineIsHeldOnce) {
                 options.threads = threads;
                 reliability::ResetPeakMemory();
                 const long before = reliability::StatusKb("VmRSS");
-                lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+                lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
                 const long growthKb = reliability::StatusKb("VmHWM") - before;
                 if (growthKb > kSize / 1024 * 3 / 2) {
                     sink.text += "peak memory grew by " + std::to_string(growthKb) + " kB\n";
@@ -712,7 +712,7 @@ TEST(ReliabilityBytes, LineNumbersRightAndNothingCutAtANul) {
                 lineseek::SearchState state;
                 state.SearchText = c.text;
                 state.SearchMatchCase = true;
-                lineseek::ScanFile(state, tree.at(c.name), sink);
+                lineseek::ScanFile(state, QueryOfState(state), tree.at(c.name), sink);
                 out += c.name + std::string(":\n") + sink.text;
             }
             return out;

@@ -43,8 +43,9 @@ TextFinder::TextFinder(const QString& text, bool matchCase, bool wholeWord, bool
     }
     const QByteArray utf8 = text.toUtf8();
     if (regex) {
-        query_ =
-            std::make_unique<const lineseek::Query>(utf8.toStdString(), matchCase, wholeWord, true);
+        // Matched line by line: no block form.
+        query_ = std::make_unique<const lineseek::Query>(utf8.toStdString(), matchCase, wholeWord,
+                                                         true, lineseek::Query::Use::Lines);
         return;
     }
     forms_.push_back(Form{lineseek::Matcher(View(utf8), matchCase), utf8.size(), false});
