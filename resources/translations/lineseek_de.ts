@@ -190,6 +190,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>kann nicht gelesen werden; Start ohne Verlauf</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>ist beschädigt; Start ohne Verlauf</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>der Ordner kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>%1.lock ist von einem anderen Fenster belegt</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>%1.lock kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>kann nicht geschrieben werden (%1); der Verlauf bleibt bis zum Programmende erhalten</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -379,6 +410,10 @@
             <numerusform>%n Datei konnte nicht gelesen werden</numerusform>
             <numerusform>%n Dateien konnten nicht gelesen werden</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Der Text wird nicht übernommen: Er hat %L1 Zeichen, ein Feld fasst höchstens %L2</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>no se puede leer; se empieza sin historial</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>está dañado; se empieza sin historial</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>no se puede crear la carpeta</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>otra ventana tiene %1.lock</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>no se puede crear %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>no se puede leer</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>no se puede escribir (%1); el historial se conserva hasta que se cierre el programa</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -379,6 +410,10 @@
             <numerusform>No se pudo leer %n archivo</numerusform>
             <numerusform>No se pudieron leer %n archivos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>No se acepta el texto: tiene %L1 caracteres y un campo admite como máximo %L2</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>est illisible&#xa0;; démarrage sans historique</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>est endommagé&#xa0;; démarrage sans historique</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>une autre fenêtre détient %1.lock</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>impossible de créer %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>il est illisible</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>ne peut pas être écrit (%1)&#xa0;; l&apos;historique est conservé jusqu&apos;à la fermeture du programme</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -379,6 +410,10 @@
             <numerusform>%n fichier n&apos;a pas pu être lu</numerusform>
             <numerusform>%n fichiers n&apos;ont pas pu être lus</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Le texte n&apos;est pas accepté&#xa0;: il compte %L1 caractères, et un champ en accepte au plus %L2</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>non è leggibile; si parte senza cronologia</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>è danneggiato; si parte senza cronologia</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>impossibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>%1.lock è in uso da un&apos;altra finestra</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>impossibile creare %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>non è leggibile</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>non può essere scritto (%1); la cronologia è conservata fino alla chiusura del programma</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -379,6 +410,10 @@
             <numerusform>Impossibile leggere %n file</numerusform>
             <numerusform>Impossibile leggere %n file</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Testo non accettato: contiene %L1 caratteri, ma un campo ne accetta al massimo %L2</translation>
     </message>
 </context>
 <context>

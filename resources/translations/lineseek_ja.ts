@@ -189,6 +189,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>を読み込めません。履歴なしで開始します</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>は壊れています。履歴なしで開始します</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>フォルダーを作成できません</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>別のウィンドウが %1.lock を使用しています</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>%1.lock を作成できません</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>ファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>に書き込めません (%1)。履歴はプログラムの終了まで保持されます</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -377,6 +408,10 @@
         <translation>
             <numerusform>%n 個のファイルを読み込めませんでした</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>テキストを受け付けられません: %L1 文字ありますが、入力欄に入るのは最大 %L2 文字です</translation>
     </message>
 </context>
 <context>

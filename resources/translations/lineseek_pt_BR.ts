@@ -190,6 +190,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>não pode ser lido; iniciando sem histórico</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>está danificado; iniciando sem histórico</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>não foi possível criar a pasta</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>outra janela está usando %1.lock</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>não foi possível criar %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>não pode ser lido</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>não pode ser gravado (%1); o histórico será mantido até o programa ser fechado</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -379,6 +410,10 @@
             <numerusform>Não foi possível ler %n arquivo</numerusform>
             <numerusform>Não foi possível ler %n arquivos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>O texto não foi aceito: tem %L1 caracteres, e um campo aceita no máximo %L2</translation>
     </message>
 </context>
 <context>

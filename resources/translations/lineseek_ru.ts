@@ -191,6 +191,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>не удаётся прочитать; история начнётся заново</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>повреждён; история начнётся заново</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>не удаётся создать папку</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>%1.lock занят другим окном</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>не удаётся создать %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>файл не читается</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>не удаётся записать (%1); история сохранится до закрытия программы</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -381,6 +412,10 @@
             <numerusform>Не удалось прочитать %n файла</numerusform>
             <numerusform>Не удалось прочитать %n файлов</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Текст не принят: символов в нём — %L1, а поле вмещает не более %L2</translation>
     </message>
 </context>
 <context>

@@ -189,6 +189,37 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>无法读取；历史记录将为空</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>已损坏；历史记录将为空</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>无法创建其所在文件夹</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>另一个窗口占用了 %1.lock</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>无法创建 %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>无法读取该文件</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>无法写入（%1）；历史记录将保留到程序退出</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::TfrmAbout</name>
     <message>
         <source>About Lineseek</source>
@@ -377,6 +408,10 @@
         <translation>
             <numerusform>有 %n 个文件无法读取</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>文本未被接受：共有 %L1 个字符，而输入框最多接受 %L2 个</translation>
     </message>
 </context>
 <context>
