@@ -108,6 +108,8 @@ std::string BashScript() {
             valueCases += Cat({"            ", names, ") ", offer, " ;;\n"});
         }
     }
+    // Each piece below is one literal written across lines, not a list missing its commas.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     return Cat(
         {"# bash completion for lineseek-cli (made by lineseek-cli --print-completion bash)\n"
          "\n"
@@ -163,6 +165,7 @@ std::string BashScript() {
          "    fi\n"
          "} &&\n"
          "    complete -F _lineseek_cli lineseek-cli\n"});
+    // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 // An option's description for zsh's _arguments, inside [...].

@@ -612,9 +612,6 @@ namespace {
 constexpr std::string_view kSurrogates = "\\x{D800}-\\x{DFFF}";
 constexpr char32_t kFirstSurrogate = 0xD800;
 constexpr char32_t kLastSurrogate = 0xDFFF;
-// The characters outside ASCII that fold with ASCII letters: the Kelvin sign (k) and the long
-// s (s).
-constexpr std::string_view kKelvinAndLongS = "\\x{212A}\\x{17F}";
 
 // The code point of the UTF-8 character at p[i] (the pattern is valid UTF-8), and its length.
 char32_t DecodeAt(std::string_view p, std::size_t i, std::size_t& length) {
