@@ -415,6 +415,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>Der Text wird nicht übernommen: Er hat %L1 Zeichen, ein Feld fasst höchstens %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Vor Beginn der Suche angehalten.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

@@ -415,6 +415,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>No se acepta el texto: tiene %L1 caracteres y un campo admite como máximo %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Detenido antes de empezar la búsqueda.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

@@ -415,6 +415,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>Le texte n&apos;est pas accepté&#xa0;: il compte %L1 caractères, et un champ en accepte au plus %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Arrêté avant le début de la recherche.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

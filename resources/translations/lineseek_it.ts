@@ -415,6 +415,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>Testo non accettato: contiene %L1 caratteri, ma un campo ne accetta al massimo %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Interrotto prima dell&apos;inizio della ricerca.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

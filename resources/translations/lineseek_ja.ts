@@ -413,6 +413,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>テキストを受け付けられません: %L1 文字ありますが、入力欄に入るのは最大 %L2 文字です</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>検索の開始前に停止しました。</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

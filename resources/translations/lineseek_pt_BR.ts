@@ -415,6 +415,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>O texto não foi aceito: tem %L1 caracteres, e um campo aceita no máximo %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Parado antes do início da pesquisa.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

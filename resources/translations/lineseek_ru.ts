@@ -417,6 +417,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>Текст не принят: символов в нём — %L1, а поле вмещает не более %L2</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Остановлено до начала поиска.</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

@@ -413,6 +413,10 @@
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
         <translation>文本未被接受：共有 %L1 个字符，而输入框最多接受 %L2 个</translation>
     </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>在搜索开始前已停止。</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>

@@ -52,7 +52,7 @@ std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
         }
         const std::lock_guard lock(compile->mutex);
         compile->query = std::move(query);
-        compile->error = error;
+        compile->error = std::move(error);
         compile->ended = true;
         compile->done.notify_all();
         compilesRunning.fetch_sub(1);
@@ -76,10 +76,15 @@ std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
         }
         compile->done.wait_for(lock, kPoll);
     }
-    if (compile->error) {
-        std::rethrow_exception(compile->error);
+    // Both are taken out, so that the compiling thread, which may let `compile` go last, holds
+    // no part of them: an exception is then freed by the thread that reads it.
+    const std::exception_ptr error = std::move(compile->error);
+    std::shared_ptr<const Query> query = std::move(compile->query);
+    lock.unlock();
+    if (error) {
+        std::rethrow_exception(error);
     }
-    return compile->query;
+    return query;
 }
 
 int CompilesRunning() {
