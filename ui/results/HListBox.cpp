@@ -409,10 +409,11 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     layout.setTextOption(textOption);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    line.setLineWidth(static_cast<qreal>(std::numeric_limits<int>::max() / 4));
+    constexpr int kWidest = std::numeric_limits<int>::max() / 4;
+    line.setLineWidth(kWidest);
     layout.endLayout();
-    const qreal y =
-        textRect.top() + static_cast<qreal>((textRect.height() - qCeil(line.height())) / 2);
+    const int above = (textRect.height() - qCeil(line.height())) / 2; // whole pixels
+    const qreal y = textRect.top() + above;
     const QColor textColor =
         option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     // The hits' background first, then the text once over it (drawing the hits as formats of

@@ -70,7 +70,7 @@ QString TranslationsFolder() {
 }
 
 QString InstallTranslations(QCoreApplication& app, const QString& folder) {
-    const QString language = ChooseLanguage(
+    QString language = ChooseLanguage(
         [](const char* variable) { return qEnvironmentVariable(variable); },
         [&folder](const QString& name) {
             return QFile::exists(QDir(folder).filePath(QStringLiteral("lineseek_%1.qm").arg(name)));
