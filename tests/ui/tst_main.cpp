@@ -508,7 +508,10 @@ void tst_Main::stopEndsALongCompile() {
 void tst_Main::aPatternIsCompiledOncePerRun() {
     TempTree tree;
     for (int i = 0; i < 8; ++i) {
-        tree.write("f" + std::to_string(i) + ".txt", "a foo12 b\nnone\nfoo3\n");
+        std::string name = "f"; // appended: GCC 12 warns of a false overlap in "f" + ...
+        name += std::to_string(i);
+        name += ".txt";
+        tree.write(name, "a foo12 b\nnone\nfoo3\n");
     }
     setBoxes(Q(tree.path()), QStringLiteral("foo\\d+"), QStringLiteral("*"));
     QTest::mouseClick(chkRegex, Qt::LeftButton);
@@ -575,7 +578,10 @@ void tst_Main::aBoxTakesTextsUpToItsLimit() {
     QVERIFY(edit->text() == held + text);
     // The search looks for all of it: a file that holds only its start is not found.
     TempTree tree;
-    tree.write("whole.txt", "x" + (held + text).toStdString() + "x\n");
+    std::string whole = "x"; // appended: GCC 12 warns of a false overlap in "x" + ...
+    whole += (held + text).toStdString();
+    whole += "x\n";
+    tree.write("whole.txt", whole);
     tree.write("start.txt", (held + text).left(held.size() + pasted - 1).toStdString() + "\n");
     txtDirectory->setText(Q(tree.path()));
     txtFiles->setText(QStringLiteral("*"));
