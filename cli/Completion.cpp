@@ -25,11 +25,11 @@ std::string Cat(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
-std::vector<OptionSpec> ShownOptions() {
-    std::vector<OptionSpec> shown;
-    for (const OptionSpec& spec : OptionTable()) {
-        if (!spec.hidden) {
-            shown.push_back(spec);
+std::vector<OptionEntry> ShownOptions() {
+    std::vector<OptionEntry> shown;
+    for (const OptionEntry& option : OptionTable()) {
+        if (!option.hidden) {
+            shown.push_back(option);
         }
     }
     return shown;
@@ -63,13 +63,13 @@ std::string SingleQuoted(const std::string& text) {
 std::string ValueFollowsPattern() {
     std::string longs;
     std::string letters;
-    for (const OptionSpec& spec : OptionTable()) {
-        if (spec.value != OptionValue::Required) {
+    for (const OptionEntry& option : OptionTable()) {
+        if (option.value != OptionValue::Required) {
             continue;
         }
-        longs.append(longs.empty() ? "" : "|").append(spec.name);
-        if (spec.letter != '\0') {
-            letters += spec.letter;
+        longs.append(longs.empty() ? "" : "|").append(option.name);
+        if (option.letter != '\0') {
+            letters += option.letter;
         }
     }
     std::string pattern = Cat({"^(--(", longs, ")"});
@@ -84,27 +84,27 @@ std::string BashScript() {
     std::string words;
     std::string valueCases;
     std::string splitCases;
-    for (const OptionSpec& spec : ShownOptions()) {
-        if (spec.letter != '\0') {
-            words.append(words.empty() ? "-" : " -").push_back(spec.letter);
+    for (const OptionEntry& option : ShownOptions()) {
+        if (option.letter != '\0') {
+            words.append(words.empty() ? "-" : " -").push_back(option.letter);
         }
-        words.append(words.empty() ? "--" : " --").append(spec.name);
-        if (spec.value == OptionValue::None) {
+        words.append(words.empty() ? "--" : " --").append(option.name);
+        if (option.value == OptionValue::None) {
             continue;
         }
-        std::string names = Cat({"--", spec.name});
-        if (spec.letter != '\0') {
-            names.append("|-").push_back(spec.letter);
+        std::string names = Cat({"--", option.name});
+        if (option.letter != '\0') {
+            names.append("|-").push_back(option.letter);
         }
-        if (spec.kind == ValueKind::Number) {
+        if (option.kind == ValueKind::Number) {
             continue; // nothing to offer
         }
         const std::string offer =
-            spec.kind == ValueKind::Path
+            option.kind == ValueKind::Path
                 ? std::string("_filedir")
-                : Cat({"COMPREPLY=($(compgen -W ", SingleQuoted(spec.choices), " -- \"$cur\"))"});
-        splitCases += Cat({"            --", spec.name, ") ", offer, " ;;\n"});
-        if (spec.value == OptionValue::Required) {
+                : Cat({"COMPREPLY=($(compgen -W ", SingleQuoted(option.choices), " -- \"$cur\"))"});
+        splitCases += Cat({"            --", option.name, ") ", offer, " ;;\n"});
+        if (option.value == OptionValue::Required) {
             valueCases += Cat({"            ", names, ") ", offer, " ;;\n"});
         }
     }
@@ -181,42 +181,42 @@ std::string ZshDescription(const char* description) {
 }
 
 std::string ZshScript() {
-    std::string specs;
-    for (const OptionSpec& spec : ShownOptions()) {
-        const std::string description = Cat({"[", ZshDescription(spec.description), "]"});
+    std::string options;
+    for (const OptionEntry& option : ShownOptions()) {
+        const std::string description = Cat({"[", ZshDescription(option.description), "]"});
         std::string value;
-        if (spec.value != OptionValue::None) {
-            const std::string action = spec.kind == ValueKind::Path ? std::string("_files")
-                                       : spec.kind == ValueKind::Choice
-                                           ? Cat({"(", spec.choices, ")"})
+        if (option.value != OptionValue::None) {
+            const std::string action = option.kind == ValueKind::Path ? std::string("_files")
+                                       : option.kind == ValueKind::Choice
+                                           ? Cat({"(", option.choices, ")"})
                                            : std::string(" ");
-            value = Cat(
-                {spec.value == OptionValue::Optional ? "::" : ":", spec.valueName, ":", action});
+            value = Cat({option.value == OptionValue::Optional ? "::" : ":", option.valueName, ":",
+                         action});
         }
-        const std::string_view longSuffix = spec.value == OptionValue::Required   ? "="
-                                            : spec.value == OptionValue::Optional ? "=-"
-                                                                                  : "";
+        const std::string_view longSuffix = option.value == OptionValue::Required   ? "="
+                                            : option.value == OptionValue::Optional ? "=-"
+                                                                                    : "";
         std::string line;
-        const bool repeatable = spec.kind == ValueKind::Path;
+        const bool repeatable = option.kind == ValueKind::Path;
         // --help and --version end the command line.
         const bool alone =
-            std::string_view(spec.name) == "help" || std::string_view(spec.name) == "version";
-        if (spec.letter != '\0') {
-            const std::string letter(1, spec.letter);
-            line = Cat({SingleQuoted(Cat({"(-", letter, " --", spec.name, ")"})), "{-", letter,
-                        spec.value == OptionValue::Required ? "+" : "", ",--", spec.name,
+            std::string_view(option.name) == "help" || std::string_view(option.name) == "version";
+        if (option.letter != '\0') {
+            const std::string letter(1, option.letter);
+            line = Cat({SingleQuoted(Cat({"(-", letter, " --", option.name, ")"})), "{-", letter,
+                        option.value == OptionValue::Required ? "+" : "", ",--", option.name,
                         longSuffix, "}", SingleQuoted(Cat({description, value}))});
         } else {
             const std::string_view prefix = alone ? "(- *)" : repeatable ? "*" : "";
-            line = SingleQuoted(Cat({prefix, "--", spec.name, longSuffix, description, value}));
+            line = SingleQuoted(Cat({prefix, "--", option.name, longSuffix, description, value}));
         }
-        specs.append("    ").append(line).append(" \\\n");
+        options.append("    ").append(line).append(" \\\n");
     }
     return Cat({"#compdef lineseek-cli\n"
                 "# zsh completion for lineseek-cli (made by lineseek-cli --print-completion zsh)\n"
                 "\n"
                 "_arguments -s -S \\\n",
-                specs,
+                options,
                 "    '1:FOLDER:_directories' \\\n"
                 "    '2:TEXT: ' \\\n"
                 "    '3::MASK: '\n"});
@@ -224,19 +224,19 @@ std::string ZshScript() {
 
 std::string FishScript() {
     std::string lines;
-    for (const OptionSpec& spec : ShownOptions()) {
+    for (const OptionEntry& option : ShownOptions()) {
         std::string line = "complete -c lineseek-cli";
-        if (spec.letter != '\0') {
-            line.append(" -s ").push_back(spec.letter);
+        if (option.letter != '\0') {
+            line.append(" -s ").push_back(option.letter);
         }
-        line.append(" -l ").append(spec.name);
-        if (spec.value == OptionValue::Required) {
-            line.append(spec.kind == ValueKind::Path ? " -r -F" : " -x");
+        line.append(" -l ").append(option.name);
+        if (option.value == OptionValue::Required) {
+            line.append(option.kind == ValueKind::Path ? " -r -F" : " -x");
         }
-        if (spec.kind == ValueKind::Choice) {
-            line.append(" -a ").append(SingleQuoted(spec.choices));
+        if (option.kind == ValueKind::Choice) {
+            line.append(" -a ").append(SingleQuoted(option.choices));
         }
-        line.append(" -d ").append(SingleQuoted(Summary(spec.description)));
+        line.append(" -d ").append(SingleQuoted(Summary(option.description)));
         lines.append(line).append("\n");
     }
     return Cat(

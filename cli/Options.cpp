@@ -33,7 +33,7 @@ constexpr OptionValue kNone = OptionValue::None;
 constexpr OptionValue kRequired = OptionValue::Required;
 constexpr OptionValue kOptional = OptionValue::Optional;
 
-constexpr OptionSpec kOptionTable[] = {
+constexpr OptionEntry kOptionTable[] = {
     {'s', "subfolders", kNone, nullptr, ValueKind::None, nullptr, "search the subfolders too",
      false, 's'},
     {'c', "match-case", kNone, nullptr, ValueKind::None, nullptr, "letters must match in case",
@@ -103,20 +103,21 @@ constexpr OptionSpec kOptionTable[] = {
 constexpr std::size_t kDescriptionColumn = 28;
 
 // "  -s, --subfolders", "      --color[=WHEN]", "  -j, --threads N".
-std::string OptionUsage(const OptionSpec& spec) {
-    std::string usage = spec.letter != '\0' ? std::string("  -") + spec.letter + ", " : "      ";
-    usage.append("--").append(spec.name);
-    if (spec.value == OptionValue::Required) {
-        usage.append(" ").append(spec.valueName);
-    } else if (spec.value == OptionValue::Optional) {
-        usage.append("[=").append(spec.valueName).append("]");
+std::string OptionUsage(const OptionEntry& option) {
+    std::string usage =
+        option.letter != '\0' ? std::string("  -") + option.letter + ", " : "      ";
+    usage.append("--").append(option.name);
+    if (option.value == OptionValue::Required) {
+        usage.append(" ").append(option.valueName);
+    } else if (option.value == OptionValue::Optional) {
+        usage.append("[=").append(option.valueName).append("]");
     }
     return usage;
 }
 
 } // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const OptionEntry> OptionTable() {
     return kOptionTable;
 }
 
@@ -130,14 +131,14 @@ void PrintUsage(std::FILE* to) {
                        "Prints each file that holds TEXT, followed by its matching lines as\n"
                        "'%6d: line'; then the counters to standard error.\n"
                        "\n";
-    for (const OptionSpec& spec : kOptionTable) {
-        if (spec.hidden) {
+    for (const OptionEntry& option : kOptionTable) {
+        if (option.hidden) {
             continue;
         }
-        std::string usage = OptionUsage(spec);
+        std::string usage = OptionUsage(option);
         usage.resize(std::max(usage.size() + 2, kDescriptionColumn), ' ');
         text.append(usage);
-        const std::string_view description = spec.description;
+        const std::string_view description = option.description;
         std::size_t start = 0;
         for (std::size_t end; (end = description.find('\n', start)) != std::string_view::npos;
              start = end + 1) {
@@ -157,12 +158,12 @@ namespace {
 // followed by ':' when it takes a value.
 std::string ShortOptions() {
     std::string letters = ":";
-    for (const OptionSpec& spec : kOptionTable) {
-        if (spec.letter != '\0') {
-            letters += spec.letter;
-            letters.append(spec.value == OptionValue::Required   ? ":"
-                           : spec.value == OptionValue::Optional ? "::"
-                                                                 : "");
+    for (const OptionEntry& option : kOptionTable) {
+        if (option.letter != '\0') {
+            letters += option.letter;
+            letters.append(option.value == OptionValue::Required   ? ":"
+                           : option.value == OptionValue::Optional ? "::"
+                                                                   : "");
         }
     }
     return letters;
@@ -170,12 +171,12 @@ std::string ShortOptions() {
 
 std::vector<option> LongOptions() {
     std::vector<option> options;
-    for (const OptionSpec& spec : kOptionTable) {
-        options.push_back({spec.name,
-                           spec.value == OptionValue::Required   ? required_argument
-                           : spec.value == OptionValue::Optional ? optional_argument
-                                                                 : no_argument,
-                           nullptr, spec.id});
+    for (const OptionEntry& option : kOptionTable) {
+        options.push_back({option.name,
+                           option.value == OptionValue::Required   ? required_argument
+                           : option.value == OptionValue::Optional ? optional_argument
+                                                                   : no_argument,
+                           nullptr, option.id});
     }
     options.push_back({nullptr, 0, nullptr, 0});
     return options;

@@ -32,13 +32,13 @@ enum class ValueKind {
     None,   // no value
     Number, // a whole number: nothing to offer
     Path,   // a glob, often a file or folder name: the file names are offered
-    Choice, // one of OptionSpec::choices
+    Choice, // one of OptionEntry::choices
 };
 
 // One option of the command line. The table of them is the one source of getopt's options,
 // the --help text and the shells' completions, so none of them can name an option the others
 // do not know.
-struct OptionSpec {
+struct OptionEntry {
     char letter;             // the short option, or '\0' for a long one only
     const char* name;        // the long option, without "--"
     OptionValue value;       // what follows it
@@ -51,7 +51,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 
 struct CommandLine {
     Action action = Action::Search;

@@ -12,12 +12,12 @@ export XDG_DATA_DIRS=$2
 # shellcheck disable=SC1090
 source "$1"
 __load_completion lineseek-cli || { echo "no completion of lineseek-cli found" >&2; exit 3; }
-spec=$(complete -p lineseek-cli)
-if [[ $spec != "complete -F "*" lineseek-cli" ]]; then
-    echo "not a completion function: $spec" >&2
+registered=$(complete -p lineseek-cli)
+if [[ $registered != "complete -F "*" lineseek-cli" ]]; then
+    echo "not a completion function: $registered" >&2
     exit 4
 fi
-function=${spec#complete -F }
+function=${registered#complete -F }
 function=${function%% *}
 
 # The words as bash splits them with its default COMP_WORDBREAKS: at blanks, and a '=' as a word
