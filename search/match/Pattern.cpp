@@ -174,7 +174,7 @@ struct Repetition {
     std::size_t least = 1; // times the atom is there at least
 };
 
-Repetition RepetitionAt(std::string_view p, std::size_t i) {
+Repetition OneRepetitionAt(std::string_view p, std::size_t i) {
     Repetition r;
     if (i >= p.size()) {
         return r;
@@ -209,6 +209,47 @@ Repetition RepetitionAt(std::string_view p, std::size_t i) {
         ++r.length;
     }
     return r;
+}
+
+// The end of a group of flags alone, "(?i)" or "(?-s)", that starts at p[i]; i when none does.
+std::size_t FlagsAloneEnd(std::string_view p, std::size_t i) {
+    if (i + 1 >= p.size() || p[i] != '(' || p[i + 1] != '?') {
+        return i;
+    }
+    std::size_t j = i + 2;
+    while (j < p.size() &&
+           (p[j] == 'i' || p[j] == 'm' || p[j] == 's' || p[j] == 'U' || p[j] == '-')) {
+        ++j;
+    }
+    return j < p.size() && p[j] == ')' ? j + 1 : i;
+}
+
+// The repetition of the atom that ends at p[i], as RE2 reads it: a group of flags alone is no
+// atom, so a repetition after one repeats the atom before it ("z(?i)*" is "z*"), and RE2 takes
+// such a repetition after another one ("a+(?i)*"). The repetitions that follow one another are
+// taken as one: it may leave the atom out when any of them may.
+Repetition RepetitionAt(std::string_view p, std::size_t i) {
+    Repetition whole;
+    for (std::size_t at = i;;) {
+        std::size_t next = at;
+        for (std::size_t end = FlagsAloneEnd(p, next); end != next; end = FlagsAloneEnd(p, next)) {
+            next = end;
+        }
+        const Repetition one = OneRepetitionAt(p, next);
+        if (one.kind == Repetition::None) {
+            return whole;
+        }
+        if (whole.kind == Repetition::None) {
+            whole = one;
+        } else if (whole.kind == Repetition::Optional || one.kind == Repetition::Optional) {
+            whole.kind = Repetition::Optional;
+            whole.least = 0;
+        } else {
+            whole.least = std::min<std::size_t>(whole.least * one.least, 100000);
+        }
+        at = next + one.length;
+        whole.length = at - i;
+    }
 }
 
 // The end of the class that starts at p[i] == '['.

@@ -537,6 +537,11 @@ TEST(Pattern, RequiredLiteral) {
         {"[ab]cd(ef)gh", true, "cd", false},
         {"x{2,}", true, "x", false},
         {"a\\nb", true, "a", false},
+        // A group of flags alone is no atom: what follows it repeats the atom before it.
+        {"xz(?ii)*", true, "x", true},
+        {"ab(?s)?c", true, "a", false},
+        {"ab(?i)+c", true, "ab", true},
+        {"xyz+(?m)*", true, "xy", false},
     };
     for (const Case& c : cases) {
         bool folds = false;
@@ -602,6 +607,8 @@ TEST(Pattern, RequiredClassRun) {
         {"[a\xc3\xa9]{5}", true, "", 0},
         {"[A-Z]{5}|x", true, "", 0},
         {"([A-Z]{5})", true, "", 0},
+        {"[A-Z]{5}(?s)*", true, "", 0},
+        {"[A-Z]{3}(?s){2}", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 6},
     };
     for (const Case& c : cases) {
         const lineseek::ClassRun run = lineseek::RequiredClassRun(c.pattern, c.matchCase);
