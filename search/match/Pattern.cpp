@@ -265,8 +265,9 @@ std::size_t SkipClass(std::string_view p, std::size_t i) {
         if (p[i] == '\\') {
             i += 2;
         } else if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':') {
+            // A name "[:alpha:]" when a ":]" follows, as RE2 reads it; a '[' alone otherwise.
             const std::size_t close = p.find(":]", i + 2);
-            i = close == npos ? p.size() : close + 2;
+            i = close == npos ? i + 1 : close + 2;
         } else if (p[i] == ']') {
             return i + 1;
         } else {

@@ -542,6 +542,9 @@ TEST(Pattern, RequiredLiteral) {
         {"ab(?s)?c", true, "a", false},
         {"ab(?i)+c", true, "ab", true},
         {"xyz+(?m)*", true, "xy", false},
+        // "[:" names a class only when ":]" follows: here the class ends at the first ']'.
+        {"abc[x[:y]|", true, "", false},
+        {"abc[x[:y]d", true, "abc", false},
     };
     for (const Case& c : cases) {
         bool folds = false;
