@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/select/FileLimits.h"
 #include "search/select/FileMask.h"
 
 namespace lineseek::cli {
@@ -26,7 +27,13 @@ enum : int {
     kExclude,
     kGitignore,
     kSkipBinary,
-    kPrintCompletion
+    kPrintCompletion,
+    kFolder,
+    kLargerThan,
+    kSmallerThan,
+    kNewerThan,
+    kOlderThan,
+    kNamesOnly
 };
 
 constexpr OptionValue kNone = OptionValue::None;
@@ -60,6 +67,28 @@ constexpr OptionEntry kOptionTable[] = {
      "do not search binary files (a NUL byte in the\n"
      "first 256 KiB); they still count as scanned",
      false, kSkipBinary},
+    {'\0', "folder", kRequired, "DIR", ValueKind::Path, nullptr,
+     "search DIR too, after FOLDER (repeatable); a\n"
+     "folder named twice, or inside another one named\n"
+     "with -s, is searched once",
+     false, kFolder},
+    {'\0', "larger-than", kRequired, "SIZE", ValueKind::Number, nullptr,
+     "only files larger than SIZE bytes; SIZE may end\n"
+     "in k, M, G or T (powers of 1024): 10k, 5M",
+     false, kLargerThan},
+    {'\0', "smaller-than", kRequired, "SIZE", ValueKind::Number, nullptr,
+     "only files smaller than SIZE bytes", false, kSmallerThan},
+    {'\0', "newer-than", kRequired, "WHEN", ValueKind::Number, nullptr,
+     "only files modified after WHEN: an age (3d, 12h,\n"
+     "30m, 90s, 2w) or a local date and time\n"
+     "(2026-12-01, 2026-12-01T10:00)",
+     false, kNewerThan},
+    {'\0', "older-than", kRequired, "WHEN", ValueKind::Number, nullptr,
+     "only files modified before WHEN", false, kOlderThan},
+    {'\0', "files", kNone, nullptr, ValueKind::None, nullptr,
+     "list the files the MASK and filters pick, without\n"
+     "reading them; no TEXT is given: FOLDER [MASK]",
+     false, kNamesOnly},
     {'j', "threads", kRequired, "N", ValueKind::Number, nullptr,
      "scan with N threads (default: one per core);\n"
      "the output is the same for any N",
@@ -123,6 +152,7 @@ std::span<const OptionEntry> OptionTable() {
 
 void PrintUsage(std::FILE* to) {
     std::string text = "Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n"
+                       "  or:  lineseek-cli --files [OPTION]... FOLDER [MASK]\n"
                        "Find TEXT in the files of FOLDER whose names match MASK (default '*';\n"
                        "'*' any run of characters, '?' one character, letters in either case;\n"
                        "several masks separated by ';', a mask starting with '!' leaves names "
@@ -326,6 +356,40 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case kSkipBinary:
             line.request.skipBinary = true;
             break;
+        case kFolder:
+            if (*optarg == '\0') {
+                return fail("the DIR of --folder is empty");
+            }
+            line.request.moreFolders.emplace_back(optarg);
+            break;
+        case kLargerThan:
+        case kSmallerThan: {
+            std::string why;
+            const std::optional<std::int64_t> size = lineseek::ParseFileSize(optarg, why);
+            if (!size) {
+                return fail(std::string(c == kLargerThan ? "--larger-than: " : "--smaller-than: ")
+                                .append(why));
+            }
+            (c == kLargerThan ? line.request.limits.largerThan : line.request.limits.smallerThan) =
+                size;
+            break;
+        }
+        case kNewerThan:
+        case kOlderThan: {
+            std::string why;
+            const std::optional<std::int64_t> when =
+                lineseek::ParseFileTime(optarg, lineseek::NowForFileTimes(), why);
+            if (!when) {
+                return fail(
+                    std::string(c == kNewerThan ? "--newer-than: " : "--older-than: ").append(why));
+            }
+            (c == kNewerThan ? line.request.limits.newerThan : line.request.limits.olderThan) =
+                when;
+            break;
+        }
+        case kNamesOnly:
+            line.request.namesOnly = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -361,22 +425,31 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
 
     const int operands = argc - optind;
-    if (operands < 2) {
-        return fail("a FOLDER and a TEXT are needed");
+    // With --files no TEXT is given: FOLDER [MASK].
+    const int texts = line.request.namesOnly ? 0 : 1;
+    if (operands < 1 + texts) {
+        return fail(texts == 0 ? "a FOLDER is needed" : "a FOLDER and a TEXT are needed");
     }
-    if (operands > 3) {
+    if (operands > 2 + texts) {
         return fail("too many arguments");
     }
     line.request.folder = argv[optind];
-    line.request.text = argv[optind + 1];
-    if (operands == 3) {
-        line.request.mask = argv[optind + 2];
+    if (texts == 1) {
+        line.request.text = argv[optind + 1];
+    }
+    if (operands == 2 + texts) {
+        line.request.mask = argv[optind + 1 + texts];
     }
     if (line.request.folder.empty()) {
         return fail("the FOLDER is empty");
     }
-    if (line.request.text.empty()) {
+    if (texts == 1 && line.request.text.empty()) {
         return fail("the TEXT to find is empty");
+    }
+    if (line.request.limits.largerThan && line.request.limits.smallerThan &&
+        *line.request.limits.smallerThan - *line.request.limits.largerThan <= 1) {
+        return fail("no file is both larger than the --larger-than SIZE and smaller than the "
+                    "--smaller-than SIZE");
     }
     if (lineseek::IsBlankMask(line.request.mask)) {
         return fail("the MASK is empty");

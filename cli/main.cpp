@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cli/Completion.h"
 #include "cli/Options.h"
@@ -23,6 +24,7 @@
 #include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
+#include "search/select/FolderList.h"
 
 namespace {
 
@@ -149,7 +151,13 @@ int main(int argc, char** argv) {
     }
     sink.flush();
     if (outcome == lineseek::RunOutcome::FolderNotFound) {
-        std::fprintf(stderr, "%s: Folder not found: %s\n", kProgram, request.folder.c_str());
+        std::vector<std::string> folders{plan.folder};
+        folders.insert(folders.end(), plan.moreFolders.begin(), plan.moreFolders.end());
+        std::string missing = lineseek::FirstMissingFolder(folders);
+        if (plan.moreFolders.empty() || missing.empty()) {
+            missing = request.folder; // as typed
+        }
+        std::fprintf(stderr, "%s: Folder not found: %s\n", kProgram, missing.c_str());
         return 2;
     }
     if (quiet) {

@@ -35,6 +35,8 @@ public:
     // A matching line with the sink's note for it (SearchSink::noteLine).
     void matchingLineNoted(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                            bool cut, std::int32_t note);
+    // A file listed by its name alone (Names only): found, with no line.
+    void chosenUnread() { announceFound(); }
     // `failure` is empty when the file was read to its end (or the run was stopped).
     void finish(std::string_view failure);
 

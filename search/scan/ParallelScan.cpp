@@ -72,6 +72,7 @@ struct Slot {
     std::string failure;  // why the file could not be read whole; empty when it was
     std::size_t kept = 0; // memory of bytes and matches (kept or reused), in the run's total
     bool found = false;
+    bool unread = false;   // listed by its name alone (Names only)
     bool streamed = false; // the file's progress and entries already went to the sink
     bool done = false;     // set under the output mutex; cleared by the sender
     std::string bytes;
@@ -307,6 +308,7 @@ private:
             slot.lastOfFolder = !errorPending_ && nextFile_ >= current_->files.size();
             slot.failure.clear();
             slot.found = false;
+            slot.unread = false;
             slot.streamed = false;
             slot.bytes.clear();
             slot.matches.clear();
@@ -398,6 +400,12 @@ private:
                 --keptWaiting_;
                 --waiting_;
             }
+            if (state_.SearchNamesOnly) {
+                slot.found = true;
+                slot.unread = true;
+                finish(k);
+                return;
+            }
             reading.assign(slot.folder->path).append(slot.folder->name(slot.file));
             sink_.fileReading(reading);
             Collector collector(*this, slot, k);
@@ -480,6 +488,9 @@ private:
     void startReport(Slot& slot) {
         path_.assign(slot.folder->path).append(slot.folder->name(slot.file));
         report_.start(path_);
+        if (slot.unread) {
+            report_.chosenUnread();
+        }
         for (const KeptMatch& m : slot.matches) {
             const std::string_view line = std::string_view(slot.bytes).substr(m.offset, m.length);
             if (m.context) {

@@ -10,6 +10,7 @@
 
 #include "search/match/Query.h"
 #include "search/scan/Threads.h"
+#include "search/select/FolderList.h"
 
 namespace lineseek {
 
@@ -36,6 +37,10 @@ std::shared_ptr<const Query> QueryFor(const SearchRequest& request) {
 
 std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
                                           const std::atomic<bool>* stop) {
+    if (request.namesOnly) {
+        // The files are listed unread: the text is not asked about.
+        return std::make_shared<const Query>(std::string(), request.matchCase, false);
+    }
     if (!request.regex) {
         return QueryFor(request); // a literal: nothing to compile
     }
@@ -97,7 +102,13 @@ RunPlan PlanRun(SearchState& state, const SearchRequest& request) {
 
 RunPlan PlanRun(SearchState& state, const SearchRequest& request,
                 std::shared_ptr<const Query> query) {
-    return RunPlan{PrepareRun(state, request), std::move(query)};
+    RunPlan plan{PrepareRun(state, request), std::move(query), {}};
+    std::vector<std::string> folders =
+        RunFolders(request.folder, request.moreFolders, request.subDirs);
+    plan.folder = std::move(folders.front());
+    plan.moreFolders.assign(std::make_move_iterator(folders.begin() + 1),
+                            std::make_move_iterator(folders.end()));
+    return plan;
 }
 
 } // namespace lineseek

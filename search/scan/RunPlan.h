@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "search/scan/SearchState.h"
 
@@ -16,8 +17,9 @@ namespace lineseek {
 class Query;
 
 struct RunPlan {
-    std::string folder;                 // the folder to walk, ending in '/'
-    std::shared_ptr<const Query> query; // the run's one query, never null
+    std::string folder;                     // the folder to walk, ending in '/'
+    std::shared_ptr<const Query> query;     // the run's one query, never null
+    std::vector<std::string> moreFolders{}; // those walked after it, in turn (FolderList)
 };
 
 // The longest a run's query may take to compile; a pattern not compiled by then is refused.
@@ -36,7 +38,8 @@ std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
 int CompilesRunning();
 
 // The run of `request` with its query compiled (CompileQuery, before the state is touched),
-// then the request copied into `state` (PrepareRun). Throws BadPattern.
+// then the request copied into `state` (PrepareRun) and its folders listed (RunFolders:
+// search/select/FolderList). Throws BadPattern.
 RunPlan PlanRun(SearchState& state, const SearchRequest& request);
 // The same with the query already compiled from this request.
 RunPlan PlanRun(SearchState& state, const SearchRequest& request,

@@ -14,6 +14,7 @@
 #include "search/scan/FileScanner.h"
 #include "search/scan/ParallelScan.h"
 #include "search/scan/Threads.h"
+#include "search/select/FolderList.h"
 #include "search/select/FolderWalk.h"
 
 namespace lineseek {
@@ -48,6 +49,12 @@ RunOutcome scanWithOneThread(SearchState& state, std::shared_ptr<const Query> qu
             sink.fileReading(path);
             report.start(path);
             failure.clear();
+            if (state.SearchNamesOnly) {
+                report.chosenUnread();
+                report.finish(failure);
+                ++number;
+                continue;
+            }
             const ListedFileOutcome outcome =
                 ScanListedFile(scanner, kinds, listing.folder->fd(), listing.name(i), report,
                                options, failure, &readAhead, number++, listing.listed(i));
@@ -81,12 +88,12 @@ bool ScanFile(SearchState& state, std::shared_ptr<const Query> query, const std:
     return report.found();
 }
 
-RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
-                      const ScanOptions& options) {
-    // The run's one query, shared by its scanning threads (a pattern was compiled once, by
-    // PlanRun: its memory bound is the run's).
-    const std::string& folder = plan.folder;
-    std::shared_ptr<const Query> query = plan.query;
+namespace {
+
+// One folder of the run: FolderNotFound when it is not there, touching nothing.
+RunOutcome ScanOneFolder(SearchState& state, const std::string& folder,
+                         std::shared_ptr<const Query> query, SearchSink& sink,
+                         const ScanOptions& options) {
     const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -108,7 +115,7 @@ RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
     // report and the run goes on.
     try {
         const FileSelection selection(state.SearchMask, state.SearchExcludes,
-                                      state.SearchIgnoreFiles);
+                                      state.SearchIgnoreFiles, state.SearchLimits);
         FolderWalk walk(folder, rootFd, selection, state.SearchSubDirs, budget.heldDepth);
         ReadAhead readAhead(folder, selection, state.SearchSubDirs,
                             options.readAhead.value_or(ReadAheadSettingsFromEnvironment()));
@@ -121,6 +128,34 @@ RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
         sink.runFailed(folder, SystemReason(ENOMEM));
         return RunOutcome::Failed;
     }
+}
+
+} // namespace
+
+RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
+                      const ScanOptions& options) {
+    // Several folders are all looked for first: a run that names one not there walks none.
+    if (!plan.moreFolders.empty()) {
+        std::vector<std::string> folders{plan.folder};
+        folders.insert(folders.end(), plan.moreFolders.begin(), plan.moreFolders.end());
+        if (!FirstMissingFolder(folders).empty()) {
+            return RunOutcome::FolderNotFound;
+        }
+    }
+    // The run's one query, shared by its scanning threads (a pattern was compiled once, by
+    // PlanRun: its memory bound is the run's).
+    RunOutcome outcome = ScanOneFolder(state, plan.folder, plan.query, sink, options);
+    for (const std::string& folder : plan.moreFolders) {
+        if (outcome != RunOutcome::Completed) {
+            break;
+        }
+        outcome = ScanOneFolder(state, folder, plan.query, sink, options);
+        if (outcome == RunOutcome::FolderNotFound) {
+            sink.unreadable(folder, SystemReason(ENOENT)); // gone since the run began
+            outcome = RunOutcome::Completed;
+        }
+    }
+    return outcome;
 }
 
 } // namespace lineseek

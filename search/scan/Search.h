@@ -9,15 +9,17 @@
 
 namespace lineseek {
 
-// Walks the plan's folder with the settings and counters of `state` (both made by PlanRun), for the
-// plan's query, pushing results into `sink`. The walk: the folder's files that the selection takes
-// (SearchMask, SearchExcludes, SearchIgnoreFiles: search/select/FileSelection), in bytewise name
+// Walks the plan's folder, then each of its moreFolders in turn, with the settings and counters of
+// `state` (both made by PlanRun), for the plan's query, pushing results into `sink`. The walk: the
+// folder's files that the selection takes (SearchMask, SearchExcludes, SearchIgnoreFiles,
+// SearchLimits: search/select/FileSelection), in bytewise name
 // order, then, with SearchSubDirs, each real subfolder it takes (links to folders are not entered)
 // depth first in the same order. With SearchSkipBinary a file with a NUL byte in its first 256 KiB
 // is counted as scanned but not searched. Files are regular files and links to regular files;
 // FIFOs, sockets and devices are skipped. Unreadable files and folders are reported and the walk
-// goes on; so is a matching line too long to hold in memory. Returns FolderNotFound, touching
-// nothing, when the folder does not exist or is not a folder. Throws nothing but what the sink
+// goes on; so is a matching line too long to hold in memory. With SearchNamesOnly each file the
+// selection takes is a found file with no line, and is not read. Returns FolderNotFound, touching
+// nothing, when a folder does not exist or is not a folder. Throws nothing but what the sink
 // throws.
 RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
                       const ScanOptions& options = {});

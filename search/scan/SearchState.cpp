@@ -19,6 +19,8 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchMatchCase = request.matchCase;
     state.SearchWholeWords = request.wholeWords;
     state.SearchRegex = request.regex;
+    state.SearchLimits = request.limits;
+    state.SearchNamesOnly = request.namesOnly;
     std::string folder = FolderWithSeparator(request.folder);
     if (!request.keepLines) {
         state.FilesScanned = 0;

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "search/select/FileLimits.h"
+
 namespace lineseek {
 
 // A search as the user stated it: the boxes and the options, as typed.
 struct SearchRequest {
-    std::string folder; // "Search in:"
+    std::string folder; // "Search in:": one folder, or several separated by ';'
     std::string text;   // "Text to find:"
     std::string mask;   // "Files:"
     bool subDirs = false;
@@ -20,6 +22,9 @@ struct SearchRequest {
     bool ignoreFiles = false;            // "Skip ignored files"
     bool skipBinary = false;             // "Skip binary files"
     bool regex = false;                  // "Text to find:" is a regular expression
+    FileLimits limits{};                 // size and date filters (none by default)
+    bool namesOnly = false;              // list the files chosen, unread; the text is not used
+    std::vector<std::string> moreFolders{}; // lineseek-cli's --folder, after FOLDER
 };
 
 // The settings of the current search, copied once at the start of a run (the walk never
@@ -34,7 +39,9 @@ struct SearchState {
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
     bool SearchWholeWords = false;
-    bool SearchRegex = false; // SearchText is a regular expression (search/match/Pattern)
+    bool SearchRegex = false;     // SearchText is a regular expression (search/match/Pattern)
+    FileLimits SearchLimits;      // size and date filters (search/select/FileLimits)
+    bool SearchNamesOnly = false; // the files chosen are listed as found, not read
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };

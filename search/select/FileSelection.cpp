@@ -1,6 +1,7 @@
 #include "search/select/FileSelection.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "search/select/IgnoreFiles.h"
 #include "search/select/PathGlob.h"
@@ -41,7 +42,7 @@ bool MatchesExclude(std::string_view glob, std::string_view name, std::string_vi
 }
 
 FileChooser::FileChooser(const FileSelection& selection, const std::string& root)
-    : mask_(selection.mask) {
+    : mask_(selection.mask), limits_(selection.limits) {
     for (const std::string& glob : selection.excludes) {
         if (!glob.empty()) {
             excludes_.emplace_back(glob);
@@ -57,6 +58,7 @@ FileChooser::~FileChooser() = default;
 
 void FileChooser::enterFolder(std::size_t depth, int folderFd, std::string_view relFolder) {
     folder_.assign(relFolder);
+    folderFd_ = folderFd;
     if (ignore_) {
         ignore_->enter(depth, folderFd, relFolder);
     }
@@ -78,7 +80,18 @@ bool FileChooser::wantFile(std::string_view name) {
     if (!mask_.matches(name) || excluded(name, false)) {
         return false;
     }
-    return !ignore_ || (name != ".git" && !ignore_->ignored(name, false));
+    if (ignore_ && (name == ".git" || ignore_->ignored(name, false))) {
+        return false;
+    }
+    return !limits_.any() || withinLimits(name);
+}
+
+bool FileChooser::withinLimits(std::string_view name) {
+    // The one look at the file that the size and date filters need, through a link to what it
+    // leads to; a file that cannot be looked at is taken, and its reading says why it failed.
+    path_.assign(name);
+    struct stat status;
+    return ::fstatat(folderFd_, path_.c_str(), &status, 0) != 0 || limits_.takes(status);
 }
 
 bool FileChooser::wantFolder(std::string_view name) {

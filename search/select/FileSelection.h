@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/select/FileLimits.h"
 #include "search/select/FileMask.h"
 
 namespace lineseek {
@@ -21,12 +22,15 @@ struct FileSelection {
     std::string mask = "*";            // "Files:": masks separated by ';' (search/select/FileMask)
     std::vector<std::string> excludes; // exclude globs
     bool ignoreFiles = false;          // leave out what the ignore files name, and .git
+    FileLimits limits;                 // size and date: a file is looked at only when one is set
 
     FileSelection() = default;
     FileSelection(std::string_view fileMask) : mask(fileMask) {} // NOLINT: a mask alone
     FileSelection(const char* fileMask) : mask(fileMask) {}      // NOLINT: a mask alone
-    FileSelection(std::string fileMask, std::vector<std::string> excludeGlobs, bool ignore)
-        : mask(std::move(fileMask)), excludes(std::move(excludeGlobs)), ignoreFiles(ignore) {}
+    FileSelection(std::string fileMask, std::vector<std::string> excludeGlobs, bool ignore,
+                  FileLimits fileLimits = {})
+        : mask(std::move(fileMask)), excludes(std::move(excludeGlobs)), ignoreFiles(ignore),
+          limits(fileLimits) {}
 };
 
 // One exclude glob, read once: a glob without '/' matches a file's or folder's name at any
@@ -71,13 +75,16 @@ public:
     // Whether a subfolder of that folder is entered.
     bool wantFolder(std::string_view name);
     // False when every file is searched and every folder entered: the walk need not ask.
-    bool choosesFiles() const { return !mask_.takesAll() || choosesFolders(); }
+    bool choosesFiles() const { return !mask_.takesAll() || limits_.any() || choosesFolders(); }
     bool choosesFolders() const { return !excludes_.empty() || ignore_ != nullptr; }
 
 private:
     bool excluded(std::string_view name, bool isFolder);
+    bool withinLimits(std::string_view name);
 
     MaskList mask_;
+    FileLimits limits_;
+    int folderFd_ = -1; // the folder being listed
     std::vector<ExcludeGlob> excludes_;
     bool anyPathGlob_ = false;
     std::unique_ptr<IgnoreStack> ignore_;

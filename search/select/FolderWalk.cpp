@@ -86,7 +86,7 @@ void FolderWalk::list(Frame& frame, FolderListing& out) {
     frame.subs.clear();
     frame.nextSub = 0;
     const int fd = frame.folder->fd();
-    if (!anyFolder_) {
+    if (!anyFolder_ || !anyName_) {
         chooser_.enterFolder(stack_.size(), fd, std::string_view(path_).substr(rootLength_));
     }
     for (;;) {
