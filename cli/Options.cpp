@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/match/Terms.h"
 #include "search/select/FileLimits.h"
 #include "search/select/FileMask.h"
 
@@ -33,7 +34,8 @@ enum : int {
     kSmallerThan,
     kNewerThan,
     kOlderThan,
-    kNamesOnly
+    kNamesOnly,
+    kAllWords
 };
 
 constexpr OptionValue kNone = OptionValue::None;
@@ -52,6 +54,12 @@ constexpr OptionEntry kOptionTable[] = {
      "run in linear time; no back-references or\n"
      "look-around); a match never spans a line end",
      false, 'E'},
+    {'\0', "all-words", kNone, nullptr, ValueKind::None, nullptr,
+     "TEXT is words a line must all hold, in any\n"
+     "order: split at blanks, \"a quoted phrase\" is\n"
+     "one word, -word must not occur; -c, -w and -E\n"
+     "apply to each word",
+     false, kAllWords},
     {'\0', "exclude", kRequired, "GLOB", ValueKind::Path, nullptr,
      "leave out the files and folders GLOB names\n"
      "(repeatable): a GLOB without '/' matches a name\n"
@@ -390,6 +398,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case kNamesOnly:
             line.request.namesOnly = true;
             break;
+        case kAllWords:
+            line.request.allWords = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -445,6 +456,13 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (texts == 1 && line.request.text.empty()) {
         return fail("the TEXT to find is empty");
+    }
+    if (texts == 1 && line.request.allWords) {
+        try {
+            (void)lineseek::ParseTerms(line.request.text);
+        } catch (const lineseek::BadTerms& e) {
+            return fail(std::string("--all-words: ").append(e.what()));
+        }
     }
     if (line.request.limits.largerThan && line.request.limits.smallerThan &&
         *line.request.limits.smallerThan - *line.request.limits.largerThan <= 1) {

@@ -15,8 +15,10 @@
 
 namespace lineseek {
 
-// A query: a literal text or a regular expression (Pattern), with Match case and Whole words.
-// Immutable after construction; one Query may serve many threads.
+// A query: a literal text or a regular expression (Pattern), with Match case and Whole words;
+// or, with All words, the terms of the text (search/match/Terms), each such a query, a line
+// hitting when it holds every wanted term and no excluded one. Immutable after construction;
+// one Query may serve many threads.
 class Query {
 public:
     // Who asks: the scanner, which may search a pattern across blocks (findInBlock), or only
@@ -26,23 +28,28 @@ public:
     // `text` as the user gave it. A pattern is compiled here, only in the forms that Whole
     // words and `use` need (PatternForms). Throws BadPattern when `regex` and the pattern cannot
     // be run.
+    // With `allWords`, throws BadTerms when the text has no term that must occur.
     Query(std::string text, bool matchCase, bool wholeWords, bool regex = false,
-          Use use = Use::Scan);
+          Use use = Use::Scan, bool allWords = false);
+    ~Query();
 
     const std::string& text() const { return text_; }
     bool matchCase() const { return matchCase_; }
     bool wholeWords() const { return wholeWords_; }
-    bool regex() const { return pattern_ != nullptr; }
+    bool regex() const { return pattern_ != nullptr || (regex_ && allWords()); }
+    bool allWords() const { return !wanted_.empty(); }
+    // Whether the scanner's candidate lines are judged whole by lineHits (a pattern, or All
+    // words), rather than settled by the filter's occurrence.
+    bool judgesLines() const { return pattern_ != nullptr || allWords(); }
 
     // The byte ranges of `line` that are hits (lineseek::FindOccurrences, the occurrence rule).
     std::vector<ByteRange> find(std::string_view line, const OccurrenceScope& scope = {}) const;
 
     // For a pattern: the first match in `line` that starts at or after `from`, one match at a
     // time (not joined), passing the word test with Whole words; false when there is none.
+    // With All words: the next occurrence of any wanted term, on any line.
     bool nextMatch(std::string_view line, std::size_t from, std::size_t& begin,
-                   std::size_t& end) const {
-        return pattern_->next(line, from, wholeWords_, false, begin, end);
-    }
+                   std::size_t& end) const;
 
     // The scanner's filter: a text that every hit holds (the literal itself, or the literal a
     // pattern needs), searched in whole blocks. Its length is 0 when a pattern needs none: then
@@ -73,16 +80,23 @@ public:
         return pattern_->findInBlock(block, from, begin, end);
     }
 
-    // For a pattern: whether the whole line `line` (without its line end) hits.
-    bool lineHits(std::string_view line) const { return pattern_->matches(line, wholeWords_); }
+    // For a pattern or All words (judgesLines): whether the whole line `line` (without its
+    // line end) hits.
+    bool lineHits(std::string_view line) const;
 
     // True when no line can hit: an empty text, or a literal that holds a line end.
     bool matchesNoLine() const { return matchesNoLine_; }
 
 private:
+    // Whether `line` holds the text (a term of All words, or the whole query otherwise).
+    bool holds(std::string_view line) const;
+
     std::string text_;
     bool matchCase_;
     bool wholeWords_;
+    bool regex_;
+    std::vector<std::unique_ptr<const Query>> wanted_;   // All words: each must occur
+    std::vector<std::unique_ptr<const Query>> excluded_; // All words: none may occur
     std::unique_ptr<const Pattern> pattern_;
     Matcher filter_;
     MatcherSet branchFilters_;

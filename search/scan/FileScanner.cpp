@@ -59,7 +59,7 @@ FileScanner::FileScanner(std::shared_ptr<const Query> query, std::size_t maxLine
                          std::size_t blockBytes, std::size_t heldLineBytes)
     : query_(std::move(query)), matcher_(query_->filter()), branches_(query_->branchFilters()),
       classRun_(query_->classRunFilter()), textBytes_(query_->longestFilter()),
-      fewestBytes_(query_->shortestFilter()), pattern_(query_->regex()),
+      fewestBytes_(query_->shortestFilter()), judgesLines_(query_->judgesLines()),
       searchBlocks_(query_->searchesBlocks()), wholeWords_(query_->wholeWords()),
       matchesNoLine_(query_->matchesNoLine()), maxLineBytes_(maxLineBytes),
       blockBytes_(std::max(blockBytes, 4 * (textBytes_ + 2))), heldLineBytes_(heldLineBytes),
@@ -97,7 +97,7 @@ bool FileScanner::keepHead(const char* data, std::size_t size) {
         return true;
     }
     try {
-        if (maxLineBytes_ == 0 || pattern_) {
+        if (maxLineBytes_ == 0 || judgesLines_) {
             head_.append(data, size);
         } else if (head_.size() < maxLineBytes_) {
             head_.append(data, std::min(size, maxLineBytes_ - head_.size()));
@@ -199,7 +199,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
     // With whole lines asked for, a long line without a hit yet is let go past this size when
     // it can be read again (asked then: a source may know it only once read). A pattern needs
     // the whole line too.
-    const bool mayDrop = maxLineBytes_ == 0 || pattern_;
+    const bool mayDrop = maxLineBytes_ == 0 || judgesLines_;
     auto dropWhenTooLong = [&] {
         if (mayDrop && !headDropped_ && head_.size() > heldLineBytes_ && source.canReadAgain()) {
             headDropped_ = true;
@@ -294,7 +294,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             if (!longHit) {
                 const std::size_t hit = candidate(buf, lineEnd, searchFrom);
                 if (hit != npos) {
-                    longHit = pattern_ || !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
+                    longHit =
+                        judgesLines_ || !wholeWords_ || wordHit(buf, npos, lineEnd, hit, ended);
                 }
             }
             keepLongHead(buf + tail, lineEnd - tail);
@@ -311,7 +312,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                     status = Status::ReadError;
                     break;
                 }
-                if (!pattern_ || query_->lineHits(head_)) {
+                if (!judgesLines_ || query_->lineHits(head_)) {
                     const bool cut = maxLineBytes_ != 0 && longBytes > maxLineBytes_;
                     out.matchingLineAt(
                         longLine, longStart,
@@ -375,7 +376,7 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             const std::size_t lineEnd = end == npos ? len : end;
             const std::size_t next = end == npos ? len : afterLineEnd(buf, end, len, eof, skipLF);
             const bool hits =
-                !pattern_ ? !wholeWords_ || wordHit(buf, start, lineEnd, hit, true)
+                !judgesLines_ ? !wholeWords_ || wordHit(buf, start, lineEnd, hit, true)
                 : searchBlocks_ && !wholeWords_ && matchEnd <= lineEnd
                     ? true // the block's match lies inside the line
                     : query_->lineHits(std::string_view(buf + start, lineEnd - start));
@@ -424,8 +425,8 @@ FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
             // A pattern searched across the block may match the long line only with more of
             // it: the line is held and judged whole, as every line is without a filter.
             longHit = searchBlocks_ ||
-                      (partial != npos &&
-                       (pattern_ || !wholeWords_ || wordHit(buf, lineStart, len, partial, false)));
+                      (partial != npos && (judgesLines_ || !wholeWords_ ||
+                                           wordHit(buf, lineStart, len, partial, false)));
             keepLongTail();
         } else {
             carry(buf + lineStart, carried);

@@ -117,7 +117,7 @@ private:
     const ClassRunFinder* classRun_; // or its class run
     std::size_t textBytes_;          // the longest text of the filter (Query::longestFilter)
     std::size_t fewestBytes_;        // and the shortest: a candidate starts with at least these
-    bool pattern_;                   // lines are judged whole by the query's pattern
+    bool judgesLines_;               // lines are judged whole by the query (Query::judgesLines)
     bool searchBlocks_;              // the pattern, with no filter, is searched across the block
     bool wholeWords_;
     bool skipBinary_ = false;

@@ -30,7 +30,7 @@ std::atomic<int> compilesRunning{0};
 
 std::shared_ptr<const Query> QueryFor(const SearchRequest& request) {
     return std::make_shared<const Query>(request.text, request.matchCase, request.wholeWords,
-                                         request.regex);
+                                         request.regex, Query::Use::Scan, request.allWords);
 }
 
 } // namespace

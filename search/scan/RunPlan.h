@@ -28,7 +28,8 @@ inline constexpr std::chrono::seconds kMaxCompileTime{30};
 // The request's query (its text, Match case, Whole words, Regular expression), compiled once, in
 // the forms a run needs, within the run's memory (search/match/Pattern). A pattern is compiled
 // on a thread of its own while the caller waits: null when `stop` is raised meanwhile; throws
-// BadPattern when the pattern cannot be run, or when it is not compiled within kMaxCompileTime.
+// BadPattern when the pattern cannot be run, or when it is not compiled within kMaxCompileTime,
+// and BadTerms when All words is asked of a text without a term that must occur.
 // A compile given up goes on by itself and its result is dropped.
 std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
                                           const std::atomic<bool>* stop = nullptr);

@@ -21,6 +21,7 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchRegex = request.regex;
     state.SearchLimits = request.limits;
     state.SearchNamesOnly = request.namesOnly;
+    state.SearchAllWords = request.allWords;
     std::string folder = FolderWithSeparator(request.folder);
     if (!request.keepLines) {
         state.FilesScanned = 0;

@@ -24,6 +24,7 @@ struct SearchRequest {
     bool regex = false;                  // "Text to find:" is a regular expression
     FileLimits limits{};                 // size and date filters (none by default)
     bool namesOnly = false;              // list the files chosen, unread; the text is not used
+    bool allWords = false;               // "All words": the text's terms, in any order
     std::vector<std::string> moreFolders{}; // lineseek-cli's --folder, after FOLDER
 };
 
@@ -42,6 +43,7 @@ struct SearchState {
     bool SearchRegex = false;     // SearchText is a regular expression (search/match/Pattern)
     FileLimits SearchLimits;      // size and date filters (search/select/FileLimits)
     bool SearchNamesOnly = false; // the files chosen are listed as found, not read
+    bool SearchAllWords = false;  // SearchText is terms (search/match/Terms), all on a line
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };

@@ -83,6 +83,29 @@ TEST(CliNarrowing, SeveralFolders) {
         << missing.err;
 }
 
+// Two words against grep piped into grep, as a user would find lines holding both.
+TEST(CliNarrowing, AllWordsAgainstGrepIntoGrep) {
+    TempTree tree;
+    tree.write("a.txt", "open file\nfile is open\nopen\nfile\nreopen the profile\n");
+    const ProcessResult ours = Cli({"--all-words", "--vimgrep", tree.path(), "file open"});
+    const ProcessResult grep =
+        RunProcess({"/bin/sh", "-c", "grep -n open '" + tree.at("a.txt") + "' | grep file"});
+    std::string expected;
+    std::istringstream lines(grep.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(':');
+        const std::string text = line.substr(colon + 1);
+        const std::size_t column = std::min(text.find("open"), text.find("file")) + 1;
+        expected += tree.at("a.txt") + ":" + line.substr(0, colon) + ":" + std::to_string(column) +
+                    ":" + text + "\n";
+    }
+    EXPECT_EQ(ours.out, expected);
+    const ProcessResult refused = Cli({"--all-words", tree.path(), "--", "-open"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("--all-words: no word that must occur"), std::string::npos)
+        << refused.err;
+}
+
 TEST(CliNarrowing, BadValuesAreRefused) {
     TempTree tree;
     const std::vector<std::vector<std::string>> lines = {

@@ -472,13 +472,14 @@ std::optional<std::pair<std::int64_t, std::int64_t>> TextView::firstHitOn(std::i
     const std::int64_t end = lineEnd(line);
     // A part at a time, so that a hit near the start of a line of megabytes is found at once;
     // a pattern is matched against the whole line anyway, so it takes the line in one part.
-    const std::int64_t part = run_ && run_->regex() ? end + 1 : std::int64_t{1} << 20;
+    const std::int64_t part = run_ && run_->judgesLines() ? end + 1 : std::int64_t{1} << 20;
     for (std::int64_t from = lineStart(line); from >= 0 && from < end; from += part) {
         const std::vector<lineseek::ByteRange> hits = hitsOn(line, from, from + part);
         if (!hits.empty()) {
             // A literal's first occurrence, or the first match of a pattern.
-            const std::size_t length =
-                run_->regex() ? hits.front().second - hits.front().first : run_->text().size();
+            const std::size_t length = run_->judgesLines()
+                                           ? hits.front().second - hits.front().first
+                                           : run_->text().size();
             return std::pair{static_cast<std::int64_t>(hits.front().first),
                              static_cast<std::int64_t>(length)};
         }
