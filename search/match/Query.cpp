@@ -37,6 +37,7 @@ std::vector<std::unique_ptr<const Query>> TermQueries(const std::vector<std::str
                                                       bool matchCase, bool wholeWords, bool regex,
                                                       Query::Use use) {
     std::vector<std::unique_ptr<const Query>> queries;
+    queries.reserve(terms.size());
     for (const std::string& term : terms) {
         queries.push_back(std::make_unique<const Query>(term, matchCase, wholeWords, regex, use));
     }
