@@ -54,6 +54,13 @@ constexpr OptionEntry kOptionTable[] = {
      "run in linear time; no back-references or\n"
      "look-around); a match never spans a line end",
      false, 'E'},
+    {'U', "multiline", kNone, nullptr, ValueKind::None, nullptr,
+     "with -E, the pattern may match across lines:\n"
+     "\\n matches any line end (CR LF, CR, LF), (?s)\n"
+     "lets '.' match one, and every line a match\n"
+     "touches is printed; a file is read whole (up\n"
+     "to 64 MB)",
+     false, 'U'},
     {'\0', "all-words", kNone, nullptr, ValueKind::None, nullptr,
      "TEXT is words a line must all hold, in any\n"
      "order: split at blanks, \"a quoted phrase\" is\n"
@@ -401,6 +408,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case kAllWords:
             line.request.allWords = true;
             break;
+        case 'U':
+            line.request.acrossLines = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -456,6 +466,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
     if (texts == 1 && line.request.text.empty()) {
         return fail("the TEXT to find is empty");
+    }
+    if (line.request.acrossLines && !line.request.regex) {
+        return fail("--multiline needs --regex: it makes a pattern match across lines");
+    }
+    if (line.request.acrossLines && line.request.allWords) {
+        return fail("--multiline and --all-words cannot go together");
     }
     if (texts == 1 && line.request.allWords) {
         try {

@@ -58,6 +58,14 @@ Matcher LongestFilter(const std::vector<std::unique_ptr<const Query>>& wanted, b
 
 } // namespace
 
+Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex, Use use, Form form)
+    : Query(std::move(text), matchCase, wholeWords, regex || form == Form::AcrossLines, use,
+            form == Form::AllWords) {
+    if (form == Form::AcrossLines && !text_.empty()) {
+        across_ = std::make_unique<const AcrossLinesPattern>(text_, matchCase);
+    }
+}
+
 Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex, Use use, bool allWords)
     : text_(std::move(text)), matchCase_(matchCase), wholeWords_(wholeWords), regex_(regex),
       wanted_(allWords ? TermQueries(ParseTerms(text_).wanted, matchCase, wholeWords, regex, use)

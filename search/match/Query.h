@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/match/AcrossLines.h"
 #include "search/match/Matcher.h"
 #include "search/match/Occurrences.h"
 #include "search/match/Pattern.h"
@@ -24,13 +25,17 @@ public:
     // Who asks: the scanner, which may search a pattern across blocks (findInBlock), or only
     // line by line (find, nextMatch, lineHits: the viewer's find), which needs no block form.
     enum class Use { Scan, Lines };
+    // What the text is: one text or pattern; the terms of All words; a pattern matched across
+    // lines (search/match/AcrossLines), which the scanner hands the whole file.
+    enum class Form { Plain, AllWords, AcrossLines };
 
     // `text` as the user gave it. A pattern is compiled here, only in the forms that Whole
     // words and `use` need (PatternForms). Throws BadPattern when `regex` and the pattern cannot
     // be run.
-    // With `allWords`, throws BadTerms when the text has no term that must occur.
+    // With Form::AllWords, throws BadTerms when the text has no term that must occur; with
+    // Form::AcrossLines the text is a pattern (`regex` is taken as set).
     Query(std::string text, bool matchCase, bool wholeWords, bool regex = false,
-          Use use = Use::Scan, bool allWords = false);
+          Use use = Use::Scan, Form form = Form::Plain);
     ~Query();
 
     const std::string& text() const { return text_; }
@@ -38,6 +43,8 @@ public:
     bool wholeWords() const { return wholeWords_; }
     bool regex() const { return pattern_ != nullptr || (regex_ && allWords()); }
     bool allWords() const { return !wanted_.empty(); }
+    // Across lines: the pattern to match over a file's whole text; null otherwise.
+    const AcrossLinesPattern* acrossLines() const { return across_.get(); }
     // Whether the scanner's candidate lines are judged whole by lineHits (a pattern, or All
     // words), rather than settled by the filter's occurrence.
     bool judgesLines() const { return pattern_ != nullptr || allWords(); }
@@ -88,6 +95,7 @@ public:
     bool matchesNoLine() const { return matchesNoLine_; }
 
 private:
+    Query(std::string text, bool matchCase, bool wholeWords, bool regex, Use use, bool allWords);
     // Whether `line` holds the text (a term of All words, or the whole query otherwise).
     bool holds(std::string_view line) const;
 
@@ -98,6 +106,7 @@ private:
     std::vector<std::unique_ptr<const Query>> wanted_;   // All words: each must occur
     std::vector<std::unique_ptr<const Query>> excluded_; // All words: none may occur
     std::unique_ptr<const Pattern> pattern_;
+    std::unique_ptr<const AcrossLinesPattern> across_;
     Matcher filter_;
     MatcherSet branchFilters_;
     std::optional<ClassRunFinder> classRunFilter_;

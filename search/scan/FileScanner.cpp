@@ -9,6 +9,7 @@
 
 #include "search/match/Occurrences.h"
 #include "search/match/WordRule.h"
+#include "search/scan/AcrossLinesScan.h"
 
 namespace lineseek {
 
@@ -168,6 +169,11 @@ void FileScanner::setSkipBinary(bool skip) {
 
 FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,
                                       const std::atomic<bool>* stop) {
+    if (query_->acrossLines() != nullptr) {
+        const AcrossLinesScan whole{*query_->acrossLines(), wholeWords_, skipBinary_,
+                                    maxLineBytes_};
+        return whole.scan(source, out, stop, error_, failure_);
+    }
     // The block's bytes start a little into block_, so that what is read after the carried
     // bytes lands on kReadAlignment (ReadBuffer.h).
     char* buf = block_.data();

@@ -30,7 +30,10 @@ std::atomic<int> compilesRunning{0};
 
 std::shared_ptr<const Query> QueryFor(const SearchRequest& request) {
     return std::make_shared<const Query>(request.text, request.matchCase, request.wholeWords,
-                                         request.regex, Query::Use::Scan, request.allWords);
+                                         request.regex, Query::Use::Scan,
+                                         request.allWords      ? Query::Form::AllWords
+                                         : request.acrossLines ? Query::Form::AcrossLines
+                                                               : Query::Form::Plain);
 }
 
 } // namespace
@@ -41,7 +44,7 @@ std::shared_ptr<const Query> CompileQuery(const SearchRequest& request,
         // The files are listed unread: the text is not asked about.
         return std::make_shared<const Query>(std::string(), request.matchCase, false);
     }
-    if (!request.regex) {
+    if (!request.regex && !request.acrossLines) {
         return QueryFor(request); // a literal: nothing to compile
     }
     auto compile = std::make_shared<Compile>();

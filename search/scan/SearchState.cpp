@@ -22,6 +22,7 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchLimits = request.limits;
     state.SearchNamesOnly = request.namesOnly;
     state.SearchAllWords = request.allWords;
+    state.SearchAcrossLines = request.acrossLines;
     std::string folder = FolderWithSeparator(request.folder);
     if (!request.keepLines) {
         state.FilesScanned = 0;

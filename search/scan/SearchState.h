@@ -25,6 +25,7 @@ struct SearchRequest {
     FileLimits limits{};                 // size and date filters (none by default)
     bool namesOnly = false;              // list the files chosen, unread; the text is not used
     bool allWords = false;               // "All words": the text's terms, in any order
+    bool acrossLines = false;            // "Across lines": a pattern that may span line ends
     std::vector<std::string> moreFolders{}; // lineseek-cli's --folder, after FOLDER
 };
 
@@ -40,10 +41,11 @@ struct SearchState {
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
     bool SearchWholeWords = false;
-    bool SearchRegex = false;     // SearchText is a regular expression (search/match/Pattern)
-    FileLimits SearchLimits;      // size and date filters (search/select/FileLimits)
-    bool SearchNamesOnly = false; // the files chosen are listed as found, not read
-    bool SearchAllWords = false;  // SearchText is terms (search/match/Terms), all on a line
+    bool SearchRegex = false;       // SearchText is a regular expression (search/match/Pattern)
+    FileLimits SearchLimits;        // size and date filters (search/select/FileLimits)
+    bool SearchNamesOnly = false;   // the files chosen are listed as found, not read
+    bool SearchAllWords = false;    // SearchText is terms (search/match/Terms), all on a line
+    bool SearchAcrossLines = false; // SearchText is a pattern matched across lines
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };

@@ -159,7 +159,7 @@ TEST(AllWords, RunsAgainstTheModel) {
 // Each term may be a pattern; the highlight shows every wanted term's matches, joined.
 TEST(AllWords, PatternsAndHighlight) {
     const lineseek::Query query("al.ha -d\\w+a b[e]ta", false, false, true,
-                                lineseek::Query::Use::Scan, true);
+                                lineseek::Query::Use::Scan, lineseek::Query::Form::AllWords);
     EXPECT_TRUE(query.lineHits("beta then alpha"));
     EXPECT_FALSE(query.lineHits("beta alpha delta"));
     EXPECT_FALSE(query.lineHits("alpha"));
