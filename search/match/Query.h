@@ -69,6 +69,9 @@ public:
     // For a pattern: whether the whole line `line` (without its line end) hits.
     bool lineHits(std::string_view line) const { return pattern_->matches(line, wholeWords_); }
 
+    // The pattern, for a regular expression; null for a literal.
+    const Pattern* pattern() const { return pattern_.get(); }
+
     // True when no line can hit: an empty text, or a literal that holds a line end.
     bool matchesNoLine() const { return matchesNoLine_; }
 

@@ -73,7 +73,10 @@ struct Slot {
     std::size_t kept = 0; // memory of bytes and matches (kept or reused), in the run's total
     bool found = false;
     bool streamed = false; // the file's progress and entries already went to the sink
-    bool done = false;     // set under the output mutex; cleared by the sender
+    bool stamped = false;  // the file was stamped (ScanOptions::stampFiles)
+    bool steady = false;
+    FileStamp stamp;
+    bool done = false; // set under the output mutex; cleared by the sender
     std::string bytes;
     std::vector<KeptMatch> matches;
 };
@@ -130,6 +133,15 @@ private:
         }
         void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
             keep(lineNumber, UINT64_MAX, line, cut, true);
+        }
+        void fileStamped(const FileStamp& stamp, bool steady) override {
+            if (slot_.streamed) {
+                run_.report_.fileStamped(stamp, steady); // this thread sends the file
+                return;
+            }
+            slot_.stamped = true;
+            slot_.stamp = stamp;
+            slot_.steady = steady;
         }
 
     private:
@@ -308,6 +320,7 @@ private:
             slot.failure.clear();
             slot.found = false;
             slot.streamed = false;
+            slot.stamped = false;
             slot.bytes.clear();
             slot.matches.clear();
             numbered_.store(n + 1, std::memory_order_release);
@@ -500,6 +513,9 @@ private:
         } else {
             if (!slot.streamed) {
                 startReport(slot);
+            }
+            if (slot.stamped) {
+                report_.fileStamped(slot.stamp, slot.steady);
             }
             report_.finish(slot.failure);
         }
