@@ -52,6 +52,18 @@ void PrintUsage(std::FILE* to) {
                "                            '--' parts groups that do not touch; ignored\n"
                "                            with -l, -q and --vimgrep\n"
                "  -0, --null                end every entry with a NUL byte, not a newline\n"
+               "  -r, --replace TEXT        print each matching line as it would be with every\n"
+               "                            hit replaced by TEXT (with -E, $1, ${1} and\n"
+               "                            ${name} stand for the match's groups, $0 for the\n"
+               "                            whole match, $$ for a $); nothing is written\n"
+               "      --write               with -r: write the replace into the files, each\n"
+               "                            checked to be as the search found it, and print\n"
+               "                            one line per file written or skipped; the files as\n"
+               "                            they were are kept for --undo\n"
+               "      --undo [ID]           undo the last replace written (or replace ID):\n"
+               "                            each file that still holds what it wrote gets back\n"
+               "                            what it held; one line per file\n"
+               "      --undo-list           list the replaces that can be undone\n"
                "      --color[=WHEN]        highlight file entries and found text; WHEN is\n"
                "                            auto (default: on a terminal, unless NO_COLOR is\n"
                "                            set), always or never\n"
@@ -59,13 +71,15 @@ void PrintUsage(std::FILE* to) {
                "      --version             show the version and exit\n"
                "\n"
                "Exit status: 0 some file found, 1 none, 2 an error (bad argument, missing\n"
-               "folder, unreadable file, output that cannot be written).\n",
+               "folder, unreadable file, output that cannot be written, a file a replace\n"
+               "skipped or undo left).\n"
+               "Usage with --undo: lineseek-cli --undo [ID] | --undo-list\n",
                to);
 }
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwEj:lq0A:B:C:";
+constexpr const char* kShortOptions = ":scwEj:lq0A:B:C:r:";
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -110,7 +124,18 @@ bool ContextLength(const char* text, std::size_t& lines) {
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-    enum { kHelp = 1000, kVersion, kVimgrep, kColor, kExclude, kGitignore, kSkipBinary };
+    enum {
+        kHelp = 1000,
+        kVersion,
+        kVimgrep,
+        kColor,
+        kExclude,
+        kGitignore,
+        kSkipBinary,
+        kWrite,
+        kUndo,
+        kUndoList
+    };
     static const option kOptions[] = {
         {"subfolders", no_argument, nullptr, 's'},
         {"match-case", no_argument, nullptr, 'c'},
@@ -128,6 +153,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         {"exclude", required_argument, nullptr, kExclude},
         {"gitignore", no_argument, nullptr, kGitignore},
         {"skip-binary", no_argument, nullptr, kSkipBinary},
+        {"replace", required_argument, nullptr, 'r'},
+        {"write", no_argument, nullptr, kWrite},
+        {"undo", optional_argument, nullptr, kUndo},
+        {"undo-list", no_argument, nullptr, kUndoList},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -146,6 +175,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     std::optional<std::size_t> after;
     std::optional<std::size_t> before;
     std::optional<std::size_t> around;
+    bool undo = false;
+    bool undoList = false;
+    const char* undoId = nullptr;
     opterr = 0;
     for (;;) {
         optopt = 0;
@@ -231,6 +263,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case kSkipBinary:
             line.request.skipBinary = true;
             break;
+        case 'r':
+            line.replacement = optarg;
+            break;
+        case kWrite:
+            line.write = true;
+            break;
+        case kUndo:
+            undo = true;
+            undoId = optarg;
+            break;
+        case kUndoList:
+            undoList = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -241,11 +286,47 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return fail(Refusal(argv, c, optopt));
         }
     }
+    if (undo || undoList) {
+        if (undo && undoList) {
+            return fail("--undo and --undo-list cannot go together");
+        }
+        // The ID may follow --undo as the next argument too.
+        const int operands = argc - optind;
+        if (undo && undoId == nullptr && operands == 1) {
+            undoId = argv[optind];
+        } else if (operands > 0) {
+            return fail(std::string(undo ? "--undo" : "--undo-list") +
+                        " takes no FOLDER, TEXT or MASK");
+        }
+        if (undoId != nullptr) {
+            char* end = nullptr;
+            errno = 0;
+            const long id = std::strtol(undoId, &end, 10);
+            if (undoId[0] < '1' || undoId[0] > '9' || *end != '\0' || errno != 0 ||
+                id > 999999999) {
+                return fail(std::string("the ID of --undo must be a replace's number, not '")
+                                .append(undoId)
+                                .append("'"));
+            }
+            line.undoId = static_cast<int>(id);
+        }
+        line.action = undo ? Action::Undo : Action::UndoList;
+        return line;
+    }
+    if (line.write && !line.replacement) {
+        return fail("--write needs the replacement: -r TEXT");
+    }
+    if (line.write && (filesOnly || vimgrep || after || before || around)) {
+        return fail("--write prints what it wrote: it cannot go with --files-with-matches, "
+                    "--vimgrep or context lines");
+    }
     if (filesOnly && vimgrep) {
         return fail("--files-with-matches and --vimgrep cannot go together");
     }
     // Quiet prints nothing, whatever else was asked (as grep -q does).
-    line.format = quiet       ? OutputFormat::Quiet
+    line.quiet = quiet;
+    line.format = line.write  ? OutputFormat::None
+                  : quiet     ? OutputFormat::Quiet
                   : filesOnly ? OutputFormat::FilesOnly
                   : vimgrep   ? OutputFormat::Vimgrep
                               : OutputFormat::Entries;

@@ -17,11 +17,13 @@ enum class OutputFormat {
     FilesOnly, // the file entries only (-l)
     Vimgrep,   // PATH:LINE:COLUMN:TEXT, one per matching line, no file entries
     Quiet,     // nothing; the run ends at the first hit (-q)
+    None,      // no entries, only what could not be read (--write, which tells what it wrote)
 };
 
 enum class ColorWhen { Auto, Always, Never };
 
-enum class Action { Search, Help, Version };
+// Search (and with -r print or write the replace); undo a replace; list the replaces kept.
+enum class Action { Search, Undo, UndoList, Help, Version };
 
 struct CommandLine {
     Action action = Action::Search;
@@ -34,6 +36,12 @@ struct CommandLine {
     // print no lines around hits (grep ignores context with -l and -q too).
     // Unset when none of -A, -B, -C was given; set with 0 lines, groups are still parted.
     std::optional<ContextSpan> context;
+    // -r, --replace: what each hit becomes; printed, or with --write written.
+    std::optional<std::string> replacement;
+    bool write = false;
+    bool quiet = false; // -q: with --write, no line per file and no counters
+    // --undo ID; unset: the newest replace not undone yet.
+    std::optional<int> undoId;
     // Set when the command line is bad: the message, without the program's name.
     std::string error;
 };
