@@ -412,8 +412,11 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     line.setLineWidth(std::numeric_limits<int>::max() / 4);
     layout.endLayout();
     const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
+    // A replaced entry shows faded: its line is no longer what the file holds.
     const QColor textColor =
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        option.palette.color(group, selected                  ? QPalette::HighlightedText
+                                    : model_->isReplaced(row) ? QPalette::PlaceholderText
+                                                              : QPalette::Text);
     // The hits' background first, then the text once over it (drawing the hits as formats of
     // the layout would draw the whole line again for each of them).
     const QPointF origin(textRect.left() + margin, y);
