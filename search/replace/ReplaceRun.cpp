@@ -2,6 +2,7 @@
 
 #include "search/replace/ReplaceRun.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -20,11 +21,21 @@ constexpr std::uint64_t kBatchBytes = 64u << 20;
 class Run {
 public:
     Run(const std::vector<ReplaceTarget>& targets, UndoJournal::Recorder& recorder,
-        const ReplaceCallbacks& callbacks, ReplaceReport& report)
+        const std::string& journalFolder, const ReplaceCallbacks& callbacks, ReplaceReport& report)
         : targets_(targets), recorder_(recorder), callbacks_(callbacks), report_(report),
-          results_(targets.size()) {}
+          results_(targets.size()) {
+        if (char* real = ::realpath(journalFolder.c_str(), nullptr)) {
+            journal_ = std::string(real) + "/";
+            std::free(real);
+        }
+    }
 
     void prepared(std::size_t index, std::unique_ptr<PreparedFile> file) {
+        // A search of a home folder lists the journal's own files: they are what undo needs.
+        if (!journal_.empty() && file->path().rfind(journal_, 0) == 0) {
+            settle(index, FileOutcome::Skipped, "it is a file of the undo journal");
+            return;
+        }
         // One file listed twice (through a symbolic link and by its own path): it is replaced
         // once.
         const std::pair<dev_t, ino_t> id{file->original().device, file->original().inode};
@@ -112,6 +123,7 @@ private:
     std::vector<std::pair<std::size_t, std::unique_ptr<PreparedFile>>> pending_;
     std::uint64_t bytes_ = 0;
     std::vector<std::pair<dev_t, ino_t>> seen_;
+    std::string journal_; // the journal's real folder, with a '/' after it
 };
 
 } // namespace
@@ -142,7 +154,7 @@ ReplaceReport ReplaceInFiles(const std::vector<ReplaceTarget>& targets,
         return report;
     }
     report.journalId = recorder->id();
-    Run run(targets, *recorder, callbacks, report);
+    Run run(targets, *recorder, journal.folder(), callbacks, report);
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (stop != nullptr && stop->load()) {
             report.stopped = true;

@@ -618,6 +618,29 @@ TEST(UndoJournal, KeepsTheLastTwentyReplaces) {
     EXPECT_EQ(ReadFile(tree.at("files/f.txt")), "x2\n");
 }
 
+// A search of the folder that holds the journal lists the journal's kept files: a replace leaves
+// them, so that undo still has them.
+TEST(UndoJournal, TheJournalsOwnFilesAreNeverReplaced) {
+    TempTree home;
+    home.write("notes.txt", "foo\n");
+    lineseek::UndoJournal journal(home.path() + "/.local/state/lineseek/undo");
+    const Replacement replacement(MakeQuery("foo", true, false, false), "bar");
+    ASSERT_EQ(Replace(Search(home.path(), "foo", true, false, false), replacement, journal)
+                  .report.count(FileOutcome::Written),
+              1u);
+    home.write("notes.txt", "foo\n");
+    const Replace again(Search(home.path(), "foo", true, false, false), replacement, journal);
+    // The kept file and the replace's description ("text foo") are found, and left.
+    ASSERT_EQ(again.report.files.size(), 3u);
+    for (const lineseek::FileResult& file : again.report.files) {
+        const bool journals = file.path.find("/undo/") != std::string::npos;
+        EXPECT_EQ(file.reason, journals ? "it is a file of the undo journal" : "") << file.path;
+    }
+    EXPECT_EQ(again.report.count(FileOutcome::Written), 1u);
+    // The first replace's kept file still holds what notes.txt held before it.
+    EXPECT_EQ(ReadFile(home.path() + "/.local/state/lineseek/undo/1/1"), "foo\n");
+}
+
 TEST(UndoJournal, AJournalThatCannotBeWrittenWritesNothing) {
     TempTree tree;
     tree.write("f.txt", "foo\n");
