@@ -179,7 +179,9 @@ int writeReplace(const lineseek::cli::CommandLine& line,
             std::string text = file.path;
             switch (file.outcome) {
             case lineseek::FileOutcome::Written:
-                text += ": written, " + plural(file.changes, "change", "changes") + "\n";
+                text.append(": written, ")
+                    .append(plural(file.changes, "change", "changes"))
+                    .append("\n");
                 break;
             case lineseek::FileOutcome::Skipped:
                 text += ": skipped: " + file.reason + "\n";

@@ -25,7 +25,7 @@ constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 std::string LineReason(std::int64_t number, const char* what) {
-    return "line " + std::to_string(number) + " " + what;
+    return std::string("line ").append(std::to_string(number)).append(" ").append(what);
 }
 
 // The new file's bytes, gathered and written in large pieces and hashed as they go.
@@ -187,8 +187,9 @@ public:
                 pos_ = upTo;
                 if (content.size() > kMaxReplacedLineBytes) {
                     tooLong_ = true;
-                    failure_ = "is longer than " + std::to_string(kMaxReplacedLineBytes >> 20) +
-                               " MB, more than a replace holds";
+                    failure_ = std::string("is longer than ")
+                                   .append(std::to_string(kMaxReplacedLineBytes >> 20))
+                                   .append(" MB, more than a replace holds");
                     return Step::Failed;
                 }
                 const Step step = fill();
@@ -294,7 +295,7 @@ private:
                 continue;
             }
             if (got < 0) {
-                failure_ = "cannot be read: " + SystemReason(errno);
+                failure_ = std::string("cannot be read: ").append(SystemReason(errno));
                 return Step::Failed;
             }
             if (got == 0) {
@@ -501,8 +502,9 @@ std::string ReasonToLeave(const ReplaceTarget& target, const struct stat& st,
         return "it is not a regular file";
     }
     if (st.st_nlink > 1) {
-        return "it has " + std::to_string(st.st_nlink) +
-               " hard links, which a new file in its place would part";
+        return std::string("it has ")
+            .append(std::to_string(st.st_nlink))
+            .append(" hard links, which a new file in its place would part");
     }
     if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         return "it is read-only";
@@ -598,14 +600,18 @@ RewriteOutcome WalkLines(const ReplaceTarget& target, const Replacement& replace
         }
         if (stream.utf16()) {
             if (!ChangeUtf16Line(content, decoded, stream.bigEndian(), picked, changed, reason)) {
-                reason = "line " + std::to_string(listed.number) + ": " + reason;
+                reason = std::string("line ")
+                             .append(std::to_string(listed.number))
+                             .append(": ")
+                             .append(reason);
                 return RewriteOutcome::Skipped;
             }
         } else {
             changed = Replacement::Apply(text, picked);
         }
         if (!out->put(changed) || !out->put(lineEnd)) {
-            return failed(Step::Failed, "it cannot be written: " + SystemReason(errno));
+            return failed(Step::Failed,
+                          std::string("it cannot be written: ").append(SystemReason(errno)));
         }
     }
     if (out != nullptr) {
@@ -629,7 +635,7 @@ struct OpenedFile {
 bool OpenTarget(const ReplaceTarget& target, OpenedFile& file, std::string& reason) {
     char* real = ::realpath(target.path.c_str(), nullptr);
     if (real == nullptr) {
-        reason = "it cannot be found: " + SystemReason(errno);
+        reason = std::string("it cannot be found: ").append(SystemReason(errno));
         return false;
     }
     file.path = real;
@@ -640,11 +646,11 @@ bool OpenTarget(const ReplaceTarget& target, OpenedFile& file, std::string& reas
     file.fd.reset(::openat(file.folder.fd.get(), file.folder.name.c_str(),
                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.fd) {
-        reason = "it cannot be opened: " + SystemReason(errno);
+        reason = std::string("it cannot be opened: ").append(SystemReason(errno));
         return false;
     }
     if (::fstat(file.fd.get(), &file.st) != 0) {
-        reason = "it cannot be looked at: " + SystemReason(errno);
+        reason = std::string("it cannot be looked at: ").append(SystemReason(errno));
         return false;
     }
     reason = ReasonToLeave(target, file.st, file.path);
@@ -699,7 +705,7 @@ struct FileRewriter {
             return skip("no change of it was picked");
         }
         if (!out.flush()) {
-            return skip("it cannot be written: " + SystemReason(errno));
+            return skip(std::string("it cannot be written: ").append(SystemReason(errno)));
         }
         // A file read byte for byte must not come to start with a byte order mark, which would
         // make it read as another text.
@@ -713,7 +719,8 @@ struct FileRewriter {
         }
         struct stat made {};
         if (::fstat(file->newFile_.fd(), &made) != 0) {
-            return skip("the new file cannot be looked at: " + SystemReason(errno));
+            return skip(
+                std::string("the new file cannot be looked at: ").append(SystemReason(errno)));
         }
         file->newInode_ = made.st_ino;
         file->newSize_ = static_cast<std::uint64_t>(made.st_size);

@@ -25,8 +25,8 @@ std::string TempNameFor(const std::string& name) {
     std::snprintf(suffix, sizeof suffix, ".lineseek-%012llx",
                   static_cast<unsigned long long>(random() & 0xffffffffffffULL));
     // A dot first: the folder's listings and globs pass it over.
-    std::string temp = "." + name.substr(0, 200);
-    temp += suffix;
+    std::string temp(".");
+    temp.append(name, 0, 200).append(suffix);
     return temp;
 }
 
@@ -47,7 +47,7 @@ bool OpenFolderOf(const std::string& path, OpenedFolder& folder, std::string& fa
     folder.name = slash == std::string::npos ? path : path.substr(slash + 1);
     folder.fd.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.fd) {
-        failure = "its folder cannot be opened: " + SystemReason(errno);
+        failure = std::string("its folder cannot be opened: ").append(SystemReason(errno));
         return false;
     }
     return true;
@@ -82,7 +82,7 @@ bool NewFile::create(int folderFd, const std::string& name, std::string& failure
             break;
         }
     }
-    failure = "no new file can be made in its folder: " + SystemReason(errno);
+    failure = std::string("no new file can be made in its folder: ").append(SystemReason(errno));
     return false;
 }
 
@@ -113,7 +113,8 @@ bool NewFile::copyAttributes(int fromFd, std::string& failure) {
         (void)::fchown(fd_.get(), static_cast<uid_t>(-1), st.st_gid);
     }
     if (::fchmod(fd_.get(), st.st_mode & 07777) != 0) {
-        failure = "its mode cannot be given to the new file: " + SystemReason(errno);
+        failure =
+            std::string("its mode cannot be given to the new file: ").append(SystemReason(errno));
         return false;
     }
     ssize_t size = ::flistxattr(fromFd, nullptr, 0);
@@ -121,13 +122,15 @@ bool NewFile::copyAttributes(int fromFd, std::string& failure) {
         if (errno == ENOTSUP) {
             return true;
         }
-        failure = "its extended attributes cannot be read: " + SystemReason(errno);
+        failure =
+            std::string("its extended attributes cannot be read: ").append(SystemReason(errno));
         return false;
     }
     std::vector<char> names(static_cast<std::size_t>(size) + 1);
     size = ::flistxattr(fromFd, names.data(), names.size());
     if (size < 0) {
-        failure = "its extended attributes cannot be read: " + SystemReason(errno);
+        failure =
+            std::string("its extended attributes cannot be read: ").append(SystemReason(errno));
         return false;
     }
     std::vector<char> value;
@@ -145,8 +148,10 @@ bool NewFile::copyAttributes(int fromFd, std::string& failure) {
             if (MayLeave(name, error)) {
                 continue;
             }
-            failure = "its extended attribute " + name +
-                      " cannot be given to the new file: " + SystemReason(error);
+            failure = std::string("its extended attribute ")
+                          .append(name)
+                          .append(" cannot be given to the new file: ")
+                          .append(SystemReason(error));
             return false;
         }
     }
@@ -155,7 +160,8 @@ bool NewFile::copyAttributes(int fromFd, std::string& failure) {
 
 bool NewFile::sync(std::string& failure) {
     if (::fsync(fd_.get()) != 0) {
-        failure = "the new file cannot be flushed to the disk: " + SystemReason(errno);
+        failure =
+            std::string("the new file cannot be flushed to the disk: ").append(SystemReason(errno));
         return false;
     }
     return true;
@@ -165,7 +171,7 @@ bool NewFile::replace(std::string& failure) {
     if (tempName_.empty()) {
         // An unnamed file gets a name for the rename (through /proc, or by its descriptor where
         // the process may).
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        const std::string self = std::string("/proc/self/fd/").append(std::to_string(fd_.get()));
         for (int attempt = 0; attempt < 16 && tempName_.empty(); ++attempt) {
             const std::string temp = TempNameFor(name_);
             if (::linkat(AT_FDCWD, self.c_str(), folderFd_, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
@@ -173,7 +179,8 @@ bool NewFile::replace(std::string& failure) {
                  ::linkat(fd_.get(), "", folderFd_, temp.c_str(), AT_EMPTY_PATH) == 0)) {
                 tempName_ = temp;
             } else if (errno != EEXIST) {
-                failure = "the new file cannot be named in its folder: " + SystemReason(errno);
+                failure = std::string("the new file cannot be named in its folder: ")
+                              .append(SystemReason(errno));
                 return false;
             }
         }
@@ -183,7 +190,8 @@ bool NewFile::replace(std::string& failure) {
         }
     }
     if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0) {
-        failure = "the new file cannot be put in its place: " + SystemReason(errno);
+        failure =
+            std::string("the new file cannot be put in its place: ").append(SystemReason(errno));
         return false;
     }
     placed_ = true;

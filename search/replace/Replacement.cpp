@@ -63,9 +63,11 @@ std::vector<Replacement::Piece> Replacement::ParseTemplate() const {
     const auto numbered = [&](std::string_view digits) {
         // More digits than any pattern has groups are no group either.
         if (digits.size() > 6 || std::stoi(std::string(digits)) > pattern.groups()) {
-            throw BadReplacement("the replacement names group " + std::string(digits) +
-                                 ", and the pattern has " + std::to_string(pattern.groups()) +
-                                 (pattern.groups() == 1 ? " group" : " groups"));
+            throw BadReplacement(std::string("the replacement names group ")
+                                     .append(digits)
+                                     .append(", and the pattern has ")
+                                     .append(std::to_string(pattern.groups()))
+                                     .append(pattern.groups() == 1 ? " group" : " groups"));
         }
         group(std::stoi(std::string(digits)));
     };
@@ -89,8 +91,8 @@ std::vector<Replacement::Piece> Replacement::ParseTemplate() const {
         } else if (next == '{') {
             const std::size_t close = t.find('}', i + 2);
             if (close == npos) {
-                throw BadReplacement("the replacement leaves \"${\" open at character " +
-                                     std::to_string(i + 1));
+                throw BadReplacement(std::string("the replacement leaves \"${\" open at character ")
+                                         .append(std::to_string(i + 1)));
             }
             const std::string_view name = t.substr(i + 2, close - i - 2);
             bool digits = !name.empty();
@@ -104,12 +106,13 @@ std::vector<Replacement::Piece> Replacement::ParseTemplate() const {
             } else if (word && pattern.groupNamed(name) >= 0) {
                 group(pattern.groupNamed(name));
             } else if (word) {
-                throw BadReplacement("the replacement names the group \"" + std::string(name) +
-                                     "\", which the pattern does not have");
+                throw BadReplacement(std::string("the replacement names the group \"")
+                                         .append(name)
+                                         .append("\", which the pattern does not have"));
             } else {
-                throw BadReplacement("\"${" + std::string(name) +
-                                     "}\" in the replacement names no group: write ${number} "
-                                     "or ${name}, and $$ for a $");
+                throw BadReplacement(std::string("\"${").append(name).append(
+                    "}\" in the replacement names no group: write "
+                    "${number} or ${name}, and $$ for a $"));
             }
             i = close + 1;
         } else {

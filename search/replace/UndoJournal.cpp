@@ -372,7 +372,7 @@ UndoneFile UndoFile(int entryFd, const Record& r) {
     }
     ContentHash hash;
     if (!HashFile(current.get(), hash)) {
-        return left("it cannot be read: " + SystemReason(errno));
+        return left(std::string("it cannot be read: ").append(SystemReason(errno)));
     }
     if (hash == r.originalHash) {
         return restored(); // put back already, as a copy
@@ -400,7 +400,7 @@ UndoneFile UndoFile(int entryFd, const Record& r) {
         if (::renameat(entryFd, keptName.c_str(), folder.fd.get(), folder.name.c_str()) == 0) {
             put = true;
         } else if (errno != EXDEV) {
-            return left("it cannot be put back: " + SystemReason(errno));
+            return left(std::string("it cannot be put back: ").append(SystemReason(errno)));
         }
     }
     if (!put) {
@@ -482,9 +482,15 @@ std::unique_ptr<UndoJournal::Recorder> UndoJournal::begin(const ReplaceDescripti
                 options.append(options.empty() ? "" : " ").append(word);
             }
         }
-        const std::string description = "when\t" + std::to_string(std::time(nullptr)) + "\ntext\t" +
-                                        Escape(what.text) + "\nreplacement\t" +
-                                        Escape(what.replacement) + "\noptions\t" + options + "\n";
+        const std::string description = std::string("when\t")
+                                            .append(std::to_string(std::time(nullptr)))
+                                            .append("\ntext\t")
+                                            .append(Escape(what.text))
+                                            .append("\nreplacement\t")
+                                            .append(Escape(what.replacement))
+                                            .append("\noptions\t")
+                                            .append(options)
+                                            .append("\n");
         UniqueFd records;
         if (lock) {
             records.reset(::openat(entry.get(), kRecords,
@@ -516,7 +522,8 @@ bool UndoJournal::Recorder::keep(const PreparedFile& file, std::string& failure)
     const std::string name = std::to_string(r.number);
     // The very file that was read, by its descriptor: a hard link where the journal is on its
     // file system.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.originalFd());
+    const std::string self =
+        std::string("/proc/self/fd/").append(std::to_string(file.originalFd()));
     if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
         (errno == ENOENT &&
          ::linkat(file.originalFd(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0)) {
@@ -535,7 +542,8 @@ bool UndoJournal::Recorder::keep(const PreparedFile& file, std::string& failure)
             return false;
         }
     } else {
-        failure = "it cannot be kept in the undo journal: " + SystemReason(errno);
+        failure =
+            std::string("it cannot be kept in the undo journal: ").append(SystemReason(errno));
         return false;
     }
     queued_ += RecordLine(r);
@@ -549,7 +557,7 @@ bool UndoJournal::Recorder::commit(std::string& failure) {
     const bool written = WriteAll(records_.get(), queued_);
     queued_.clear();
     if (!written || ::fsync(records_.get()) != 0 || ::fsync(folder_.get()) != 0) {
-        failure = "the undo journal cannot be written: " + SystemReason(errno);
+        failure = std::string("the undo journal cannot be written: ").append(SystemReason(errno));
         return false;
     }
     return true;
@@ -571,7 +579,10 @@ std::vector<JournalEntry> UndoJournal::list(std::string& failure) const {
     const UniqueFd root(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) {
         if (errno != ENOENT) {
-            failure = "the undo journal in " + folder_ + " cannot be read: " + SystemReason(errno);
+            failure = std::string("the undo journal in ")
+                          .append(folder_)
+                          .append(" cannot be read: ")
+                          .append(SystemReason(errno));
         }
         return entries;
     }
@@ -599,9 +610,11 @@ UndoReport UndoJournal::undo(std::optional<int> id, const std::atomic<bool>* sto
     UndoReport report;
     const UniqueFd root(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) {
-        report.failure = errno == ENOENT ? "no replace has been made"
-                                         : "the undo journal in " + folder_ +
-                                               " cannot be read: " + SystemReason(errno);
+        report.failure = errno == ENOENT ? std::string("no replace has been made")
+                                         : std::string("the undo journal in ")
+                                               .append(folder_)
+                                               .append(" cannot be read: ")
+                                               .append(SystemReason(errno));
         return report;
     }
     if (!id) {
@@ -622,12 +635,14 @@ UndoReport UndoJournal::undo(std::optional<int> id, const std::atomic<bool>* sto
                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
     JournalEntry entry;
     if (!entryFd || !ReadDescription(entryFd.get(), entry)) {
-        report.failure = "the undo journal holds no replace " + std::to_string(*id);
+        report.failure =
+            std::string("the undo journal holds no replace ").append(std::to_string(*id));
         return report;
     }
     const UniqueFd lock = TakeLock(entryFd.get(), false);
     if (!lock) {
-        report.failure = "replace " + std::to_string(*id) + " is still being made";
+        report.failure =
+            std::string("replace ").append(std::to_string(*id)).append(" is still being made");
         return report;
     }
     const std::vector<Record> records = ReadRecords(entryFd.get());
@@ -644,7 +659,8 @@ UndoReport UndoJournal::undo(std::optional<int> id, const std::atomic<bool>* sto
             progress(k + 1, records.size());
         }
     }
-    WriteSmallFile(entryFd.get(), kUndone, "left\t" + std::to_string(left) + "\n");
+    WriteSmallFile(entryFd.get(), kUndone,
+                   std::string("left\t").append(std::to_string(left)).append("\n"));
     ::fsync(entryFd.get());
     return report;
 }

@@ -285,10 +285,13 @@ TEST(FileRewrite, EveryByteOutsideTheSpansStays) {
         for (const auto& ends : endings) {
             for (const bool lastEnd : {true, false}) {
                 for (const Mode& mode : kModes) {
-                    SCOPED_TRACE(std::string(mode.name) + ", form " +
-                                 std::to_string(static_cast<int>(form)) + ", ends " +
-                                 std::to_string(ends.size()) + (ends[0] == "\r" ? "CR" : "") +
-                                 (lastEnd ? ", last end" : ", no last end"));
+                    SCOPED_TRACE(std::string(mode.name)
+                                     .append(", form ")
+                                     .append(std::to_string(static_cast<int>(form)))
+                                     .append(", ends ")
+                                     .append(std::to_string(ends.size()))
+                                     .append(ends[0] == "\r" ? "CR" : "")
+                                     .append(lastEnd ? ", last end" : ", no last end"));
                     TempTree tree;
                     const auto file = [&](const char* l1, const char* l3, const char* l4) {
                         return MakeFile({{{l1, {}}},
@@ -553,9 +556,9 @@ TEST(UndoJournal, UndoPutsBackWhatWasAndLeavesWhatChangedSince) {
         SCOPED_TRACE(sameFileSystem ? "kept as hard links" : "kept as copies");
         TempTree tree;
         TempTree elsewhere; // /tmp, like the tree
-        const std::string journalFolder =
-            sameFileSystem ? elsewhere.path() + "/undo"
-                           : "/dev/shm/lineseek-undo-" + std::to_string(::getpid());
+        const std::string journalFolder = sameFileSystem
+                                              ? elsewhere.path() + "/undo"
+                                              : NumberedName("/dev/shm/lineseek-undo-", ::getpid());
         tree.write("a.txt", "keep foo\n");
         tree.write("b.txt", "foo too\n");
         ::chmod(tree.at("a.txt").c_str(), 0640);
@@ -597,10 +600,10 @@ TEST(UndoJournal, KeepsTheLastTwentyReplaces) {
     lineseek::UndoJournal journal(state.path() + "/undo");
     tree.write("files/f.txt", "x0\n");
     for (int k = 0; k < 22; ++k) {
-        const std::string from = "x" + std::to_string(k);
+        const std::string from = NumberedName("x", k);
         const Replace done(
             Search(tree.at("files"), from, true, false, false),
-            Replacement(MakeQuery(from, true, false, false), "x" + std::to_string(k + 1)), journal);
+            Replacement(MakeQuery(from, true, false, false), NumberedName("x", k + 1)), journal);
         ASSERT_EQ(done.report.count(FileOutcome::Written), 1u) << k;
     }
     std::string failure;
@@ -653,12 +656,19 @@ TEST(UndoJournal, AJournalThatCannotBeWrittenWritesNothing) {
     EXPECT_EQ(ReadFile(tree.at("f.txt")), "foo\n");
 }
 
+// File k of the 500: in one of ten folders.
+std::string FileOf(int k) {
+    std::string name = NumberedName("d", k % 10);
+    name += NumberedName("/f", k);
+    return name;
+}
+
 // A replace of 500 files killed at random points: every file is whole, old or new, and undo
 // puts back every old one.
 TEST(UndoJournal, AReplaceKilledAtAnyPointCanBeUndone) {
     std::mt19937 random(20260101);
     for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+        SCOPED_TRACE(NumberedName("round ", round));
         TempTree tree;
         TempTree state;
         std::vector<std::string> before(500);
@@ -666,12 +676,13 @@ TEST(UndoJournal, AReplaceKilledAtAnyPointCanBeUndone) {
         for (int k = 0; k < 500; ++k) {
             std::string body;
             for (int line = 0; line < 40 + k % 50; ++line) {
-                body += "line " + std::to_string(line) + (line % 7 == 0 ? " foo\n" : " bar\r\n");
+                body += NumberedName("line ", line);
+                body += line % 7 == 0 ? " foo\n" : " bar\r\n";
             }
             before[static_cast<std::size_t>(k)] = body;
             after[static_cast<std::size_t>(k)] =
                 std::regex_replace(body, std::regex("foo"), "a much longer replacement");
-            tree.write(NumberedName("d" + std::to_string(k % 10) + "/f", k), body);
+            tree.write(FileOf(k), body);
         }
         const auto targets = Search(tree.path(), "foo", true, false, false);
         ASSERT_EQ(targets.size(), 500u);
@@ -694,8 +705,7 @@ TEST(UndoJournal, AReplaceKilledAtAnyPointCanBeUndone) {
         ::waitpid(child, &status, 0);
         std::size_t renamed = 0;
         for (int k = 0; k < 500; ++k) {
-            const std::string now =
-                ReadFile(tree.at(NumberedName("d" + std::to_string(k % 10) + "/f", k)));
+            const std::string now = ReadFile(tree.at(FileOf(k)));
             const bool old = now == before[static_cast<std::size_t>(k)];
             ASSERT_TRUE(old || now == after[static_cast<std::size_t>(k)]) << "file " << k;
             renamed += old ? 0 : 1;
@@ -715,8 +725,7 @@ TEST(UndoJournal, AReplaceKilledAtAnyPointCanBeUndone) {
             }
         }
         for (int k = 0; k < 500; ++k) {
-            ASSERT_EQ(ReadFile(tree.at(NumberedName("d" + std::to_string(k % 10) + "/f", k))),
-                      before[static_cast<std::size_t>(k)])
+            ASSERT_EQ(ReadFile(tree.at(FileOf(k))), before[static_cast<std::size_t>(k)])
                 << "file " << k << " (" << renamed << " renamed before the kill)";
         }
     }

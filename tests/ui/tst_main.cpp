@@ -514,7 +514,7 @@ void tst_Main::aBoxTakesTextsUpToItsLimit() {
     QVERIFY(edit->text() == held + text);
     // The search looks for all of it: a file that holds only its start is not found.
     TempTree tree;
-    tree.write("whole.txt", "x" + (held + text).toStdString() + "x\n");
+    tree.write("whole.txt", std::string("x").append((held + text).toStdString()).append("x\n"));
     tree.write("start.txt", (held + text).left(held.size() + pasted - 1).toStdString() + "\n");
     txtDirectory->setText(Q(tree.path()));
     txtFiles->setText(QStringLiteral("*"));
