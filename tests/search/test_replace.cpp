@@ -497,6 +497,20 @@ TEST(FileRewrite, TheNewFileHasTheOldOnesModeAndAttributes) {
     ::chmod(tree.at("m.sh").c_str(), 0750);
     const char value[] = "kept";
     const bool xattrs = ::setxattr(tree.at("m.sh").c_str(), "user.note", value, 4, 0) == 0;
+    // An ACL that lets user 65534 read and write: version 2, then (tag, permissions, id) for
+    // the owner, that user, the group, the mask and the others.
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &tag, 2);
+        std::memcpy(bytes.data() + 2, &perm, 2);
+        std::memcpy(bytes.data() + 4, &id, 4);
+        return bytes;
+    };
+    std::string acl("\x02\0\0\0", 4);
+    acl += entry(0x01, 7, 0xFFFFFFFF) + entry(0x02, 6, 65534) + entry(0x04, 5, 0xFFFFFFFF) +
+           entry(0x10, 7, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+    const bool acls = ::setxattr(tree.at("m.sh").c_str(), "system.posix_acl_access", acl.data(),
+                                 acl.size(), 0) == 0;
     const TempTree state;
     lineseek::UndoJournal journal(state.path() + "/undo");
     const Replace done(Search(tree.path(), "foo", true, false, false),
@@ -504,12 +518,21 @@ TEST(FileRewrite, TheNewFileHasTheOldOnesModeAndAttributes) {
     EXPECT_EQ(ReadFile(tree.at("m.sh")), "echo bar\n");
     struct stat st {};
     ASSERT_EQ(::stat(tree.at("m.sh").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(st.st_mode & 07777, acls ? 0770u : 0750u); // the ACL's mask shows as the group's
     if (xattrs) {
         char got[16] = {};
         EXPECT_EQ(::getxattr(tree.at("m.sh").c_str(), "user.note", got, sizeof got), 4);
         EXPECT_STREQ(got, "kept");
     }
+    if (acls) {
+        std::string got(256, '\0');
+        const ssize_t size =
+            ::getxattr(tree.at("m.sh").c_str(), "system.posix_acl_access", got.data(), got.size());
+        ASSERT_GT(size, 0);
+        got.resize(static_cast<std::size_t>(size));
+        EXPECT_EQ(got, acl);
+    }
+    EXPECT_TRUE(xattrs && acls) << "this file system keeps no attributes or ACLs: not tested";
     // Nothing else is left in the folder.
     std::size_t names = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(tree.path())) {

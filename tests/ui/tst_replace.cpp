@@ -20,7 +20,12 @@
 #include <sstream>
 #include <string>
 
+#include <QCompleter>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
 #include "support/BoxCatcher.h"
+#include "support/MenuChooser.h"
 #include "support/TempTree.h"
 #include "ui/dialogs/ReplacePreview.h"
 #include "ui/dialogs/UndoReplace.h"
@@ -28,6 +33,7 @@
 #include "ui/results/ResultsModel.h"
 #include "ui/window/Forms.h"
 #include "ui/window/Main.h"
+#include "ui/window/Settings.h"
 
 using namespace lineseek::ui;
 
@@ -79,6 +85,7 @@ private slots:
     void aFileChangedSinceTheSearchIsLeft();
     void undoReplaceTakesItBack();
     void stopKeepsWhatIsWritten();
+    void replaceWithKeepsItsHistory();
 
 private:
     bool search(const QString& folder, const QString& text);
@@ -270,6 +277,45 @@ void tst_Replace::stopKeepsWhatIsWritten() {
         const std::string now = ReadFile(tree.at(NumberedName("f", k)));
         QVERIFY(now == body || now == after);
     }
+}
+
+// "Replace with:" keeps what was replaced with, as the other boxes keep what was searched with:
+// offered as completions, after a restart too, and forgotten by Clear history.
+void tst_Replace::replaceWithKeepsItsHistory() {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qunsetenv("LINESEEK_NO_HISTORY");
+    const auto restart = [&] {
+        cleanup();
+        init();
+    };
+    restart();
+    TempTree tree;
+    tree.write("a.txt", "foo\n");
+    QVERIFY(search(Q(tree.path()), QStringLiteral("foo")));
+    txtReplace->setText(QStringLiteral("bar"));
+    WithDialog<ReplacePreview>(cmdReplace, [&](ReplacePreview* dialog) {
+        QTRY_VERIFY(dialog->ready());
+        QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    });
+    QCOMPARE(ReadFile(tree.at("a.txt")), "foo\n"); // Cancel writes nothing
+    const auto offers = [&] {
+        auto* model = qobject_cast<QStringListModel*>(txtReplace->completer()->model());
+        return model != nullptr ? model->stringList() : QStringList{QStringLiteral("none")};
+    };
+    QCOMPARE(offers(), QStringList{QStringLiteral("bar")});
+    frmMain->settings()->flush();
+    restart();
+    QCOMPARE(offers(), QStringList{QStringLiteral("bar")});
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    const QPoint inWindow = txtReplace->mapTo(frmMain, txtReplace->rect().center());
+    testsupport::ChooseFromMenu(
+        [&] { QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, inWindow); },
+        QStringLiteral("mnuBox"), QStringLiteral("actClearHistory"));
+    QVERIFY(offers().isEmpty());
+    qputenv("LINESEEK_NO_HISTORY", "1");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(tst_Replace)
