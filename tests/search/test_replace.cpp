@@ -1,5 +1,6 @@
 // Replace in files: the replacement rule, each file rewritten byte for byte outside its changed
 // spans, the checks that leave a file as it was, and the undo journal (also after a crash).
+// ctest-labels: threads
 
 #include <gtest/gtest.h>
 
