@@ -9,77 +9,203 @@
 #include <getopt.h>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "search/select/FileMask.h"
 
 namespace lineseek::cli {
 
+namespace {
+
+// getopt's numbers for the options without a letter.
+enum : int {
+    kHelp = 1000,
+    kVersion,
+    kVimgrep,
+    kColor,
+    kExclude,
+    kGitignore,
+    kSkipBinary,
+    kWrite,
+    kUndo,
+    kUndoList,
+    kPrintCompletion
+};
+
+constexpr OptionValue kNone = OptionValue::None;
+constexpr OptionValue kRequired = OptionValue::Required;
+constexpr OptionValue kOptional = OptionValue::Optional;
+
+constexpr OptionEntry kOptionTable[] = {
+    {'s', "subfolders", kNone, nullptr, ValueKind::None, nullptr, "search the subfolders too",
+     false, 's'},
+    {'c', "match-case", kNone, nullptr, ValueKind::None, nullptr, "letters must match in case",
+     false, 'c'},
+    {'w', "whole-words", kNone, nullptr, ValueKind::None, nullptr,
+     "TEXT must stand between word boundaries", false, 'w'},
+    {'E', "regex", kNone, nullptr, ValueKind::None, nullptr,
+     "TEXT is a regular expression (Perl-like syntax,\n"
+     "run in linear time; no back-references or\n"
+     "look-around); a match never spans a line end",
+     false, 'E'},
+    {'\0', "exclude", kRequired, "GLOB", ValueKind::Path, nullptr,
+     "leave out the files and folders GLOB names\n"
+     "(repeatable): a GLOB without '/' matches a name\n"
+     "('build', '*.o'), one with '/' the path from\n"
+     "FOLDER ('docs/**/*.png'; '**' spans folders)",
+     false, kExclude},
+    {'\0', "gitignore", kNone, nullptr, ValueKind::None, nullptr,
+     "leave out what .gitignore, .ignore,\n"
+     ".git/info/exclude and git's global excludes file\n"
+     "name, and .git",
+     false, kGitignore},
+    {'\0', "skip-binary", kNone, nullptr, ValueKind::None, nullptr,
+     "do not search binary files (a NUL byte in the\n"
+     "first 256 KiB); they still count as scanned",
+     false, kSkipBinary},
+    {'j', "threads", kRequired, "N", ValueKind::Number, nullptr,
+     "scan with N threads (default: one per core);\n"
+     "the output is the same for any N",
+     false, 'j'},
+    {'l', "files-with-matches", kNone, nullptr, ValueKind::None, nullptr,
+     "print only the file entries", false, 'l'},
+    {'q', "quiet", kNone, nullptr, ValueKind::None, nullptr,
+     "print nothing, not even the counters; the exit\n"
+     "status tells, and the run ends at the first hit",
+     false, 'q'},
+    {'\0', "vimgrep", kNone, nullptr, ValueKind::None, nullptr,
+     "print PATH:LINE:COLUMN:TEXT for each matching line\n"
+     "(COLUMN: byte of the first occurrence, from 1)",
+     false, kVimgrep},
+    {'A', "after-context", kRequired, "N", ValueKind::Number, nullptr,
+     "print N lines after each matching line", false, 'A'},
+    {'B', "before-context", kRequired, "N", ValueKind::Number, nullptr,
+     "print N lines before each matching line", false, 'B'},
+    {'C', "context", kRequired, "N", ValueKind::Number, nullptr,
+     "print N lines before and after each matching\n"
+     "line; those lines show as '%6d- line', a line\n"
+     "'--' parts groups that do not touch; ignored\n"
+     "with -l, -q and --vimgrep",
+     false, 'C'},
+    {'0', "null", kNone, nullptr, ValueKind::None, nullptr,
+     "end every entry with a NUL byte, not a newline", false, '0'},
+    {'r', "replace", kRequired, "TEXT", ValueKind::Text, nullptr,
+     "print each matching line as it would be with every\n"
+     "hit replaced by TEXT (with -E, $1, ${1} and\n"
+     "${name} stand for the match's groups, $0 for the\n"
+     "whole match, $$ for a $); nothing is written",
+     false, 'r'},
+    {'\0', "write", kNone, nullptr, ValueKind::None, nullptr,
+     "with -r: write the replace into the files, each\n"
+     "checked to be as the search found it, and print\n"
+     "one line per file written or skipped; the files as\n"
+     "they were are kept for --undo",
+     false, kWrite},
+    {'\0', "undo", kOptional, "ID", ValueKind::Number, nullptr,
+     "undo the last replace written (or replace ID,\n"
+     "also given as the next word): each file that still\n"
+     "holds what it wrote gets back what it held; one\n"
+     "line per file",
+     false, kUndo},
+    {'\0', "undo-list", kNone, nullptr, ValueKind::None, nullptr,
+     "list the replaces that can be undone", false, kUndoList},
+    {'\0', "color", kOptional, "WHEN", ValueKind::Choice, "auto always never",
+     "highlight file entries and found text; WHEN is\n"
+     "auto (default: on a terminal, unless NO_COLOR is\n"
+     "set), always or never",
+     false, kColor},
+    {'\0', "help", kNone, nullptr, ValueKind::None, nullptr, "show this help and exit", false,
+     kHelp},
+    {'\0', "version", kNone, nullptr, ValueKind::None, nullptr, "show the version and exit", false,
+     kVersion},
+    {'\0', "print-completion", kRequired, "SHELL", ValueKind::Choice, "bash zsh fish",
+     "print the completion script of SHELL and exit", true, kPrintCompletion},
+};
+
+// Where the descriptions start in --help.
+constexpr std::size_t kDescriptionColumn = 28;
+
+// "  -s, --subfolders", "      --color[=WHEN]", "  -j, --threads N".
+std::string OptionUsage(const OptionEntry& option) {
+    std::string usage =
+        option.letter != '\0' ? std::string("  -") + option.letter + ", " : "      ";
+    usage.append("--").append(option.name);
+    if (option.value == OptionValue::Required) {
+        usage.append(" ").append(option.valueName);
+    } else if (option.value == OptionValue::Optional) {
+        usage.append("[=").append(option.valueName).append("]");
+    }
+    return usage;
+}
+
+} // namespace
+
+std::span<const OptionEntry> OptionTable() {
+    return kOptionTable;
+}
+
 void PrintUsage(std::FILE* to) {
-    std::fputs("Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n"
-               "Find TEXT in the files of FOLDER whose names match MASK (default '*';\n"
-               "'*' any run of characters, '?' one character, letters in either case;\n"
-               "several masks separated by ';', a mask starting with '!' leaves names out:\n"
-               "'*.c;*.h', '*;!*.min.js').\n"
-               "Prints each file that holds TEXT, followed by its matching lines as\n"
-               "'%6d: line'; then the counters to standard error.\n"
-               "\n"
-               "  -s, --subfolders          search the subfolders too\n"
-               "  -c, --match-case          letters must match in case\n"
-               "  -w, --whole-words         TEXT must stand between word boundaries\n"
-               "  -E, --regex               TEXT is a regular expression (Perl-like syntax,\n"
-               "                            run in linear time; no back-references or\n"
-               "                            look-around); a match never spans a line end\n"
-               "      --exclude GLOB        leave out the files and folders GLOB names\n"
-               "                            (repeatable): a GLOB without '/' matches a name\n"
-               "                            ('build', '*.o'), one with '/' the path from\n"
-               "                            FOLDER ('docs/**/*.png'; '**' spans folders)\n"
-               "      --gitignore           leave out what .gitignore, .ignore,\n"
-               "                            .git/info/exclude and git's global excludes file\n"
-               "                            name, and .git\n"
-               "      --skip-binary         do not search binary files (a NUL byte in the\n"
-               "                            first block); they still count as scanned\n"
-               "  -j, --threads N           scan with N threads (default: one per core);\n"
-               "                            the output is the same for any N\n"
-               "  -l, --files-with-matches  print only the file entries\n"
-               "  -q, --quiet               print nothing, not even the counters; the exit\n"
-               "                            status tells, and the run ends at the first hit\n"
-               "      --vimgrep             print PATH:LINE:COLUMN:TEXT for each matching line\n"
-               "                            (COLUMN: byte of the first occurrence, from 1)\n"
-               "  -A, --after-context N     print N lines after each matching line\n"
-               "  -B, --before-context N    print N lines before each matching line\n"
-               "  -C, --context N           print N lines before and after each matching\n"
-               "                            line; those lines show as '%6d- line', a line\n"
-               "                            '--' parts groups that do not touch; ignored\n"
-               "                            with -l, -q and --vimgrep\n"
-               "  -0, --null                end every entry with a NUL byte, not a newline\n"
-               "  -r, --replace TEXT        print each matching line as it would be with every\n"
-               "                            hit replaced by TEXT (with -E, $1, ${1} and\n"
-               "                            ${name} stand for the match's groups, $0 for the\n"
-               "                            whole match, $$ for a $); nothing is written\n"
-               "      --write               with -r: write the replace into the files, each\n"
-               "                            checked to be as the search found it, and print\n"
-               "                            one line per file written or skipped; the files as\n"
-               "                            they were are kept for --undo\n"
-               "      --undo [ID]           undo the last replace written (or replace ID):\n"
-               "                            each file that still holds what it wrote gets back\n"
-               "                            what it held; one line per file\n"
-               "      --undo-list           list the replaces that can be undone\n"
-               "      --color[=WHEN]        highlight file entries and found text; WHEN is\n"
-               "                            auto (default: on a terminal, unless NO_COLOR is\n"
-               "                            set), always or never\n"
-               "      --help                show this help and exit\n"
-               "      --version             show the version and exit\n"
-               "\n"
-               "Exit status: 0 some file found, 1 none, 2 an error (bad argument, missing\n"
-               "folder, unreadable file, output that cannot be written, a file a replace\n"
-               "skipped or undo left).\n"
-               "Usage with --undo: lineseek-cli --undo [ID] | --undo-list\n",
-               to);
+    std::string text = "Usage: lineseek-cli [OPTION]... FOLDER TEXT [MASK]\n"
+                       "Find TEXT in the files of FOLDER whose names match MASK (default '*';\n"
+                       "'*' any run of characters, '?' one character, letters in either case;\n"
+                       "several masks separated by ';', a mask starting with '!' leaves names "
+                       "out:\n"
+                       "'*.c;*.h', '*;!*.min.js').\n"
+                       "Prints each file that holds TEXT, followed by its matching lines as\n"
+                       "'%6d: line'; then the counters to standard error.\n"
+                       "\n";
+    for (const OptionEntry& option : kOptionTable) {
+        if (option.hidden) {
+            continue;
+        }
+        std::string usage = OptionUsage(option);
+        usage.resize(std::max(usage.size() + 2, kDescriptionColumn), ' ');
+        text.append(usage);
+        const std::string_view description = option.description;
+        std::size_t start = 0;
+        for (std::size_t end; (end = description.find('\n', start)) != std::string_view::npos;
+             start = end + 1) {
+            text.append(description.substr(start, end + 1 - start)).append(kDescriptionColumn, ' ');
+        }
+        text.append(description.substr(start)).append("\n");
+    }
+    text.append("\n"
+                "Exit status: 0 some file found, 1 none, 2 an error (bad argument, missing\n"
+                "folder, unreadable file, output that cannot be written, a file a replace\n"
+                "skipped or undo left).\n"
+                "Usage with --undo: lineseek-cli --undo [ID] | --undo-list\n");
+    std::fputs(text.c_str(), to);
 }
 
 namespace {
 
-constexpr const char* kShortOptions = ":scwEj:lq0A:B:C:r:";
+// getopt's short options: ':' first, so that a missing value is told apart, then each letter,
+// followed by ':' when it takes a value.
+std::string ShortOptions() {
+    std::string letters = ":";
+    for (const OptionEntry& option : kOptionTable) {
+        if (option.letter != '\0') {
+            letters += option.letter;
+            letters.append(option.value == OptionValue::Required   ? ":"
+                           : option.value == OptionValue::Optional ? "::"
+                                                                   : "");
+        }
+    }
+    return letters;
+}
+
+std::vector<option> LongOptions() {
+    std::vector<option> options;
+    for (const OptionEntry& option : kOptionTable) {
+        options.push_back({option.name,
+                           option.value == OptionValue::Required   ? required_argument
+                           : option.value == OptionValue::Optional ? optional_argument
+                                                                   : no_argument,
+                           nullptr, option.id});
+    }
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
 
 bool StartsWithTwoDashes(const char* element) {
     return std::strncmp(element, "--", 2) == 0;
@@ -88,7 +214,7 @@ bool StartsWithTwoDashes(const char* element) {
 // Why getopt refused an option (it returned '?' or ':'), naming the option as the user wrote
 // it: a long option as it stood ("--nope", "--quiet=x"), a short one by its letter, also
 // inside a cluster ("-d" of "-dash", where getopt has not yet stepped past the element).
-std::string Refusal(char** argv, int refused, int letter) {
+std::string Refusal(char** argv, const std::string& shortOptions, int refused, int letter) {
     const char* element = argv[optind - 1];
     if (refused == ':') {
         return std::string("option requires an argument: ")
@@ -100,7 +226,7 @@ std::string Refusal(char** argv, int refused, int letter) {
     }
     // A letter getopt knows, or a long-only option, was refused: a long option given a
     // value it does not take.
-    if (letter > 255 || std::strchr(kShortOptions + 1, letter) != nullptr) {
+    if (letter > 255 || shortOptions.find(static_cast<char>(letter), 1) != std::string::npos) {
         return std::string("option takes no argument: ") + element;
     }
     return std::string("unknown option: -") + static_cast<char>(letter);
@@ -124,43 +250,8 @@ bool ContextLength(const char* text, std::size_t& lines) {
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-    enum {
-        kHelp = 1000,
-        kVersion,
-        kVimgrep,
-        kColor,
-        kExclude,
-        kGitignore,
-        kSkipBinary,
-        kWrite,
-        kUndo,
-        kUndoList
-    };
-    static const option kOptions[] = {
-        {"subfolders", no_argument, nullptr, 's'},
-        {"match-case", no_argument, nullptr, 'c'},
-        {"whole-words", no_argument, nullptr, 'w'},
-        {"regex", no_argument, nullptr, 'E'},
-        {"threads", required_argument, nullptr, 'j'},
-        {"files-with-matches", no_argument, nullptr, 'l'},
-        {"quiet", no_argument, nullptr, 'q'},
-        {"vimgrep", no_argument, nullptr, kVimgrep},
-        {"null", no_argument, nullptr, '0'},
-        {"after-context", required_argument, nullptr, 'A'},
-        {"before-context", required_argument, nullptr, 'B'},
-        {"context", required_argument, nullptr, 'C'},
-        {"color", optional_argument, nullptr, kColor},
-        {"exclude", required_argument, nullptr, kExclude},
-        {"gitignore", no_argument, nullptr, kGitignore},
-        {"skip-binary", no_argument, nullptr, kSkipBinary},
-        {"replace", required_argument, nullptr, 'r'},
-        {"write", no_argument, nullptr, kWrite},
-        {"undo", optional_argument, nullptr, kUndo},
-        {"undo-list", no_argument, nullptr, kUndoList},
-        {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
-    };
+    const std::string shortOptions = ShortOptions();
+    const std::vector<option> longOptions = LongOptions();
     CommandLine line;
     line.request.mask = "*";
     // The message is moved in whole: assigning a literal to the string trips GCC 12's false
@@ -181,7 +272,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     opterr = 0;
     for (;;) {
         optopt = 0;
-        const int c = ::getopt_long(argc, argv, kShortOptions, kOptions, nullptr);
+        const int c = ::getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), nullptr);
         if (c == -1) {
             break;
         }
@@ -282,8 +373,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case kVersion:
             line.action = Action::Version;
             return line;
+        case kPrintCompletion: {
+            const std::string_view shell = optarg;
+            if (shell != "bash" && shell != "zsh" && shell != "fish") {
+                return fail(std::string("--print-completion takes bash, zsh or fish, not '")
+                                .append(shell)
+                                .append("'"));
+            }
+            line.action = Action::PrintCompletion;
+            line.completionShell = shell;
+            return line;
+        }
         default: // ':' or '?'
-            return fail(Refusal(argv, c, optopt));
+            return fail(Refusal(argv, shortOptions, c, optopt));
         }
     }
     if (undo || undoList) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "search/scan/ScanOptions.h"
@@ -23,7 +24,37 @@ enum class OutputFormat {
 enum class ColorWhen { Auto, Always, Never };
 
 // Search (and with -r print or write the replace); undo a replace; list the replaces kept.
-enum class Action { Search, Undo, UndoList, Help, Version };
+enum class Action { Search, Undo, UndoList, Help, Version, PrintCompletion };
+
+// What an option takes after it.
+enum class OptionValue { None, Required, Optional };
+
+// What kind of value an option takes, for the shells' completions.
+enum class ValueKind {
+    None,   // no value
+    Number, // a whole number: nothing to offer
+    Text,   // the user's own text: nothing to offer
+    Path,   // a glob, often a file or folder name: the file names are offered
+    Choice, // one of OptionEntry::choices
+};
+
+// One option of the command line. The table of them is the one source of getopt's options,
+// the --help text and the shells' completions, so none of them can name an option the others
+// do not know.
+struct OptionEntry {
+    char letter;             // the short option, or '\0' for a long one only
+    const char* name;        // the long option, without "--"
+    OptionValue value;       // what follows it
+    const char* valueName;   // how --help names the value ("N", "GLOB"), or nullptr
+    ValueKind kind;          // what the completions offer for the value
+    const char* choices;     // the values of a Choice, separated by blanks, or nullptr
+    const char* description; // the text --help gives, its lines separated by '\n'
+    bool hidden;             // for the build (--print-completion): not in --help
+    int id;                  // what getopt returns for it: the letter, or a number above 255
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionEntry> OptionTable();
 
 struct CommandLine {
     Action action = Action::Search;
@@ -42,6 +73,8 @@ struct CommandLine {
     bool quiet = false; // -q: with --write, no line per file and no counters
     // --undo ID; unset: the newest replace not undone yet.
     std::optional<int> undoId;
+    // The shell whose completion script --print-completion asks for.
+    std::string completionShell;
     // Set when the command line is bad: the message, without the program's name.
     std::string error;
 };

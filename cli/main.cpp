@@ -18,13 +18,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/Completion.h"
 #include "cli/Options.h"
 #include "cli/Printer.h"
 #include "search/match/Query.h"
+#include "search/read/ByteSource.h"
 #include "search/replace/ListedTargets.h"
 #include "search/replace/ReplaceRun.h"
 #include "search/replace/Replacement.h"
 #include "search/replace/UndoJournal.h"
+#include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 
@@ -233,6 +236,8 @@ int main(int argc, char** argv) {
     if (line.action != lineseek::cli::Action::Search) {
         if (line.action == lineseek::cli::Action::Help) {
             lineseek::cli::PrintUsage(stdout);
+        } else if (line.action == lineseek::cli::Action::PrintCompletion) {
+            std::fputs(lineseek::cli::CompletionScript(line.completionShell).c_str(), stdout);
         } else {
             std::printf("%s %s\n%s\n%s: free to use, change and share; no warranty.\n", kProgram,
                         LINESEEK_VERSION, LINESEEK_COPYRIGHT, LINESEEK_LICENSE);
@@ -248,8 +253,20 @@ int main(int argc, char** argv) {
     const bool quiet = line.format == lineseek::cli::OutputFormat::Quiet;
 
     raiseOpenFileLimit();
+    // The run's one plan: its query compiled once, for the scan and the printer alike.
+    // Without the memory to compile it the run ends as any run the system refuses memory.
     lineseek::SearchState state;
-    const std::string folder = lineseek::PrepareRun(state, request);
+    lineseek::RunPlan plan;
+    bool noMemory = false;
+    try {
+        plan = lineseek::PlanRun(state, request);
+    } catch (const lineseek::BadPattern& e) {
+        std::fprintf(stderr, "%s: bad regular expression: %s\n", kProgram, e.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+        plan.folder = lineseek::PrepareRun(state, request);
+    }
     std::atomic<bool> stop{false};
     lineseek::ScanOptions options;
     options.threads = line.threads;
@@ -261,18 +278,13 @@ int main(int argc, char** argv) {
     settings.nullEnds = line.nullEnds;
     settings.lineBuffered = terminal;
     settings.context = line.context.has_value();
-    try {
-        settings.query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
-                                                                 request.wholeWords, request.regex);
-    } catch (const lineseek::BadPattern& e) {
-        std::fprintf(stderr, "%s: bad regular expression: %s\n", kProgram, e.what());
-        return 2;
-    }
+    settings.query = plan.query;
+    // The replace takes the run's own query: the hits it changes are the ones listed.
     std::shared_ptr<const lineseek::Replacement> replacement;
-    if (line.replacement) {
+    if (line.replacement && plan.query) {
         try {
             replacement =
-                std::make_shared<const lineseek::Replacement>(settings.query, *line.replacement);
+                std::make_shared<const lineseek::Replacement>(plan.query, *line.replacement);
         } catch (const lineseek::BadReplacement& e) {
             std::fprintf(stderr, "%s: bad replacement: %s\n", kProgram, e.what());
             return 2;
@@ -297,9 +309,14 @@ int main(int argc, char** argv) {
     lineseek::ListedTargets targets(&sink);
     lineseek::RunOutcome outcome;
     try {
-        outcome = lineseek::ScanFolder(
-            state, folder, line.write ? static_cast<lineseek::SearchSink&>(targets) : sink,
-            options);
+        if (noMemory) {
+            sink.runFailed(plan.folder, lineseek::SystemReason(ENOMEM));
+            outcome = lineseek::RunOutcome::Failed;
+        } else {
+            outcome = lineseek::ScanFolder(
+                state, plan, line.write ? static_cast<lineseek::SearchSink&>(targets) : sink,
+                options);
+        }
     } catch (const std::bad_alloc&) {
         // What the engine cannot go on without (the printer's own buffer included).
         sink.flush();
@@ -319,7 +336,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Files scanned: %" PRId64 "\nFiles found: %" PRId64 "\n",
                      state.FilesScanned, state.FilesFound);
     }
-    if (line.write && state.FilesFound > 0) {
+    if (line.write && replacement && state.FilesFound > 0) {
         const int status = writeReplace(line, targets.targets(), *replacement);
         return sink.unreadableSeen() ? 2 : status;
     }

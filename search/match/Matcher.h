@@ -143,4 +143,34 @@ constexpr std::size_t AfterLineBreak(const char* data, std::size_t at, std::size
     return data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
+// Where the line break that ends just before the line start `start` (> 0) begins: the CR of a
+// CR LF, else the one byte before.
+constexpr std::size_t LineBreakBefore(const char* data, std::size_t start) {
+    return data[start - 1] == '\n' && start >= 2 && data[start - 2] == '\r' ? start - 2 : start - 1;
+}
+
+// The end of the text of the line data[start, end) without the one line break (CR LF, CR or
+// LF) it may end with.
+constexpr std::size_t TrimLineBreak(const char* data, std::size_t start, std::size_t end) {
+    if (end > start && data[end - 1] == '\n') {
+        --end;
+    }
+    if (end > start && data[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
+// The start of the line that holds data[at]: one past the last line break before it, or 0.
+inline std::size_t LineStartOf(const char* data, std::size_t at) {
+    const std::size_t br = FindLastLineBreak(data, at);
+    return br == Matcher::npos ? 0 : br + 1;
+}
+
+// The end of the line that holds data[at] in data[0, size): its first CR or LF, or `size`.
+inline std::size_t LineEndOf(const char* data, std::size_t size, std::size_t at) {
+    const std::size_t br = FindLineBreak(data, size, at);
+    return br == Matcher::npos ? size : br;
+}
+
 } // namespace lineseek

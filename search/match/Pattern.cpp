@@ -5,7 +5,9 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -45,19 +47,50 @@ std::size_t CharacterNumber(std::string_view text, std::size_t at) {
 }
 
 std::size_t UnclosedGroup(std::string_view p);
+std::size_t UnopenedGroupEnd(std::string_view p);
+
+std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Options& options);
+
+// Where in the pattern RE2 found what it refused: RE2 tells the offending text, not its place,
+// and the same text may stand earlier where it is fine ("(?P<n>a)(?P>n)", "x*|*"). RE2 reads
+// the pattern from its start and stops at the first fault, so the fault is at the last place
+// the text stands before which the pattern gives no such fault. npos when it cannot be told.
+std::size_t ErrorPlace(std::string_view pattern, const re2::RE2& re,
+                       const re2::RE2::Options& options) {
+    switch (re.error_code()) {
+    case re2::RE2::ErrorMissingParen: // told for the whole pattern
+        return UnclosedGroup(pattern);
+    case re2::RE2::ErrorUnexpectedParen:
+        return UnopenedGroupEnd(pattern);
+    case re2::RE2::ErrorTrailingBackslash:
+        return pattern.empty() ? npos : pattern.size() - 1;
+    default:
+        break;
+    }
+    const std::string& arg = re.error_arg();
+    if (arg.empty()) {
+        return npos;
+    }
+    constexpr int kMostPlacesTried = 64;
+    std::size_t at = pattern.find(arg);
+    int tried = 0;
+    for (std::size_t later = at == npos ? npos : pattern.find(arg, at + 1);
+         later != npos && ++tried <= kMostPlacesTried; later = pattern.find(arg, later + 1)) {
+        const auto before = Compile(pattern.substr(0, later), options);
+        if (!before->ok() && before->error_code() == re.error_code() &&
+            before->error_arg() == arg) {
+            break; // the fault lies before this place
+        }
+        at = later;
+    }
+    return at;
+}
 
 // What is wrong with a pattern RE2 refused, and where.
-std::string Describe(std::string_view pattern, const re2::RE2& re) {
+std::string Describe(std::string_view pattern, const re2::RE2& re,
+                     const re2::RE2::Options& options) {
     const std::string& arg = re.error_arg();
-    std::size_t at = arg.empty() ? npos : pattern.find(arg);
-    // "(?P" is refused for the named back-reference, not for the named group before it.
-    if (arg == "(?P" && pattern.find("(?P=") != npos) {
-        at = pattern.find("(?P=");
-    }
-    // A missing ')' is told at the group left open, not at the pattern's start.
-    if (re.error_code() == re2::RE2::ErrorMissingParen) {
-        at = UnclosedGroup(pattern);
-    }
+    const std::size_t at = ErrorPlace(pattern, re, options);
     const std::string_view rest = at == npos ? std::string_view() : pattern.substr(at);
     std::string reason;
     const bool digit = arg.size() >= 2 && arg[0] == '\\' && arg[1] >= '1' && arg[1] <= '9';
@@ -89,21 +122,23 @@ std::unique_ptr<re2::RE2> Compile(std::string_view pattern, const re2::RE2::Opti
     return std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
 }
 
-// The pattern inside a word test: `P` between a separator or the line's start and a separator
-// or (unless the line was cut) the line's end. A \Q left open in `P` is closed first.
-std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool lineEndIsEdge,
-                                          const re2::RE2::Options& options) {
+// The pattern inside a word test: `P` between a separator or the line's start (unless
+// `leftEdge` is false: then P alone, to be run anchored just after a separator) and a separator
+// or (unless the line was cut) the line's end. A \Q left open in `P` is closed first. Null when
+// it does not compile.
+std::unique_ptr<re2::RE2> CompileWordTest(std::string_view pattern, bool leftEdge,
+                                          bool lineEndIsEdge, const re2::RE2::Options& options) {
     const std::string separator = SeparatorClass();
     const std::string after = lineEndIsEdge ? "(?:" + separator + "|$)" : separator;
     for (const std::string_view close : {"", "\\E"}) {
-        std::string wrapped = "(?:^|" + separator + ")(";
+        std::string wrapped = leftEdge ? "(?:^|" + separator + ")(" : "(";
         wrapped.append(pattern).append(close).append(")").append(after);
         auto re = Compile(wrapped, options);
         if (re->ok()) {
             return re;
         }
     }
-    throw BadPattern("pattern too large for the whole-word test");
+    return nullptr;
 }
 
 // The length of the UTF-8 character that starts with byte `lead` (1 for a byte that starts none).
@@ -139,7 +174,7 @@ struct Repetition {
     std::size_t least = 1; // times the atom is there at least
 };
 
-Repetition RepetitionAt(std::string_view p, std::size_t i) {
+Repetition OneRepetitionAt(std::string_view p, std::size_t i) {
     Repetition r;
     if (i >= p.size()) {
         return r;
@@ -174,6 +209,47 @@ Repetition RepetitionAt(std::string_view p, std::size_t i) {
         ++r.length;
     }
     return r;
+}
+
+// The end of a group of flags alone, "(?i)" or "(?-s)", that starts at p[i]; i when none does.
+std::size_t FlagsAloneEnd(std::string_view p, std::size_t i) {
+    if (i + 1 >= p.size() || p[i] != '(' || p[i + 1] != '?') {
+        return i;
+    }
+    std::size_t j = i + 2;
+    while (j < p.size() &&
+           (p[j] == 'i' || p[j] == 'm' || p[j] == 's' || p[j] == 'U' || p[j] == '-')) {
+        ++j;
+    }
+    return j < p.size() && p[j] == ')' ? j + 1 : i;
+}
+
+// The repetition of the atom that ends at p[i], as RE2 reads it: a group of flags alone is no
+// atom, so a repetition after one repeats the atom before it ("z(?i)*" is "z*"), and RE2 takes
+// such a repetition after another one ("a+(?i)*"). The repetitions that follow one another are
+// taken as one: it may leave the atom out when any of them may.
+Repetition RepetitionAt(std::string_view p, std::size_t i) {
+    Repetition whole;
+    for (std::size_t at = i;;) {
+        std::size_t next = at;
+        for (std::size_t end = FlagsAloneEnd(p, next); end != next; end = FlagsAloneEnd(p, next)) {
+            next = end;
+        }
+        const Repetition one = OneRepetitionAt(p, next);
+        if (one.kind == Repetition::None) {
+            return whole;
+        }
+        if (whole.kind == Repetition::None) {
+            whole = one;
+        } else if (whole.kind == Repetition::Optional || one.kind == Repetition::Optional) {
+            whole.kind = Repetition::Optional;
+            whole.least = 0;
+        } else {
+            whole.least = std::min<std::size_t>(whole.least * one.least, 100000);
+        }
+        at = next + one.length;
+        whole.length = at - i;
+    }
 }
 
 // The end of the class that starts at p[i] == '['.
@@ -252,6 +328,28 @@ std::size_t SkipGroup(std::string_view p, std::size_t i) {
         }
     }
     return p.size();
+}
+
+// The first ')' that closes no group, or npos.
+std::size_t UnopenedGroupEnd(std::string_view p) {
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        if (c == '\\' || c == '[') {
+            i = SkipAtom(p, i);
+            continue;
+        }
+        if (c == '(') {
+            ++open;
+        } else if (c == ')') {
+            if (open == 0) {
+                return i;
+            }
+            --open;
+        }
+        ++i;
+    }
+    return npos;
 }
 
 // The '(' of the last group left open, or npos.
@@ -537,18 +635,481 @@ ClassRun RequiredClassRun(std::string_view p, bool matchCase) {
     return best;
 }
 
-Pattern::Pattern(std::string_view pattern, bool matchCase) {
-    re2::RE2::Options options;
-    options.set_encoding(re2::RE2::Options::EncodingUTF8);
-    options.set_case_sensitive(matchCase);
-    options.set_log_errors(false);
-    options.set_max_mem(kMaxMemory);
-    plain_ = Compile(pattern, options);
-    if (!plain_->ok()) {
-        throw BadPattern(Describe(pattern, *plain_));
+namespace {
+
+// ---- The pattern as RE2 is given it
+//
+// RE2 keeps two rules of ours only when the pattern is written for them. It compiles a class
+// that holds every character from U+0080 up (`.`, `[^a]`, `\S`) loosely, taking any lead byte
+// with the right number of continuation bytes for one character: overlong forms, encoded
+// surrogates and code points past U+10FFFF too. A class without the surrogates U+D800 to
+// U+DFFF, which valid UTF-8 never holds, is compiled exactly. And with case folded RE2 folds
+// \w as a class of letters, so that it takes the Kelvin sign and the long s (which fold with k
+// and s), while \b, which reads bytes, does not; \w is ASCII for us, as \b is. So the pattern is
+// written afresh: no class holds a surrogate, and under folding \w and \W stay ASCII (and a
+// class of just k and K, or s and S, is written as two alternatives: FoldingPairAsAlternatives).
+// On valid UTF-8 it means what it meant, but for \w and \W under folding.
+
+constexpr std::string_view kSurrogates = "\\x{D800}-\\x{DFFF}";
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+
+// The code point of the UTF-8 character at p[i] (the pattern is valid UTF-8), and its length.
+char32_t DecodeAt(std::string_view p, std::size_t i, std::size_t& length) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(p[i + k]); };
+    length = std::min(CharacterBytes(byte(0)), p.size() - i);
+    char32_t c = length == 1   ? byte(0)
+                 : length == 2 ? byte(0) & 0x1F
+                 : length == 3 ? byte(0) & 0x0F
+                               : byte(0) & 0x07;
+    for (std::size_t k = 1; k < length; ++k) {
+        c = (c << 6) | (byte(k) & 0x3F);
     }
-    word_ = CompileWordTest(pattern, true, options);
-    wordCut_ = CompileWordTest(pattern, false, options);
+    return c;
+}
+
+std::string CodePointEscape(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\\x{%X}", static_cast<unsigned>(c));
+    return text;
+}
+
+// One item of a class: characters (one, or a range), a class named by an escape or a POSIX
+// name, \w or \W (or [:word:], [:^word:]), a negated class (\S, \P{L}, [:^alpha:], and \pC,
+// whose surrogates are taken out this way, written here as its positive form) or \p{Any}.
+struct ClassItem {
+    enum Kind { Characters, Named, Word, NotWord, Negated, Everything } kind;
+    std::string text; // Named: as written; Negated: the positive form
+    char32_t first = 0;
+    char32_t last = 0;
+};
+
+// The single character of a class at p[i] (a literal, or an escape for one) and where it
+// ends; false for an escape of another kind.
+bool ClassCharacterAt(std::string_view p, std::size_t i, char32_t& c, std::size_t& end) {
+    if (p[i] != '\\') {
+        std::size_t length = 0;
+        c = DecodeAt(p, i, length);
+        end = i + length;
+        return true;
+    }
+    if (i + 1 >= p.size()) {
+        return false;
+    }
+    const char e = p[i + 1];
+    if (e == 'x') {
+        end = SkipEscape(p, i);
+        const bool braced = i + 2 < p.size() && p[i + 2] == '{';
+        const std::string digits(p.substr(i + (braced ? 3 : 2), end - i - (braced ? 4 : 2)));
+        if (digits.empty() || digits.find_first_not_of("0123456789abcdefABCDEF") != npos ||
+            digits.size() > 8) {
+            return false;
+        }
+        c = static_cast<char32_t>(std::stoul(digits, nullptr, 16));
+        return true;
+    }
+    if (e >= '0' && e <= '7') {
+        end = SkipEscape(p, i);
+        c = static_cast<char32_t>(
+            std::stoul(std::string(p.substr(i + 1, end - i - 1)), nullptr, 8));
+        return true;
+    }
+    static constexpr std::string_view kControls = "a\af\ft\tn\nr\rv\v";
+    const std::size_t control = kControls.find(e);
+    if (control != npos && control % 2 == 0) {
+        c = static_cast<unsigned char>(kControls[control + 1]);
+        end = i + 2;
+        return true;
+    }
+    if (IsAsciiAlnum(e) || static_cast<unsigned char>(e) >= 0x80) {
+        return false; // a class escape, or one RE2 refuses
+    }
+    c = static_cast<unsigned char>(e);
+    end = i + 2;
+    return true;
+}
+
+// The items of the class p[i, end) (p[i] == '['), and whether it is negated; false when it
+// cannot be read item by item (it is then left as it is).
+bool ReadClass(std::string_view p, std::size_t i, std::size_t end, bool& negated,
+               std::vector<ClassItem>& items) {
+    std::size_t k = i + 1;
+    negated = k < end && p[k] == '^';
+    if (negated) {
+        ++k;
+    }
+    const std::size_t close = end - 1;
+    bool first = true;
+    while (k < close) {
+        if (p[k] == ']' && !first) {
+            return false;
+        }
+        first = false;
+        if (p[k] == '[' && k + 1 < close && p[k + 1] == ':') {
+            const std::size_t nameEnd = p.find(":]", k + 2);
+            if (nameEnd == npos || nameEnd >= close) {
+                return false;
+            }
+            const std::string_view name = p.substr(k + 2, nameEnd - k - 2);
+            if (name == "word") {
+                items.push_back({ClassItem::Word, "\\w"});
+            } else if (name == "^word") {
+                items.push_back({ClassItem::NotWord, "\\w"});
+            } else if (name.starts_with('^')) {
+                items.push_back({ClassItem::Negated, "[:" + std::string(name.substr(1)) + ":]"});
+            } else {
+                items.push_back({ClassItem::Named, std::string(p.substr(k, nameEnd + 2 - k))});
+            }
+            k = nameEnd + 2;
+            continue;
+        }
+        if (p[k] == '\\' && k + 1 < close) {
+            const char e = p[k + 1];
+            if (e == 'd' || e == 's' || e == 'w') {
+                items.push_back(
+                    {e == 'w' ? ClassItem::Word : ClassItem::Named, std::string(p.substr(k, 2))});
+                k += 2;
+                continue;
+            }
+            if (e == 'D' || e == 'S' || e == 'W') {
+                const char positive[] = {'\\', static_cast<char>(LowerAscii(e)), '\0'};
+                items.push_back({e == 'W' ? ClassItem::NotWord : ClassItem::Negated, positive});
+                k += 2;
+                continue;
+            }
+            if (e == 'p' || e == 'P') {
+                const std::size_t escapeEnd = SkipEscape(p, k);
+                if (escapeEnd > close) {
+                    return false;
+                }
+                const bool braced = p[k + 2] == '{';
+                std::string name(p.substr(k + (braced ? 3 : 2), escapeEnd - k - (braced ? 4 : 2)));
+                bool negative = e == 'P';
+                if (name.starts_with('^')) {
+                    negative = !negative;
+                    name.erase(0, 1);
+                }
+                if (name == "Any") {
+                    items.push_back({negative ? ClassItem::Named : ClassItem::Everything,
+                                     negative ? "\\P{Any}" : ""});
+                } else if (negative) {
+                    items.push_back({ClassItem::Negated, "\\p{" + name + "}"});
+                } else if (name == "C" || name == "Cs") {
+                    items.push_back({ClassItem::Negated, "\\P{" + name + "}"});
+                } else {
+                    items.push_back({ClassItem::Named, "\\p{" + name + "}"});
+                }
+                k = escapeEnd;
+                continue;
+            }
+        }
+        ClassItem item{ClassItem::Characters, {}};
+        std::size_t next = 0;
+        if (!ClassCharacterAt(p, k, item.first, next) || next > close) {
+            return false;
+        }
+        item.last = item.first;
+        if (next + 1 < close && p[next] == '-') {
+            if (!ClassCharacterAt(p, next + 1, item.last, next) || next > close ||
+                item.last < item.first) {
+                return false;
+            }
+        }
+        items.push_back(item);
+        k = next;
+    }
+    return k == close;
+}
+
+// The characters and named classes of `items` as the inside of a class, the surrogates taken
+// out of the characters.
+std::string ClassInside(const std::vector<ClassItem>& items) {
+    std::string inside;
+    for (const ClassItem& item : items) {
+        if (item.kind == ClassItem::Named) {
+            inside += item.text;
+        } else if (item.kind == ClassItem::Characters) {
+            const auto range = [&](char32_t first, char32_t last) {
+                if (first <= last) {
+                    inside += CodePointEscape(first);
+                    if (last > first) {
+                        inside += "-" + CodePointEscape(last);
+                    }
+                }
+            };
+            range(item.first, std::min<char32_t>(item.last, kFirstSurrogate - 1));
+            range(std::max<char32_t>(item.first, kLastSurrogate + 1), item.last);
+        }
+    }
+    return inside;
+}
+
+// For characters that are exactly k and K, or s and S: the two as alternatives ("k|K"); empty
+// otherwise. RE2 reads a class of one ASCII letter in both cases as that letter folded, and once
+// merged with other alternatives folds it as Unicode does, so that [kK]|x would take the Kelvin
+// sign (and [sS]|x the long s) with case kept; two alternatives are merged as they are.
+std::string FoldingPairAsAlternatives(const std::vector<ClassItem>& items) {
+    std::vector<char32_t> runes;
+    for (const ClassItem& item : items) {
+        if (item.kind != ClassItem::Characters || item.last - item.first > 1) {
+            return {};
+        }
+        for (char32_t c = item.first; c <= item.last; ++c) {
+            runes.push_back(c);
+        }
+    }
+    std::sort(runes.begin(), runes.end());
+    runes.erase(std::unique(runes.begin(), runes.end()), runes.end());
+    if (runes.size() != 2 ||
+        !(runes == std::vector<char32_t>{'K', 'k'} || runes == std::vector<char32_t>{'S', 's'})) {
+        return {};
+    }
+    return std::string{static_cast<char>(runes[1]), '|', static_cast<char>(runes[0])};
+}
+
+// Whether a class of `inside`, compiled with `options` but case folded, takes the character
+// `c` (given as UTF-8).
+bool FoldedClassTakes(const std::string& inside, std::string_view c,
+                      const re2::RE2::Options& options) {
+    if (inside.empty()) {
+        return false;
+    }
+    re2::RE2::Options folded = options;
+    folded.set_case_sensitive(false);
+    const re2::RE2 re("[" + inside + "]", folded);
+    return re.ok() && re2::RE2::FullMatch(re2::StringPiece(c.data(), c.size()), re);
+}
+
+// The class p[i, end) written afresh, or empty when it is to stay as it is.
+std::string StrictClass(std::string_view p, std::size_t i, std::size_t end, bool folds,
+                        const re2::RE2::Options& options) {
+    bool negated = false;
+    std::vector<ClassItem> items;
+    if (!ReadClass(p, i, end, negated, items)) {
+        return {};
+    }
+    const auto count = [&](ClassItem::Kind kind) {
+        return std::count_if(items.begin(), items.end(),
+                             [&](const ClassItem& item) { return item.kind == kind; });
+    };
+    const std::string surrogates(kSurrogates);
+    const std::string word = folds ? "(?-i:\\w)" : "\\w";
+    const std::string notWord =
+        folds ? "(?-i:[^\\w" + surrogates + "])" : "[^\\w" + surrogates + "]";
+    if (negated) {
+        // Only what the class leaves out grows: the surrogates, and for \w and \W under
+        // folding the Kelvin sign and the long s, or the ASCII letters they fold with.
+        std::string inside = ClassInside(items);
+        for (const ClassItem& item : items) {
+            if (item.kind == ClassItem::Negated) {
+                inside += item.text.starts_with("\\p") || item.text.starts_with("\\P")
+                              ? (item.text[1] == 'p' ? "\\P" : "\\p") + item.text.substr(2)
+                          : item.text == "\\d" ? "\\D"
+                          : item.text == "\\s" ? "\\S"
+                                               : "[:^" + item.text.substr(2);
+            } else if (item.kind == ClassItem::Everything) {
+                inside += "\\p{Any}";
+            }
+        }
+        const bool hasWord = count(ClassItem::Word) > 0;
+        const bool hasNotWord = count(ClassItem::NotWord) > 0;
+        if (!folds || hasWord == hasNotWord) {
+            return "[^" + surrogates + inside + (hasWord ? "\\w" : "") + (hasNotWord ? "\\W" : "") +
+                   "]";
+        }
+        // The characters the folded \w or \W wrongly leaves out, each an alternative of its own
+        // and not folded: RE2 reads a class of one ASCII letter in both cases as that letter
+        // folded, which it may then fold as Unicode does.
+        std::string back;
+        const auto comeBack = [&](std::string_view c) {
+            back.append("|(?-i:").append(c).append(")");
+        };
+        std::string left;
+        if (hasWord) {
+            // [^X\w] must take K and ſ unless X takes them.
+            if (!FoldedClassTakes(inside, "\xe2\x84\xaa", options)) {
+                comeBack("\\x{212A}");
+            }
+            if (!FoldedClassTakes(inside, "\xc5\xbf", options)) {
+                comeBack("\\x{17F}");
+            }
+            left = "[^" + surrogates + inside + "\\w]";
+        } else {
+            // [^X\W] is ASCII: every character from U+0080 up is left out, and the letters that
+            // then fold out with the Kelvin sign and the long s come back unless X takes them.
+            for (const char* letters : {"kK", "sS"}) {
+                if (!FoldedClassTakes(inside, std::string_view(letters, 1), options)) {
+                    comeBack(std::string_view(letters, 1));
+                    comeBack(std::string_view(letters + 1, 1));
+                }
+            }
+            left = "[^" + inside + "\\W\\x{80}-\\x{10FFFF}]";
+        }
+        return back.empty() ? left : "(?:" + left + back + ")";
+    }
+    if (const std::string pair = FoldingPairAsAlternatives(items); !pair.empty()) {
+        return "(?:" + pair + ")";
+    }
+    const bool wide = std::any_of(items.begin(), items.end(), [&](const ClassItem& item) {
+        return item.kind == ClassItem::Negated || item.kind == ClassItem::Everything ||
+               item.kind == ClassItem::NotWord || (item.kind == ClassItem::Word && folds) ||
+               (item.kind == ClassItem::Characters && item.last >= kFirstSurrogate &&
+                item.first <= kLastSurrogate);
+    });
+    if (!wide) {
+        return {};
+    }
+    // A union of its parts, each a class of its own.
+    std::vector<std::string> parts;
+    std::vector<ClassItem> narrow;
+    for (const ClassItem& item : items) {
+        switch (item.kind) {
+        case ClassItem::Characters:
+        case ClassItem::Named:
+            narrow.push_back(item);
+            break;
+        case ClassItem::Word:
+            if (folds) {
+                parts.push_back(word);
+            } else {
+                narrow.push_back({ClassItem::Named, "\\w"});
+            }
+            break;
+        case ClassItem::NotWord:
+            parts.push_back(notWord);
+            break;
+        case ClassItem::Negated:
+            parts.push_back("[^" + item.text + surrogates + "]");
+            break;
+        case ClassItem::Everything:
+            parts.push_back("[^" + surrogates + "]");
+            break;
+        }
+    }
+    const std::string inside = ClassInside(narrow);
+    if (const std::string pair = FoldingPairAsAlternatives(narrow); !pair.empty()) {
+        parts.insert(parts.begin(), pair);
+    } else if (!inside.empty()) {
+        parts.insert(parts.begin(), "[" + inside + "]");
+    }
+    if (parts.empty()) {
+        return "[^\\x{0}-\\x{10FFFF}]"; // nothing but surrogates: no character
+    }
+    std::string out = "(?:";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        out += (k > 0 ? "|" : "") + parts[k];
+    }
+    return out + ")";
+}
+
+// The escape at p[i] ('\\' and a letter) written afresh, or empty when it stays as it is.
+std::string StrictEscape(std::string_view p, std::size_t i, std::size_t end, bool folds) {
+    const std::string surrogates(kSurrogates);
+    switch (p[i + 1]) {
+    case 'w':
+        return folds ? "(?-i:\\w)" : "";
+    case 'W':
+        return folds ? "(?-i:[^\\w" + surrogates + "])" : "[^\\w" + surrogates + "]";
+    case 'S':
+    case 'D':
+        return "[^\\" + std::string(1, static_cast<char>(LowerAscii(p[i + 1]))) + surrogates + "]";
+    case 'p':
+    case 'P': {
+        const bool braced = i + 2 < p.size() && p[i + 2] == '{';
+        std::string name(p.substr(i + (braced ? 3 : 2), end - i - (braced ? 4 : 2)));
+        bool negative = p[i + 1] == 'P';
+        if (name.starts_with('^')) {
+            negative = !negative;
+            name.erase(0, 1);
+        }
+        if (name == "Any") {
+            return negative ? "" : "[^" + surrogates + "]";
+        }
+        if (negative) {
+            return "[^\\p{" + name + "}" + surrogates + "]";
+        }
+        if (name == "C" || name == "Cs") {
+            return "[^\\P{" + name + "}" + surrogates + "]";
+        }
+        return "";
+    }
+    default:
+        return "";
+    }
+}
+
+// `p` written afresh by the rules above.
+std::string StrictPattern(std::string_view p, bool matchCase, const re2::RE2::Options& options) {
+    const bool folds = !matchCase || FlagGroupNames(p, 'i', false);
+    const std::string anyButLineEnd = "[^\\n" + std::string(kSurrogates) + "]";
+    std::string out;
+    for (std::size_t i = 0; i < p.size();) {
+        const char c = p[i];
+        std::size_t end = i + 1;
+        std::string written;
+        if (c == '\\' && i + 1 < p.size() && IsAsciiAlnum(p[i + 1])) {
+            end = SkipEscape(p, i);
+            written = StrictEscape(p, i, end, folds);
+        } else if (c == '\\') {
+            end = std::min(p.size(), i + 2);
+        } else if (c == '[') {
+            end = SkipClass(p, i);
+            written = StrictClass(p, i, end, folds, options);
+        } else if (c == '.') {
+            // Lines hold no line end; in a block of lines the block's LFs end them, (?s) or not.
+            written = anyButLineEnd;
+        }
+        if (written.empty()) {
+            out.append(p.substr(i, end - i));
+        } else {
+            out += written;
+        }
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
+// The word test's right side alone: `(P)(?:SEP|$)`, and `(P)SEP` for a cut line. A search of the
+// word test that starts one byte into the line cannot find a match at that byte: the line's
+// start, which it reads as the left edge, gives the match at byte 0 first. That match is tried
+// here instead, anchored after the separator; the forms are compiled when a search first needs
+// one (RE2 matches from many threads at once, and so may they be compiled).
+struct Pattern::RightEdge {
+    std::string pattern;
+    re2::RE2::Options options;
+    std::once_flag compiled[2];
+    std::unique_ptr<re2::RE2> form[2]; // [cut]
+};
+
+const re2::RE2* Pattern::rightEdge(bool cut) const {
+    RightEdge& edge = *rightEdge_;
+    std::call_once(edge.compiled[cut], [&] {
+        edge.form[cut] = CompileWordTest(edge.pattern, false, !cut, edge.options);
+    });
+    return edge.form[cut].get();
+}
+
+namespace {
+
+std::atomic<std::uint64_t> patternsCompiled{0};
+
+// How many compiled forms share the run's memory: the pattern, and the word test's four (the
+// two of the whole test and the two of its right side) with Whole words, and the block form
+// when one is to be tried.
+int FormCount(const PatternForms& forms, bool blockWanted) {
+    return 1 + (forms.wholeWords ? 4 : 0) + (blockWanted ? 1 : 0);
+}
+
+} // namespace
+
+std::uint64_t Pattern::compilations() {
+    return patternsCompiled.load(std::memory_order_relaxed);
+}
+
+Pattern::Pattern(std::string_view pattern, bool matchCase, PatternForms forms) {
+    patternsCompiled.fetch_add(1, std::memory_order_relaxed);
     literal_ = RequiredLiteral(pattern, matchCase, literalFolds_);
     if (literal_.empty()) {
         branchLiterals_ = BranchLiterals(pattern, matchCase, literalFolds_);
@@ -557,9 +1118,55 @@ Pattern::Pattern(std::string_view pattern, bool matchCase) {
         classRun_ = RequiredClassRun(pattern, matchCase);
     }
     // With no filter, the scanner looks for matches across whole blocks.
-    if (literal_.empty() && branchLiterals_.empty() && classRun_.length == 0 &&
-        MeansTheSameInABlock(pattern) && !AnchoredAtLineStart(pattern)) {
-        auto block = Compile("(?m)" + std::string(pattern), options);
+    const bool blockWanted = forms.blocks && literal_.empty() && branchLiterals_.empty() &&
+                             classRun_.length == 0 && MeansTheSameInABlock(pattern) &&
+                             !AnchoredAtLineStart(pattern);
+    re2::RE2::Options options;
+    options.set_encoding(re2::RE2::Options::EncodingUTF8);
+    options.set_case_sensitive(matchCase);
+    options.set_log_errors(false);
+    // The forms compiled share kMaxMemory, each its part: a form's RE2 program and the
+    // automata it builds while it matches stay within it.
+    options.set_max_mem(kMaxMemory / FormCount(forms, blockWanted));
+    // The pattern as it stands is checked first, its faults told by its own characters; read
+    // only (a program of no room): its size is judged on what is compiled.
+    re2::RE2::Options check = options;
+    check.set_max_mem(1);
+    const auto checked = Compile(pattern, check);
+    if (!checked->ok() && checked->error_code() != re2::RE2::ErrorPatternTooLarge) {
+        throw BadPattern(Describe(pattern, *checked, options));
+    }
+    // What is compiled is the pattern written afresh (StrictPattern); should that not compile,
+    // the pattern as it is.
+    std::string compiled = StrictPattern(pattern, matchCase, options);
+    if (compiled != pattern) {
+        plain_ = Compile(compiled, options);
+        if (!plain_->ok()) {
+            compiled = pattern;
+            plain_.reset();
+        }
+    }
+    if (plain_ == nullptr) {
+        plain_ = Compile(pattern, options);
+        if (!plain_->ok()) {
+            throw BadPattern(Describe(pattern, *plain_, options));
+        }
+    }
+    if (forms.wholeWords) {
+        word_ = CompileWordTest(compiled, true, true, options);
+        wordCut_ = CompileWordTest(compiled, true, false, options);
+        if (word_ == nullptr || wordCut_ == nullptr) {
+            throw BadPattern("pattern too large for the whole-word test");
+        }
+        rightEdge_ = std::make_unique<RightEdge>();
+        rightEdge_->pattern = compiled;
+        rightEdge_->options = options;
+    }
+    // The block form is as large as the pattern's: for a pattern of a great many states
+    // (\pL{1000}) it would double a long compile to spare little, and such a pattern is
+    // matched line by line.
+    if (blockWanted && plain_->ProgramSize() <= kMaxBlockFormSize) {
+        auto block = Compile("(?m)" + compiled, options);
         if (block->ok()) {
             block_ = std::move(block);
         }
@@ -604,21 +1211,31 @@ bool Pattern::next(std::string_view line, std::size_t from, bool wholeWords, boo
         end = begin + match.size();
         return true;
     }
-    // The word test reads the separator before a match: start on it when it is there.
-    const re2::RE2& re = cut ? *wordCut_ : *word_;
-    std::size_t start =
-        from > 0 && IsSeparator(static_cast<unsigned char>(line[from - 1])) ? from - 1 : from;
+    // The word test reads the separator before a match: start on it when it is there. Past the
+    // line's first byte the line's start cannot be read as the left edge, so every match found
+    // starts at `from` or later.
     re2::StringPiece match[2];
-    while (re.Match(text, start, line.size(), re2::RE2::UNANCHORED, match, 2)) {
-        const auto at = static_cast<std::size_t>(match[1].data() - line.data());
-        if (at >= from) {
-            begin = at;
-            end = at + match[1].size();
+    std::size_t start = from;
+    if (from == 1 && IsSeparator(static_cast<unsigned char>(line[0]))) {
+        // From the separator at byte 0 the line's start would be the left edge again: a match
+        // at byte 1 is tried alone, the later ones from byte 1 on.
+        const re2::RE2* edge = rightEdge(cut);
+        if (edge != nullptr &&
+            edge->Match(text, 1, line.size(), re2::RE2::ANCHOR_START, match, 2)) {
+            begin = 1;
+            end = 1 + match[1].size();
             return true;
         }
-        start = from; // the line's start matched again before `from`
+    } else if (from > 1 && IsSeparator(static_cast<unsigned char>(line[from - 1]))) {
+        start = from - 1;
     }
-    return false;
+    if (!(cut ? *wordCut_ : *word_)
+             .Match(text, start, line.size(), re2::RE2::UNANCHORED, match, 2)) {
+        return false;
+    }
+    begin = static_cast<std::size_t>(match[1].data() - line.data());
+    end = begin + match[1].size();
+    return true;
 }
 
 int Pattern::groups() const {

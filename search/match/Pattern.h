@@ -29,26 +29,44 @@ public:
 
 // A regular expression in the Perl-like syntax (\d \w \s, classes, groups, alternation, greedy
 // and lazy repetition, (?i), ^ and $ at the line's edges), run on UTF-8: `.` and a class match
-// one UTF-8 character, never a byte that is not part of one. Back-references and look-around
-// cannot run in linear time and are refused; so is a pattern whose program would need more
-// than kMaxMemory. With matchCase false letters fold as Unicode folds them (ASCII letters as the
-// literal search folds them; also é/É, and k/K/the Kelvin sign).
+// one UTF-8 character, never a byte that is not part of one nor bytes that UTF-8 does not allow
+// (overlong forms, encoded surrogates, code points past U+10FFFF); \B, which reads bytes, holds
+// between the bytes of one character too. Back-references and look-around cannot run in linear
+// time and are refused; so is a pattern whose program would need more than kMaxMemory. With
+// matchCase false letters fold as Unicode folds them (ASCII letters as the literal search folds
+// them; also é/É, and k/K/the Kelvin sign), but \w and \W stay ASCII, as \b is.
 //
 // Lines are given without their line end, so a match never spans one. Immutable after
 // construction; one Pattern serves all the threads of a run (RE2 matches from many threads at
-// once; its cache of automaton states is then shared, under a lock). Each compiled form (the
-// pattern, its two word tests, its block form) holds at most about kMaxMemory.
+// once; its cache of automaton states is then shared, under a lock). Only the forms the run
+// needs are compiled (PatternForms): the pattern itself, the word test's (with Whole words:
+// the whole test for a line and for a cut line, and its right side alone for each, those two
+// compiled when first needed) and the block form (when the scanner may search across blocks).
+// Together they hold at most about kMaxMemory, each an equal part of it.
+
+// The forms a Pattern compiles besides the pattern itself.
+struct PatternForms {
+    bool wholeWords = true; // the word test's, for matches() and next() with wholeWords
+    bool blocks = true;     // the block form, for findInBlock()
+};
+
 class Pattern {
 public:
     static constexpr std::int64_t kMaxMemory = 64 << 20;
+    // The most instructions of the pattern's program for which the block form is compiled.
+    static constexpr int kMaxBlockFormSize = 1 << 16;
 
     // Throws BadPattern.
-    Pattern(std::string_view pattern, bool matchCase);
+    Pattern(std::string_view pattern, bool matchCase, PatternForms forms = {});
     ~Pattern();
     Pattern(const Pattern&) = delete;
     Pattern& operator=(const Pattern&) = delete;
 
-    // True when some match lies in `line`; with wholeWords, some match with a word edge (a
+    // How many Patterns this process has compiled (for the tests: one per run).
+    static std::uint64_t compilations();
+
+    // True when some match lies in `line`; with wholeWords (only when its forms were
+    // compiled, PatternForms::wholeWords), some match with a word edge (a
     // separator or the line's edge) on both sides.
     bool matches(std::string_view line, bool wholeWords) const;
 
@@ -67,10 +85,11 @@ public:
     bool nextWithGroups(std::string_view line, std::size_t from, bool wholeWords,
                         std::vector<std::pair<std::size_t, std::size_t>>& spans) const;
 
-    // Whether findInBlock may be asked: the pattern has no literal(), means the same in a block
-    // of lines as on each line alone (no \A, \z or (?-m)), and is not held to the line's start
-    // (a leading ^ with no alternation beside it: matched line by line, each line is tried at
-    // its start only).
+    // Whether findInBlock may be asked: its form was asked for (PatternForms::blocks), the
+    // pattern has no literal(), means the same in a block of lines as on each line alone (no \A,
+    // \z or (?-m)), is not held to the line's start (a leading ^ with no alternation beside it:
+    // matched line by line, each line is tried at its start only) and its program is not
+    // larger than kMaxBlockFormSize.
     bool searchesBlocks() const { return block_ != nullptr; }
 
     // In `block`, whole lines whose every line end is an LF (a CR given as an LF), the first
@@ -95,10 +114,16 @@ public:
     const ClassRun& classRun() const { return classRun_; }
 
 private:
+    struct RightEdge;
+    // The word test's right side alone, compiled the first time it is needed; null when it
+    // cannot be.
+    const re2::RE2* rightEdge(bool cut) const;
+
     std::unique_ptr<re2::RE2> plain_;
-    std::unique_ptr<re2::RE2> word_;    // (?:^|SEP)(P)(?:SEP|$)
-    std::unique_ptr<re2::RE2> wordCut_; // (?:^|SEP)(P)SEP: the line's end is no word edge
-    std::unique_ptr<re2::RE2> block_;   // (?m)P, when searchesBlocks()
+    std::unique_ptr<re2::RE2> word_;       // (?:^|SEP)(P)(?:SEP|$)
+    std::unique_ptr<re2::RE2> wordCut_;    // (?:^|SEP)(P)SEP: the line's end is no word edge
+    std::unique_ptr<RightEdge> rightEdge_; // (P)(?:SEP|$) and (P)SEP, run anchored
+    std::unique_ptr<re2::RE2> block_;      // (?m)P, when searchesBlocks()
     std::string literal_;
     bool literalFolds_ = false;
     std::vector<std::string> branchLiterals_;

@@ -9,8 +9,13 @@ namespace lineseek {
 
 namespace {
 
-std::unique_ptr<const Pattern> MakePattern(std::string_view text, bool matchCase, bool regex) {
-    return regex && !text.empty() ? std::make_unique<const Pattern>(text, matchCase) : nullptr;
+std::unique_ptr<const Pattern> MakePattern(std::string_view text, bool matchCase, bool wholeWords,
+                                           bool regex, Query::Use use) {
+    if (!regex || text.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<const Pattern>(text, matchCase,
+                                           PatternForms{wholeWords, use == Query::Use::Scan});
 }
 
 static_assert(kMaxBranchLiterals <= MatcherSet::kMaxTexts);
@@ -27,9 +32,9 @@ MatcherSet BranchFilters(const Pattern* pattern) {
 
 } // namespace
 
-Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex)
+Query::Query(std::string text, bool matchCase, bool wholeWords, bool regex, Use use)
     : text_(std::move(text)), matchCase_(matchCase), wholeWords_(wholeWords),
-      pattern_(MakePattern(text_, matchCase, regex)),
+      pattern_(MakePattern(text_, matchCase, wholeWords, regex, use)),
       filter_(pattern_ ? std::string_view(pattern_->literal()) : std::string_view(text_),
               pattern_ ? !pattern_->literalFolds() : matchCase),
       branchFilters_(BranchFilters(pattern_.get())),

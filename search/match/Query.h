@@ -19,8 +19,15 @@ namespace lineseek {
 // Immutable after construction; one Query may serve many threads.
 class Query {
 public:
-    // `text` as the user gave it. Throws BadPattern when `regex` and the pattern cannot be run.
-    Query(std::string text, bool matchCase, bool wholeWords, bool regex = false);
+    // Who asks: the scanner, which may search a pattern across blocks (findInBlock), or only
+    // line by line (find, nextMatch, lineHits: the viewer's find), which needs no block form.
+    enum class Use { Scan, Lines };
+
+    // `text` as the user gave it. A pattern is compiled here, only in the forms that Whole
+    // words and `use` need (PatternForms). Throws BadPattern when `regex` and the pattern cannot
+    // be run.
+    Query(std::string text, bool matchCase, bool wholeWords, bool regex = false,
+          Use use = Use::Scan);
 
     const std::string& text() const { return text_; }
     bool matchCase() const { return matchCase_; }

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "search/read/ByteSource.h"
 #include "search/read/ReadBuffer.h"

@@ -28,7 +28,7 @@ bool ContextLines::fill() {
     len_ = 0;
     const ssize_t got = again_.read(block_.data(), block_.size());
     if (got < 0) {
-        ended_ = true; // unreadable now: the hits still go out, without more context
+        giveUp(); // unreadable now: the hits still go out, without more context
         return false;
     }
     if (got == 0) {
@@ -45,14 +45,18 @@ bool ContextLines::fill() {
     return true;
 }
 
-bool ContextLines::nextLine(bool keep) {
+bool ContextLines::nextLine(Take take, std::string_view expected, bool expectedCut, bool* same) {
     if (ended_) {
         return false;
     }
+    const bool keep = take == Take::Keep;
     if (keep) {
         line_.clear();
         cut_ = false;
     }
+    std::size_t compared = 0; // with Compare: the line's bytes up to maxLineBytes_ seen so far
+    bool equal = true;
+    bool cut = false;
     bool started = false; // a byte or the end of this line was seen
     for (;;) {
         if (pos_ == len_) {
@@ -81,12 +85,21 @@ bool ContextLines::nextLine(bool keep) {
                     cut_ = cut_ || bytes > room;
                 }
             } catch (const std::bad_alloc&) {
-                ended_ = true; // a line too long to hold ends the context, not the run
+                giveUp(); // a line too long to hold ends the context, not the run
                 return false;
             } catch (const std::length_error&) {
-                ended_ = true;
+                giveUp();
                 return false;
             }
+        } else if (take == Take::Compare) {
+            const std::size_t bytes = end - pos_;
+            const std::size_t room =
+                maxLineBytes_ == 0 ? bytes : maxLineBytes_ - std::min(maxLineBytes_, compared);
+            const std::size_t part = std::min(room, bytes);
+            equal = equal && compared + part <= expected.size() &&
+                    expected.compare(compared, part, data + pos_, part) == 0;
+            compared += part;
+            cut = cut || bytes > room;
         }
         if (end == len_) {
             pos_ = len_;
@@ -104,47 +117,89 @@ bool ContextLines::nextLine(bool keep) {
         }
         break;
     }
+    if (same != nullptr) {
+        *same = equal && compared == expected.size() && cut == expectedCut;
+    }
     ++next_;
     return true;
 }
 
-void ContextLines::giveLine() {
-    out_.contextLine(next_ - 1, line_, cut_);
+void ContextLines::giveUp() {
+    ended_ = true;
+    gaveUp_ = true;
 }
 
-void ContextLines::giveLinesBefore(std::int64_t lineNumber) {
+void ContextLines::holdLine() {
+    try {
+        heldBytes_.append(line_);
+        held_.push_back({next_ - 1, line_.size(), cut_});
+    } catch (const std::bad_alloc&) {
+        giveUp(); // more context than memory holds ends the context, not the run
+    } catch (const std::length_error&) {
+        giveUp();
+    }
+}
+
+void ContextLines::release(bool give) {
+    std::size_t at = 0;
+    for (const Held& line : held_) {
+        if (give) {
+            out_.contextLine(line.number, std::string_view(heldBytes_).substr(at, line.bytes),
+                             line.cut);
+        }
+        at += line.bytes;
+    }
+    heldBytes_.clear();
+    held_.clear();
+}
+
+void ContextLines::giveLinesBefore(std::int64_t lineNumber, std::string_view line, bool cut) {
     // What the last hit is still owed after it.
-    while (next_ < lineNumber && next_ <= afterTo_ && nextLine(true)) {
-        giveLine();
+    while (next_ < lineNumber && next_ <= afterTo_ && nextLine(Take::Keep)) {
+        holdLine();
     }
     const auto before = static_cast<std::int64_t>(span_.before);
-    while (next_ < lineNumber - before && nextLine(false)) {
+    while (next_ < lineNumber - before && nextLine(Take::Skip)) {
     }
-    while (next_ < lineNumber && nextLine(true)) {
-        giveLine();
-    }
-    if (next_ == lineNumber) {
-        nextLine(false); // the hit itself goes out as the scanner found it
+    while (next_ < lineNumber && nextLine(Take::Keep)) {
+        holdLine();
     }
     afterTo_ = lineNumber + static_cast<std::int64_t>(span_.after);
+    if (changed_) {
+        return;
+    }
+    // The hit itself goes out as the scanner found it; the second reading must have it too.
+    bool same = false;
+    if (!gaveUp_ && next_ == lineNumber && nextLine(Take::Compare, line, cut, &same) && same) {
+        release(true);
+        return;
+    }
+    if (gaveUp_) {
+        release(true); // what was read before the second reading failed goes out, as read
+        return;
+    }
+    release(false);
+    changed_ = true;
+    ended_ = true;
 }
 
 void ContextLines::matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) {
-    giveLinesBefore(lineNumber);
+    giveLinesBefore(lineNumber, line, cut);
     out_.matchingLine(lineNumber, line, cut);
 }
 
 void ContextLines::matchingLineAt(std::int64_t lineNumber, std::uint64_t offset,
                                   std::string_view line, bool cut) {
-    giveLinesBefore(lineNumber);
+    giveLinesBefore(lineNumber, line, cut);
     out_.matchingLineAt(lineNumber, offset, line, cut);
 }
 
 void ContextLines::finish() {
-    while (next_ <= afterTo_ && nextLine(true)) {
-        giveLine();
+    while (next_ <= afterTo_ && nextLine(Take::Keep)) {
+        out_.contextLine(next_ - 1, line_, cut_);
     }
     block_.release();
+    std::string().swap(heldBytes_);
 }
 
 ssize_t SecondReading::read(char* data, std::size_t size) {

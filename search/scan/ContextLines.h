@@ -3,10 +3,17 @@
 // The lines around each matching line (lineseek-cli's -A, -B, -C): a LineSink that stands
 // between the scanner and the file's report. The scanner keeps its own road (lines are split
 // only around a hit); this reads the file a second time from its start, a line at a time,
-// trailing the scan: at each matching line it reads on to it, passing on the lines before it
-// that are asked for as context lines and stepping over the rest, and after it gives the lines
+// trailing the scan: at each matching line it reads on to it, keeping the lines before it
+// that are asked for as context lines and stepping over the rest, and after it keeps the lines
 // that follow. So a file without a hit is read once, as without context, and each line goes
 // out once, in line order, whether it is context for several hits or a hit itself.
+//
+// The second reading is held against the first at every matching line: the line it reads
+// there must be the hit's bytes. The lines kept since the hit before go out only once it is;
+// when it is not (the file changed between the two readings: rewritten, lines put before the
+// hit, cut short), they are dropped, the file gives no more context, and changed() tells it.
+// The lines after the last hit go out as read; so do the lines read before the second reading
+// failed or met a line too long to hold, after which the hits go on without context.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,14 +41,29 @@ public:
     // The lines after the last matching line; call once the scan has read the file whole.
     void finish();
 
+    // True when the second reading did not find a matching line's bytes where the scan found
+    // them: the file changed while it was read.
+    bool changed() const { return changed_; }
+
 private:
-    // Reads the next line, keeping its bytes in line_ when `keep`; false at the end of the
-    // file, or when it cannot be read (no context is given from there on).
-    bool nextLine(bool keep);
+    // What nextLine does with the line's bytes.
+    enum class Take { Skip, Keep, Compare };
+    // Reads the next line: with Keep its bytes go to line_, with Compare they are held against
+    // `expected` (kept up to maxLineBytes, `expectedCut` when the line went on past them) and
+    // `same` tells whether they were it. False at the end of the file, or when it cannot be
+    // read (no context is given from there on).
+    bool nextLine(Take take, std::string_view expected = {}, bool expectedCut = false,
+                  bool* same = nullptr);
     bool fill();
-    void giveLine();
-    // Gives the context lines owed before the hit on `lineNumber` and steps over the hit.
-    void giveLinesBefore(std::int64_t lineNumber);
+    // The second reading cannot go on (a read failed, or a line is too long to hold).
+    void giveUp();
+    // Keeps the line just read (line_) until the next hit is found the same.
+    void holdLine();
+    // Gives the lines kept, or drops them.
+    void release(bool give);
+    // Keeps the context lines owed before the hit on `lineNumber`, steps over the hit holding
+    // it against its bytes `line`, and gives the kept lines when it was the same.
+    void giveLinesBefore(std::int64_t lineNumber, std::string_view line, bool cut);
 
     ByteSource& again_;
     LineSink& out_;
@@ -57,6 +79,17 @@ private:
     std::int64_t afterTo_ = 0; // the last line owed as context after a hit
     std::string line_;
     bool cut_ = false;
+    bool gaveUp_ = false;
+    bool changed_ = false;
+    // The context lines read since the last hit, waiting for the next one to be found the same:
+    // their bytes one after another, and each one's number, length and cut.
+    struct Held {
+        std::int64_t number;
+        std::size_t bytes;
+        bool cut;
+    };
+    std::string heldBytes_;
+    std::vector<Held> held_;
 };
 
 // A ByteSource that reads another one again from its first byte with positioned reads,

@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/read/Descriptors.h"
+#include "search/read/FileStamp.h"
 #include "search/read/TextSource.h"
 #include "search/read/UniqueFd.h"
 #include "search/scan/ContextLines.h"
+#include "search/scan/Descriptors.h"
 
 namespace lineseek {
 
@@ -90,24 +91,27 @@ private:
     LineSink& out_;
 };
 
-// Stamps a file that was read: as it is now, and steady unless it was looked at before it was
-// read (every file larger than its first read) and has changed since.
-void StampFile(FdSource& source, int fd, LineSink& lines) {
+// Stamps a file that was read: as it is now, and steady unless its second reading found it
+// changed (`changed`), or it was looked at before it was read (every file larger than its first
+// read) and has changed since.
+void StampFile(FdSource& source, int fd, bool changed, LineSink& lines) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) {
         return;
     }
     const FileStamp stamp = StampOf(now);
-    const bool steady =
-        !source.looked() || source.statError() != 0 || StampOf(source.status()) == stamp;
+    const bool steady = !changed && (!source.looked() || source.statError() != 0 ||
+                                     StampOf(source.status()) == stamp);
     lines.fileStamped(stamp, steady);
 }
 
 // The scan with the lines around each hit: the second reading of the file is a positioned
 // one of the same descriptor where the file system allows it, otherwise (procfs and the like)
-// the file opened again and read from its start.
+// the file opened again and read from its start. `changed` tells that the second reading did
+// not find a hit where the first did (ContextLines::changed).
 FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int folderFd,
-                                    const char* name, LineSink& lines, const ScanOptions& options) {
+                                    const char* name, LineSink& lines, const ScanOptions& options,
+                                    bool& changed) {
     std::optional<SecondReading> positioned;
     std::optional<FdSource> reopened;
     UniqueFd fd; // declared before what reads it, so closed after
@@ -131,6 +135,7 @@ FileScanner::Status ScanWithContext(FileScanner& scanner, FdSource& source, int 
     if (status == FileScanner::Status::Completed) {
         context.finish();
     }
+    changed = context.changed();
     return status;
 }
 
@@ -165,17 +170,22 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
     FileScanner::Status status;
     HitNoter noted(lines);
     LineSink& out = options.stampFiles ? static_cast<LineSink&>(noted) : lines;
+    bool changed = false;
     if (options.context.any()) {
-        status = ScanWithContext(scanner, source, folderFd, name, out, options);
+        status = ScanWithContext(scanner, source, folderFd, name, out, options, changed);
     } else {
         TextSource text(source);
         status = scanner.scan(text, out, options.stop);
     }
     if (noted.hit) {
-        StampFile(source, fd, lines);
+        StampFile(source, fd, changed, lines);
     }
     switch (status) {
     case FileScanner::Status::Completed:
+        if (changed) {
+            failure = "changed while read";
+            return ListedFileOutcome::Failed;
+        }
         return ListedFileOutcome::Scanned;
     case FileScanner::Status::Stopped:
         return ListedFileOutcome::Stopped;

@@ -56,12 +56,14 @@ enum class ListedFileOutcome { Scanned, Failed, Stopped };
 
 // Opens the file `name` of the open folder `folderFd` (AT_FDCWD with a whole path), reads it by
 // the reading rule (search/read/FdSource) and the byte-order rule (search/read/TextSource) and
-// passes its matching lines to `lines`. Failed: `failure` holds what the user is told (a file that
-// cannot be opened or read to its end, or the run's own output). `readAhead`, when given, hears of
-// the opened file as the walk's entry `number`. `listed` is what the walk's listing tells of a file
-// it listed as a regular file (FolderListing::listed); without it the file is looked at once
-// opened, its file system found through `kinds`. The run's own output is known by its listed inode
-// number where the listing gives a true one, without a look at every file.
+// passes its matching lines to `lines` (with the lines around them when the options ask, read a
+// second time: search/scan/ContextLines). Failed: `failure` holds what the user is told (a file
+// that cannot be opened or read to its end, the run's own output, or a file whose second reading
+// did not find its hits: "changed while read"; its lines up to there stand). `readAhead`, when
+// given, hears of the opened file as the walk's entry `number`. `listed` is what the walk's listing
+// tells of a file it listed as a regular file (FolderListing::listed); without it the file is
+// looked at once opened, its file system found through `kinds`. The run's own output is known by
+// its listed inode number where the listing gives a true one, without a look at every file.
 ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, int folderFd,
                                  const char* name, LineSink& lines, const ScanOptions& options,
                                  std::string& failure, ReadAhead* readAhead = nullptr,

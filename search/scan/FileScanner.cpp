@@ -152,7 +152,18 @@ bool FileScanner::wordHit(const char* data, std::size_t lineStart, std::size_t l
 }
 
 bool IsBinaryBlock(const char* data, std::size_t size) {
-    return std::memchr(data, 0, size) != nullptr;
+    return std::memchr(data, 0, std::min(size, kBinaryTestBytes)) != nullptr;
+}
+
+void FileScanner::setSkipBinary(bool skip) {
+    skipBinary_ = skip;
+    if (skip && blockBytes_ < kBinaryTestBytes) {
+        blockBytes_ = kBinaryTestBytes;
+        block_.reset(blockBytes_ + kReadAlignment);
+        if (searchBlocks_) {
+            lfBlock_.resize(blockBytes_);
+        }
+    }
 }
 
 FileScanner::Status FileScanner::scan(ByteSource& source, LineSink& out,

@@ -43,7 +43,11 @@ public:
     }
 };
 
-// Whether a file whose first block read is `data` is binary: it holds a NUL byte.
+// How much of a file the binary test looks at: its first 256 KiB, whatever the scanner's block.
+inline constexpr std::size_t kBinaryTestBytes = 256 * 1024;
+
+// Whether a file whose first bytes are data[0, size) is binary: a NUL byte among the first
+// kBinaryTestBytes of them.
 bool IsBinaryBlock(const char* data, std::size_t size);
 
 // Scans files for one query (a text or a pattern). Lines end at CR LF, a lone CR or a lone LF; the
@@ -87,9 +91,10 @@ public:
     // reads. Only `out` may throw (the scanner then stays usable for the next file).
     Status scan(ByteSource& source, LineSink& out, const std::atomic<bool>* stop = nullptr);
 
-    // When on, a file whose first block (as much as the block holds, or the whole file when
-    // smaller) is binary (IsBinaryBlock) is read no further and reports no line.
-    void setSkipBinary(bool skip) { skipBinary_ = skip; }
+    // When on, a file whose first kBinaryTestBytes (or the whole file when smaller) are binary
+    // (IsBinaryBlock) is read no further and reports no line. The block is enlarged to hold
+    // them.
+    void setSkipBinary(bool skip);
 
     // The errno value of the last ReadError (ENOMEM for a line too long to hold).
     int error() const { return error_; }

@@ -7,7 +7,7 @@
 
 #include "search/entries/SearchSink.h"
 #include "search/match/Query.h"
-#include "search/read/ReadAhead.h"
+#include "search/scan/ReadAhead.h"
 #include "search/scan/ScanOptions.h"
 #include "search/scan/SearchState.h"
 #include "search/select/FolderWalk.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <sys/types.h>
 
-#include "search/read/ReadAhead.h"
+#include "search/scan/ReadAhead.h"
 
 namespace lineseek {
 

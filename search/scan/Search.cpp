@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "search/match/Query.h"
-#include "search/read/Descriptors.h"
+#include "search/scan/Descriptors.h"
 #include "search/scan/FileReport.h"
 #include "search/scan/FileScanner.h"
 #include "search/scan/ParallelScan.h"
@@ -63,9 +63,9 @@ RunOutcome scanWithOneThread(SearchState& state, std::shared_ptr<const Query> qu
 
 } // namespace
 
-bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
-              const ScanOptions& options) {
-    FileScanner scanner(QueryOf(state), options.maxLineBytes);
+bool ScanFile(SearchState& state, std::shared_ptr<const Query> query, const std::string& fileName,
+              SearchSink& sink, const ScanOptions& options) {
+    FileScanner scanner(std::move(query), options.maxLineBytes);
     scanner.setSkipBinary(state.SearchSkipBinary);
     FileSystemKinds kinds;
     FileReport report(state, sink);
@@ -81,18 +81,12 @@ bool ScanFile(SearchState& state, const std::string& fileName, SearchSink& sink,
     return report.found();
 }
 
-RunOutcome ScanFolder(SearchState& state, const std::string& folder, SearchSink& sink,
+RunOutcome ScanFolder(SearchState& state, const RunPlan& plan, SearchSink& sink,
                       const ScanOptions& options) {
-    // The run's one query, shared by its scanning threads (a pattern is compiled once, its
-    // memory bound is the run's); a pattern that cannot be run throws here, before anything
-    // starts.
-    std::shared_ptr<const Query> query;
-    try {
-        query = QueryOf(state);
-    } catch (const std::bad_alloc&) {
-        sink.runFailed(folder, SystemReason(ENOMEM));
-        return RunOutcome::Failed;
-    }
+    // The run's one query, shared by its scanning threads (a pattern was compiled once, by
+    // PlanRun: its memory bound is the run's).
+    const std::string& folder = plan.folder;
+    std::shared_ptr<const Query> query = plan.query;
     const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (rootFd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {

@@ -1,7 +1,5 @@
 #include "search/scan/SearchState.h"
 
-#include "search/match/Query.h"
-
 namespace lineseek {
 
 std::string FolderWithSeparator(std::string_view folder) {
@@ -21,10 +19,6 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchMatchCase = request.matchCase;
     state.SearchWholeWords = request.wholeWords;
     state.SearchRegex = request.regex;
-    // A pattern folds by its own rule (and \w is not \W).
-    if (!state.SearchMatchCase && !state.SearchRegex) {
-        state.SearchText = FoldAscii(state.SearchText);
-    }
     std::string folder = FolderWithSeparator(request.folder);
     if (!request.keepLines) {
         state.FilesScanned = 0;
@@ -32,11 +26,6 @@ std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     }
     state.SearchSubDirs = request.subDirs;
     return folder;
-}
-
-std::shared_ptr<const Query> QueryOf(const SearchState& state) {
-    return std::make_shared<const Query>(state.SearchText, state.SearchMatchCase,
-                                         state.SearchWholeWords, state.SearchRegex);
 }
 
 } // namespace lineseek

@@ -1,16 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "search/match/AsciiCase.h"
-
 namespace lineseek {
-
-class Query;
 
 // A search as the user stated it: the boxes and the options, as typed.
 struct SearchRequest {
@@ -34,7 +29,7 @@ struct SearchState {
     std::vector<std::string> SearchExcludes;
     bool SearchIgnoreFiles = false;
     bool SearchSkipBinary = false;
-    // Upper-cased (ASCII a-z only) when SearchMatchCase is false, unless it is a pattern.
+    // As typed: the run's query (search/match/Query) folds it when SearchMatchCase is false.
     std::string SearchText;
     bool SearchSubDirs = false;
     bool SearchMatchCase = false;
@@ -47,12 +42,10 @@ struct SearchState {
 // The folder with one '/' appended unless it already ends in one.
 std::string FolderWithSeparator(std::string_view folder);
 
-// Copies the request into the state: mask, excludes, text (a literal folded when Match case is
-// off), the options, and resets both counters unless Keep found lines is ticked. Returns the folder
-// to walk, ending in '/'. Clearing the results list is the caller's part of the same step.
+// Copies the request into the state: mask, excludes, text, the options, and resets both counters
+// unless Keep found lines is ticked. Returns the folder to walk, ending in '/'. Clearing the
+// results list is the caller's part of the same step; the run's query is compiled apart
+// (search/scan/RunPlan).
 std::string PrepareRun(SearchState& state, const SearchRequest& request);
-
-// The query of a run, from its state (the text as the user gave it when it is a pattern).
-std::shared_ptr<const Query> QueryOf(const SearchState& state);
 
 } // namespace lineseek

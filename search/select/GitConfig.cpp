@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "search/match/AsciiCase.h"
+#include "search/read/ReadBuffer.h"
 #include "search/select/PathGlob.h"
 
 namespace lineseek {
@@ -27,7 +28,7 @@ bool readFile(const std::string& path, std::string& out) {
     }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[16384];
+    alignas(kReadAlignment) char buffer[16384]; // reads land aligned (ReadBuffer.h)
     while (ok) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "search/match/AsciiCase.h"
+#include "search/read/ReadBuffer.h"
 #include "search/select/GitConfig.h"
 #include "search/select/PathGlob.h"
 
@@ -35,7 +36,7 @@ void readIgnoreFile(int folderFd, const char* name, bool followLink, IgnoreList&
     }
     std::string line; // the line that a piece ended inside
     bool first = true;
-    char buffer[65536];
+    alignas(kReadAlignment) char buffer[65536]; // reads land aligned (ReadBuffer.h)
     while (true) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {

@@ -232,7 +232,9 @@ private:
                     return Result::AbortAll;
                 }
                 c = static_cast<unsigned char>(*p);
-                matched = matched || c == t || (fold && LowerAscii(static_cast<char>(c)) == tl);
+                matched =
+                    matched || c == t ||
+                    (fold && static_cast<unsigned char>(LowerAscii(static_cast<char>(c))) == tl);
                 prev = c;
             } else if (c == '-' && prev >= 0 && p + 1 < end_ && p[1] != ']') {
                 ++p;
@@ -244,10 +246,8 @@ private:
                     }
                     hi = static_cast<unsigned char>(*p);
                 }
-                if (t >= prev && t <= hi) {
-                    matched = true;
-                } else if (fold && tl >= LowerAscii(static_cast<char>(prev)) &&
-                           tl <= LowerAscii(static_cast<char>(hi))) {
+                if ((t >= prev && t <= hi) || (fold && tl >= LowerAscii(static_cast<char>(prev)) &&
+                                               tl <= LowerAscii(static_cast<char>(hi)))) {
                     matched = true;
                 }
                 prev = -1;
@@ -280,7 +280,9 @@ private:
                 p = close;
                 prev = -1;
             } else {
-                matched = matched || c == t || (fold && LowerAscii(static_cast<char>(c)) == tl);
+                matched =
+                    matched || c == t ||
+                    (fold && static_cast<unsigned char>(LowerAscii(static_cast<char>(c))) == tl);
                 prev = c;
             }
         }

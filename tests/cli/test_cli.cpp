@@ -137,6 +137,7 @@ TEST(Cli, BadArgumentsExitWithTwoAndSayWhy) {
         {"nothing", {}, "a FOLDER and a TEXT are needed"},
         {"folder_only", {"/tmp"}, "a FOLDER and a TEXT are needed"},
         {"empty_text", {"/tmp", ""}, "the TEXT to find is empty"},
+        {"empty_pattern", {"-E", "/tmp", ""}, "the TEXT to find is empty"},
         {"empty_folder", {"", "x"}, "the FOLDER is empty"},
         {"empty_mask", {"/tmp", "x", ""}, "the MASK is empty"},
         {"blank_mask", {"/tmp", "x", " \t "}, "the MASK is empty"},
@@ -328,6 +329,26 @@ TEST(Cli, RegexOutputAndRefusals) {
     }
     const ProcessResult help = Cli({"--help"});
     EXPECT_NE(help.out.find("  -E, --regex "), std::string::npos);
+}
+
+// A pattern is compiled only in the forms its run needs, within one budget for them all: one
+// of a great many states runs without -w, its program alone within the budget, and with -w,
+// where the word test's forms share it, is refused (status 2, the reason, nothing searched).
+TEST(Cli, APatternIsCompiledInTheFormsItsRunNeeds) {
+    TempTree tree;
+    tree.mkdir("empty");
+    const ProcessResult large = Cli({"-E", tree.at("empty"), "\\pL{1000}"});
+    EXPECT_EQ(large.exitCode, 1);
+    EXPECT_EQ(large.err, "Files scanned: 0\nFiles found: 0\n");
+    const ProcessResult plain = Cli({"-E", tree.at("empty"), "\\pL{1000}x"});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_EQ(plain.err, "Files scanned: 0\nFiles found: 0\n");
+    const ProcessResult words = Cli({"-E", "-w", tree.at("empty"), "\\pL{1000}x"});
+    EXPECT_EQ(words.exitCode, 2);
+    EXPECT_EQ(words.out, "");
+    EXPECT_EQ(
+        words.err,
+        "lineseek-cli: bad regular expression: pattern too large: it needs more than 64 MB\n");
 }
 
 } // namespace

@@ -84,6 +84,27 @@ TEST(CliFiles, GitignoreAndBinaryFiles) {
     EXPECT_EQ(both.err, "Files scanned: 3\nFiles found: 1\n");
 }
 
+// The binary test looks at a file's first 256 KiB, however long the text searched for (the
+// scanner's block grows with the text): a NUL further on leaves the file searched, one near
+// the start leaves it out.
+TEST(CliFiles, BinaryTestIsTheFirst256KiBWhateverTheText) {
+    for (const std::size_t length : {6u, 70000u}) {
+        const std::string text = "ne" + std::string(length - 4, 'e') + "dl";
+        std::string late = text + "\n" + std::string(300000 - text.size() - 1, 'x');
+        late[270000] = '\0';
+        std::string early = std::string(100, 'x') + '\0' + "\n" + text + "\n";
+        TempTree tree;
+        tree.write("early", early);
+        tree.write("late", late);
+        for (const char* threads : {"-j1", "-j2"}) {
+            const ProcessResult r = Cli({threads, "-l", "--skip-binary", tree.path(), text});
+            EXPECT_EQ(r.exitCode, 0) << length << " " << threads;
+            EXPECT_EQ(r.out, tree.at("late") + "\n") << length << " " << threads;
+            EXPECT_EQ(r.err, "Files scanned: 2\nFiles found: 1\n") << length << " " << threads;
+        }
+    }
+}
+
 TEST(CliFiles, ByteOrderMarks) {
     TempTree tree;
     // UTF-16 LE with CR LF: "one\r\ntwo hit\r\n".

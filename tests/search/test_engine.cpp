@@ -146,9 +146,10 @@ TEST(Folding, OnlyAsciiLettersFold) {
                                     false,
                                     false,
                                     false};
+    // The text is kept as typed; the run's query folds it.
     lineseek::PrepareRun(state, request);
-    EXPECT_EQ(state.SearchText, "STRA\xc3\x9f"
-                                "E");
+    EXPECT_EQ(state.SearchText, "stra\xc3\x9f"
+                                "e");
 
     TempTree tree;
     tree.write("f.txt", "Stra\xc3\x9f"
@@ -275,8 +276,8 @@ TEST(Folder, MissingOrNotAFolderIsReportedAndTouchesNothing) {
         state.FilesScanned = 5;
         state.FilesFound = 3;
         TranscriptSink sink(true);
-        const RunOutcome outcome =
-            lineseek::ScanFolder(state, folder + "/", sink, lineseek::ScanOptions{});
+        const RunOutcome outcome = lineseek::ScanFolder(state, PlanOfState(state, folder + "/"),
+                                                        sink, lineseek::ScanOptions{});
         EXPECT_EQ(outcome, RunOutcome::FolderNotFound) << folder;
         EXPECT_EQ(sink.text, "");
         EXPECT_EQ(state.FilesScanned, 5);
@@ -293,16 +294,16 @@ TEST(KeepFoundLines, CountersCarryOverOnlyWhenAsked) {
     lineseek::SearchState state;
     lineseek::SearchRequest request{tree.path(), "hit", "*", false, true, false, false};
     TranscriptSink sink;
-    lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink);
+    lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink);
     request.keepLines = true;
-    lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink);
+    lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink);
     EXPECT_EQ(state.FilesScanned, 4);
     EXPECT_EQ(state.FilesFound, 2);
     const std::string once = "F " + tree.at("a") + "\nM 1|hit\n";
     EXPECT_EQ(sink.text, once + once);
 
     request.keepLines = false;
-    lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink);
+    lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink);
     EXPECT_EQ(state.FilesScanned, 2);
     EXPECT_EQ(state.FilesFound, 1);
 }
@@ -413,7 +414,7 @@ TEST(Stop, EndsTheRunAfterTheCurrentFile) {
         options.stop = &stop;
         options.threads = threads;
         const RunOutcome outcome =
-            lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+            lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
         EXPECT_EQ(outcome, RunOutcome::Stopped) << threads;
         EXPECT_EQ(sink.text, "F " + tree.at("a") + "\nM 1|hit\nM 2|hit\n") << threads;
         EXPECT_EQ(state.FilesFound, 1) << threads;
@@ -428,7 +429,8 @@ TEST(Stop, SetBeforeTheRunScansNothing) {
     TranscriptSink sink;
     lineseek::ScanOptions options;
     options.stop = &stop;
-    EXPECT_EQ(lineseek::ScanFolder(state, tree.path() + "/", sink, options), RunOutcome::Stopped);
+    EXPECT_EQ(lineseek::ScanFolder(state, PlanOfState(state, tree.path() + "/"), sink, options),
+              RunOutcome::Stopped);
     EXPECT_EQ(state.FilesScanned, 0);
 }
 
@@ -443,7 +445,7 @@ TEST(BoundedEntries, LongLinesAreCutAndMarked) {
     TranscriptSink sink;
     lineseek::ScanOptions options;
     options.maxLineBytes = 4096;
-    lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+    lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
     EXPECT_EQ(sink.text, "F " + tree.at("f") + "\nM 1|short hit\nM 2|" + std::string(4096, 'x') +
                              "|cut\nM 3|hit\n");
 }
@@ -464,8 +466,8 @@ TEST(ScanFileCall, CountsTheFileFoundAndReportsAMissingFile) {
     state.SearchText = "hit";
     state.SearchMatchCase = true;
     TranscriptSink sink(true);
-    EXPECT_TRUE(lineseek::ScanFile(state, tree.at("f"), sink));
-    EXPECT_FALSE(lineseek::ScanFile(state, tree.at("gone"), sink));
+    EXPECT_TRUE(lineseek::ScanFile(state, QueryOfState(state), tree.at("f"), sink));
+    EXPECT_FALSE(lineseek::ScanFile(state, QueryOfState(state), tree.at("gone"), sink));
     EXPECT_EQ(state.FilesFound, 1);
     EXPECT_EQ(sink.text, "S " + tree.at("f") + "\nF " + tree.at("f") + "\nM 1|hit\nS " +
                              tree.at("gone") + "\nU " + tree.at("gone") +

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "search/entries/SearchSink.h"
+#include "search/match/Query.h"
 #include "search/read/ByteSource.h"
 #include "search/scan/Search.h"
 #include "support/TempTree.h"
 
 // Records everything a run tells its sink as one text, so that a whole run can be compared
-// with what it must give: "F path", "M number|line|cut", "U path: reason", and, when asked,
-// the progress calls "S path" and "C scanned found".
+// with what it must give: "F path", "M number|line|cut", "X number|line|cut" (a line around a
+// hit), "U path: reason", and, when asked, the progress calls "S path" and "C scanned found".
 class TranscriptSink : public lineseek::SearchSink {
 public:
     explicit TranscriptSink(bool withProgress = false) : withProgress_(withProgress) {}
@@ -33,6 +34,11 @@ public:
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
         char number[40];
         std::snprintf(number, sizeof number, "M %" PRId64 "|", lineNumber);
+        text.append(number).append(line).append(cut ? "|cut\n" : "\n");
+    }
+    void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        char number[40];
+        std::snprintf(number, sizeof number, "X %" PRId64 "|", lineNumber);
         text.append(number).append(line).append(cut ? "|cut\n" : "\n");
     }
     void fileScanning(std::string_view path) override {
@@ -61,7 +67,7 @@ struct RunResult {
     std::string transcript;
     std::int64_t scanned;
     std::int64_t found;
-    // The folder the walk took (the request's folder as PrepareRun gives it): every path in the
+    // The folder the walk took (the request's folder as PlanRun gives it): every path in the
     // transcript starts with it.
     std::string walked;
 };
@@ -70,10 +76,22 @@ struct RunResult {
 inline RunResult RunRequest(const lineseek::SearchRequest& request,
                             const lineseek::ScanOptions& options = {}, bool withProgress = false) {
     lineseek::SearchState state;
-    std::string walked = lineseek::PrepareRun(state, request);
+    lineseek::RunPlan plan = lineseek::PlanRun(state, request);
     TranscriptSink sink(withProgress);
-    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, walked, sink, options);
-    return {outcome, std::move(sink.text), state.FilesScanned, state.FilesFound, std::move(walked)};
+    const lineseek::RunOutcome outcome = lineseek::ScanFolder(state, plan, sink, options);
+    return {outcome, std::move(sink.text), state.FilesScanned, state.FilesFound,
+            std::move(plan.folder)};
+}
+
+// The query of a state that a test filled in itself.
+inline std::shared_ptr<const lineseek::Query> QueryOfState(const lineseek::SearchState& state) {
+    return std::make_shared<const lineseek::Query>(state.SearchText, state.SearchMatchCase,
+                                                   state.SearchWholeWords, state.SearchRegex);
+}
+
+// The plan of a run of such a state over `folder` (ending in '/').
+inline lineseek::RunPlan PlanOfState(const lineseek::SearchState& state, std::string folder) {
+    return {std::move(folder), QueryOfState(state)};
 }
 
 // The paths of the transcript's lines of one kind ('S': searched, 'F': listed, ...), in the

@@ -122,8 +122,8 @@ TEST(Threads, NotesComeBackWithTheirLines) {
     const RunResult one = RunSearch(tree.path(), "needle", true, false, false);
     for (unsigned threads : {2u, 3u}) {
         lineseek::SearchState state;
-        const std::string walked =
-            lineseek::PrepareRun(state, RequestFor(tree.path(), "needle", true, false, false));
+        const lineseek::RunPlan walked =
+            lineseek::PlanRun(state, RequestFor(tree.path(), "needle", true, false, false));
         NotingSink sink;
         lineseek::ScanOptions options;
         options.threads = threads;
@@ -249,7 +249,7 @@ TEST(Threads, TheFileBeingReadIsNamedByTheThreadReadingIt) {
         ReadingSink sink(files[0], std::chrono::milliseconds(threads > 1 ? 10000 : 100));
         lineseek::ScanOptions options;
         options.threads = threads;
-        lineseek::ScanFolder(state, tree.path() + "/", sink, options);
+        lineseek::ScanFolder(state, PlanOfState(state, tree.path() + "/"), sink, options);
         std::vector<std::string> named = sink.reading;
         std::sort(named.begin(), named.end());
         EXPECT_EQ(named, files) << "threads " << threads;
@@ -312,8 +312,8 @@ TEST(Threads, AFileWithFewEntriesDoesNotWaitForTheFilesBeforeIt) {
         bool lastC_reached_ = false;
     };
     lineseek::SearchState state;
-    const std::string walked =
-        lineseek::PrepareRun(state, RequestFor(tree.path(), "needle", false, true, false));
+    const lineseek::RunPlan walked =
+        lineseek::PlanRun(state, RequestFor(tree.path(), "needle", false, true, false));
     HoldingSink sink(tree);
     lineseek::ScanOptions options;
     options.threads = 2;

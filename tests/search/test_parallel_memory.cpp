@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "search/match/Query.h"
 #include "search/scan/Search.h"
 #include "support/Child.h"
 #include "support/ProcessFigures.h"
@@ -61,7 +62,10 @@ TEST(ParallelMemory, HardLinksWhoseEveryLineMatchesStayWithinTheBound) {
                 options.threads = threads;
                 testsupport::ResetPeakMemory();
                 const long before = testsupport::StatusKb("VmRSS");
-                lineseek::ScanFolder(state, tree.path() + "/", sink, options);
+                const lineseek::RunPlan plan{tree.path() + "/",
+                                             std::make_shared<const lineseek::Query>(
+                                                 state.SearchText, state.SearchMatchCase, false)};
+                lineseek::ScanFolder(state, plan, sink, options);
                 const long growthMb = (testsupport::StatusKb("VmHWM") - before) / 1024;
                 std::string out = std::to_string(sink.files) + " files, " +
                                   std::to_string(sink.lines) + " lines\n" + sink.errors;

@@ -115,6 +115,14 @@ std::vector<TreeFile> TableTree() {
          false},
         {"long.txt", "first foo\n" + longLine + "\n" + overBlock + "\n" + hugeNoHit + "\nlast\n",
          false},
+        // Bytes laid out like UTF-8 that are not (overlong, surrogate, past U+10FFFF), and the
+        // two characters outside ASCII that fold with ASCII letters.
+        {"unicode.txt",
+         std::string("A\xe0\x80\xaf"
+                     "B foo()\nA\xed\xa0\x80"
+                     "B\nA\xf4\x90\x80\x80"
+                     "B x\nx\xe2\x84\xaay_1\n\xc5\xbf Z9 \xe2\x84\xaa\n"),
+         false},
         {"utf8.txt",
          "caf\xc3\xa9 CAF\xc3\x89\n\xce\xb1\xce\xb2\xce\xb3 greek\nK kelvin \xe2\x84\xaa\n", false},
         {"sub/deep.txt", "static int deep_probe(void)\nnothing here\nfoo() and bar()\n", true},
@@ -187,6 +195,12 @@ const char* const kTablePatterns[] = {
     "foo|bar",
     "(?i)static|MUTEX_",
     "mutex_lock|a_probe\\(|caf\xc3\xa9",
+    "^A.B",
+    "A[^a-z]B",
+    "\\W\\S",
+    "^x\\w+",
+    "[^\\w ]+",
+    "[^\\W\\d]{2}",
 };
 
 TEST(Pattern, TableMatchesTheReferenceAtEveryThreadCount) {
@@ -367,6 +381,15 @@ TEST(Pattern, RefusedPatternsSayWhy) {
         {"ab[c", "missing ]"},
         {"x\xe9y", "invalid UTF-8"},
         {"((((((((((a{1000}){1000}){1000})))))))))", "invalid repetition size"},
+        // Where: at the fault, also when the text RE2 names stands earlier where it is fine.
+        {"abc)def", "unexpected ): abc)def, at character 4"},
+        {"\xc3\xa9t\xc3\xa9)", "at character 4"},
+        {"(a)b)", "at character 5"},
+        {"(?P<n>a)(?P>n)", "invalid perl operator: (?P, at character 9"},
+        {"*x*", "no argument for repetition operator: *, at character 1"},
+        {"x*|*", "no argument for repetition operator: *, at character 4"},
+        {"z-a[z-a]", "invalid character class range: z-a, at character 5"},
+        {"a\\db\\", "trailing \\, at character 5"},
     };
     for (const Case& c : cases) {
         try {
@@ -381,6 +404,109 @@ TEST(Pattern, RefusedPatternsSayWhy) {
     TempTree tree;
     tree.write("f.txt", "a\n");
     EXPECT_THROW(RunPattern(tree.path(), "(a)\\1", true, false, false, 2), BadPattern);
+}
+
+// The rules of characters: `.`, a negated class, \S, \W, \D, \P{..}, \pC and \p{Any} take one
+// UTF-8 character and never bytes that only look like one (an overlong form, an encoded
+// surrogate, a code point past U+10FFFF); with case folded, \w and \W stay ASCII, as \b is,
+// while letters still fold (k finds the Kelvin sign). \B reads bytes: it holds between the
+// bytes of one character.
+TEST(Pattern, OneCharacterNeverBytesThatAreNotUtf8AndAsciiWordsUnderFolding) {
+    const std::string overlong = "\xe0\x80\xaf";    // '/' in three bytes
+    const std::string surrogate = "\xed\xa0\x80";   // U+D800
+    const std::string beyond = "\xf4\x90\x80\x80";  // U+110000
+    const std::string longest = "\xf4\x8f\xbf\xbf"; // U+10FFFF
+    const std::string kelvin = "\xe2\x84\xaa";
+    const std::string longS = "\xc5\xbf";
+    struct Case {
+        std::string pattern;
+        bool matchCase;
+        std::string line;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"^A.B$", true, "A" + overlong + "B", false},
+        {"^A.B$", true, "A" + surrogate + "B", false},
+        {"^A.B$", true, "A" + beyond + "B", false},
+        {"^A.B$", true,
+         "A\xf0\x80\x80\xaf"
+         "B",
+         false},
+        {"^A.B$", true,
+         "A\xc3\xa9"
+         "B",
+         true},
+        {"^A.B$", true, "A" + longest + "B", true},
+        {"(?s)^A.B$", false, "A" + overlong + "B", false},
+        {"^A[^a]B$", true, "A" + overlong + "B", false},
+        {"^A[^a]B$", false, "A" + surrogate + "B", false},
+        {"^A[^]a]B$", true, "A" + beyond + "B", false},
+        {"^A[^a]B$", true, "A" + longest + "B", true},
+        {"^A\\SB$", true, "A" + overlong + "B", false},
+        {"^A\\WB$", true, "A" + surrogate + "B", false},
+        {"^A\\DB$", true, "A" + beyond + "B", false},
+        {"^A\\PLB$", true, "A" + overlong + "B", false},
+        {"^A\\p{^L}B$", true, "A" + overlong + "B", false},
+        {"^A\\pCB$", true, "A" + surrogate + "B", false},
+        {"^A\\p{Any}B$", true, "A" + overlong + "B", false},
+        {"^A[\\s\\S]B$", true, "A" + overlong + "B", false},
+        {"^A[[:^alpha:]]B$", true, "A" + surrogate + "B", false},
+        {"^A[\\x{80}-\\x{10FFFF}]B$", true, "A" + beyond + "B", false},
+        {"^A[\\x{80}-\\x{10FFFF}]B$", true, "A" + longest + "B", true},
+        {"^A[\\w\\W]B$", false, "A" + overlong + "B", false},
+        {"^A[\\w\\W]B$", false,
+         "A\xc3\xa9"
+         "B",
+         true},
+        {"^A[^\\x{D800}]B$", true, "A" + surrogate + "B", false},
+        {"^A.+B$", true, "A\xc3\xa9" + overlong + "B", false},
+        // A byte that is not UTF-8 ends nothing else in the line.
+        {"^A.$", true, "A\xc3\xa9" + overlong, false},
+        {"caf.", true, "caf\xc3\xa9" + overlong, true},
+        // \w and \W under folding: ASCII, in a class or not.
+        {"^x\\wy$", false, "x" + kelvin + "y", false},
+        {"^\\w$", false, longS, false},
+        {"(?i)^\\w$", true, kelvin, false},
+        {"^\\W$", false, kelvin, true},
+        {"^\\W$", false, "k", false},
+        {"^[\\w]$", false, kelvin, false},
+        {"^[\\w.]$", false, longS, false},
+        {"^[[:word:]]$", false, kelvin, false},
+        {"^[\\W]$", false, longS, true},
+        {"^[^\\w]$", false, kelvin, true},
+        {"^[^\\w]$", false, "K", false},
+        {"^[^\\wk]$", false, kelvin, false}, // k folds with the Kelvin sign
+        {"^[^\\w.]$", false, longS, true},
+        {"^[^\\W]$", false, kelvin, false},
+        {"^[^\\W]$", false, "k", true},
+        {"^[^\\W]$", false, "S", true},
+        {"^[^\\Wk]$", false, "K", false},
+        {"^[^\\Wk]$", false, "s", true},
+        {"^[^\\Wk]$", false, longS, false},
+        {"^[^\\Ws]$", false, kelvin, false},
+        {"^[^[:^word:]]$", false, longS, false},
+        {"^x\\w+$", false, "xK_9", true},
+        // Letters still fold as Unicode folds them, and only when case is folded: a class of
+        // k and K beside other alternatives too.
+        {"^k$", false, kelvin, true},
+        {"^(?:[kK]|x)$", false, kelvin, true},
+        {"^(?:[kK]|x)$", true, kelvin, false},
+        {"^(?:[Ss]|x)$", true, longS, false},
+        {"^[kK\\P{L}]$", true, kelvin, false},
+        {"^[a-z]$", false, longS, true},
+        {"^[^a-z]$", false, kelvin, false},
+        {"^\\w$", true, kelvin, false},
+        // \B between the two bytes of \xc3\xa9, the only place in the line where it holds.
+        {"\\B", true,
+         "a\xc3\xa9"
+         "a",
+         true},
+    };
+    for (const Case& c : cases) {
+        const Query query(c.pattern, c.matchCase, false, true);
+        EXPECT_EQ(query.lineHits(c.line), c.hits)
+            << c.pattern << (c.matchCase ? "" : " (case folded)") << " on " << c.line;
+    }
 }
 
 // The literal a pattern's matches all hold: the filter must never leave out a line that hits.
@@ -411,6 +537,11 @@ TEST(Pattern, RequiredLiteral) {
         {"[ab]cd(ef)gh", true, "cd", false},
         {"x{2,}", true, "x", false},
         {"a\\nb", true, "a", false},
+        // A group of flags alone is no atom: what follows it repeats the atom before it.
+        {"xz(?ii)*", true, "x", true},
+        {"ab(?s)?c", true, "a", false},
+        {"ab(?i)+c", true, "ab", true},
+        {"xyz+(?m)*", true, "xy", false},
     };
     for (const Case& c : cases) {
         bool folds = false;
@@ -476,6 +607,8 @@ TEST(Pattern, RequiredClassRun) {
         {"[a\xc3\xa9]{5}", true, "", 0},
         {"[A-Z]{5}|x", true, "", 0},
         {"([A-Z]{5})", true, "", 0},
+        {"[A-Z]{5}(?s)*", true, "", 0},
+        {"[A-Z]{3}(?s){2}", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 6},
     };
     for (const Case& c : cases) {
         const lineseek::ClassRun run = lineseek::RequiredClassRun(c.pattern, c.matchCase);
@@ -522,11 +655,24 @@ TEST(Pattern, Occurrences) {
         // \w is ASCII; \pL is any letter.
         {"\\w+", true, false, false, "caf\xc3\xa9 x", {{0, 3}, {6, 7}}},
         {"\\pL+", true, false, false, "caf\xc3\xa9 x", {{0, 5}, {6, 7}}},
+        // A whole word at byte 1 after a separator at byte 0, whether byte 0 was a match (and
+        // the next search starts at byte 1) or not: the line's start is no left edge there.
+        {"\\(", true, true, false, "((", {{0, 2}}},
+        {"\\(", true, true, true, "(( ", {{0, 2}}},
+        {"\\(*", true, true, false, " (", {{1, 2}}},
+        {"\\(*", true, true, true, " ( ", {{1, 2}}},
+        {"\\.x", true, true, false, "..x", {{1, 3}}},
+        {"^\\(", true, true, false, "((", {{0, 1}}},
     };
     for (const Case& c : cases) {
         const Query query(c.pattern, c.matchCase, c.wholeWords, true);
         EXPECT_EQ(query.find(c.line, {c.cut}), c.ranges) << c.pattern << " on " << c.line;
     }
+    // One match at a time from byte 1, as the viewer's find asks.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    ASSERT_TRUE(Query("\\(", true, true, true).nextMatch("((", 1, begin, end));
+    EXPECT_EQ(ByteRange(begin, end), ByteRange(1, 2));
     const Query query("o+", true, false, true);
     EXPECT_EQ(query.find("foo boo zoo", {false, 5, 7}), (std::vector<ByteRange>{{5, 7}}));
     EXPECT_EQ(query.find("foo boo zoo", {false, 2, 10}),

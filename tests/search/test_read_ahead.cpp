@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/read/ReadAhead.h"
+#include "search/scan/ReadAhead.h"
 #include "search/scan/Threads.h"
 #include "search/test_engine_support.h"
 #include "support/TempTree.h"

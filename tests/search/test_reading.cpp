@@ -95,7 +95,7 @@ TEST(ReadingRule, ProcfsFilesAreReadWhole) {
         state.SearchText = " ";
         state.SearchMatchCase = true;
         TranscriptSink sink;
-        lineseek::ScanFile(state, file, sink);
+        lineseek::ScanFile(state, QueryOfState(state), file, sink);
         // /proc/self/mountinfo is this process's and does not change between the two reads.
         EXPECT_EQ(CountEntries(sink.text), expected) << file;
         EXPECT_EQ(sink.text.find("\nU "), std::string::npos) << file;
@@ -113,7 +113,7 @@ TEST(ReadingRule, EndlessProcfsFileEndsAtTheCap) {
                 state.SearchText = text;
                 state.SearchMatchCase = true;
                 TranscriptSink sink;
-                lineseek::ScanFile(state, "/proc/self/pagemap", sink);
+                lineseek::ScanFile(state, QueryOfState(state), "/proc/self/pagemap", sink);
                 out += sink.text.starts_with("U /proc/self/pagemap: ") ? "reported\n" : sink.text;
             }
             return out;

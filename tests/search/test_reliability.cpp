@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -20,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/read/Descriptors.h"
+#include "search/scan/Descriptors.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "search/test_engine_support.h"
@@ -58,6 +60,7 @@ struct RunSettings {
     unsigned threads = 1;
     std::size_t maxLineBytes = 0;
     const std::atomic<bool>* stop = nullptr;
+    lineseek::ContextSpan context;
 };
 
 // A case-sensitive search with subfolders; the transcript followed by the outcome and the
@@ -70,8 +73,9 @@ std::string RunWalk(const std::string& folder, const std::string& text, HookSink
     options.threads = settings.threads;
     options.maxLineBytes = settings.maxLineBytes;
     options.stop = settings.stop;
+    options.context = settings.context;
     const lineseek::RunOutcome outcome =
-        lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+        lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
     return sink.text + "outcome " + std::to_string(static_cast<int>(outcome)) + " scanned " +
            std::to_string(state.FilesScanned) + " found " + std::to_string(state.FilesFound) + "\n";
 }
@@ -449,7 +453,7 @@ TEST(ReliabilityNotFiles, FifoOrDeviceGivenToScanFileEndsAtOnce) {
                 state.SearchText = "hit";
                 state.SearchMatchCase = true;
                 HookSink sink;
-                const bool found = lineseek::ScanFile(state, file, sink);
+                const bool found = lineseek::ScanFile(state, QueryOfState(state), file, sink);
                 return sink.text + (found ? "found\n" : "not found\n");
             },
             10);
@@ -601,7 +605,7 @@ TEST(ReliabilityHugeFiles, AHugeWholeLineIsHeldOnce) {
                 options.threads = threads;
                 reliability::ResetPeakMemory();
                 const long before = reliability::StatusKb("VmRSS");
-                lineseek::ScanFolder(state, lineseek::PrepareRun(state, request), sink, options);
+                lineseek::ScanFolder(state, lineseek::PlanRun(state, request), sink, options);
                 const long growthKb = reliability::StatusKb("VmHWM") - before;
                 if (growthKb > kSize / 1024 * 3 / 2) {
                     sink.text += "peak memory grew by " + std::to_string(growthKb) + " kB\n";
@@ -708,7 +712,7 @@ TEST(ReliabilityBytes, LineNumbersRightAndNothingCutAtANul) {
                 lineseek::SearchState state;
                 state.SearchText = c.text;
                 state.SearchMatchCase = true;
-                lineseek::ScanFile(state, tree.at(c.name), sink);
+                lineseek::ScanFile(state, QueryOfState(state), tree.at(c.name), sink);
                 out += c.name + std::string(":\n") + sink.text;
             }
             return out;
@@ -785,6 +789,46 @@ TEST(ReliabilityChangingFiles, TruncatedOrGrownWhileReadGivesWhatWasRead) {
             },
             60);
         EXPECT_EQ(got, "F " + tree.at("f") + "\n" + c.expected + Tail(0, 1, 1)) << c.name;
+    }
+}
+
+// The lines around the hits come from a second reading of the file, which must find each hit
+// where the scan found it. Here the file is rewritten once the first hit has gone out, past
+// what the second reading has read by then: the second hit is not there, so the lines read
+// since the first one and every line after it are left out, the hits all go out as found, and
+// the file is reported.
+TEST(ReliabilityChangingFiles, ContextFromAChangedFileIsLeftOutAndTheFileReported) {
+    TempTree tree;
+    std::string content = "a\nhit 1\nb\n";
+    for (int i = 0; i < 1000; ++i) {
+        content += std::string(99, '.') + "\n"; // lines 4 to 1003, past a read of the context
+    }
+    content += "d\nhit 2\ne\n";
+    std::string rewritten = content;
+    std::replace(rewritten.begin(), rewritten.end(), 'h', 'H');
+    for (const bool changed : {false, true}) {
+        tree.write("f", content);
+        const std::string got = RunInChild(
+            [&] {
+                HookSink sink;
+                sink.onMatch = [&](std::int64_t line) {
+                    if (changed && line == 2) {
+                        std::ofstream(tree.at("f"), std::ios::binary | std::ios::trunc)
+                            << rewritten;
+                    }
+                };
+                RunSettings settings;
+                settings.context = {1, 1};
+                return RunWalk(tree.path(), "hit", sink, settings);
+            },
+            60);
+        const std::string whole = "X 1|a\nM 2|hit 1\nX 3|b\nX 1004|d\nM 1005|hit 2\nX 1006|e\n";
+        EXPECT_EQ(got, "F " + tree.at("f") + "\n" +
+                           (changed ? "X 1|a\nM 2|hit 1\nM 1005|hit 2\nU " + tree.at("f") +
+                                          ": changed while read\n"
+                                    : whole) +
+                           Tail(0, 1, 1))
+            << (changed ? "changed" : "unchanged");
     }
 }
 

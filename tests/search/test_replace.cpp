@@ -33,6 +33,7 @@
 #include "search/replace/ReplaceRun.h"
 #include "search/replace/Replacement.h"
 #include "search/replace/UndoJournal.h"
+#include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "support/TempTree.h"
@@ -227,13 +228,13 @@ std::vector<lineseek::ReplaceTarget> Search(const std::string& folder, const std
     request.wholeWords = wholeWords;
     request.regex = regex;
     lineseek::SearchState state;
-    const std::string root = lineseek::PrepareRun(state, request);
+    const lineseek::RunPlan plan = lineseek::PlanRun(state, request);
     lineseek::ListedTargets targets;
     lineseek::ScanOptions options;
     options.stampFiles = true;
     options.maxLineBytes = maxLineBytes;
     options.threads = threads;
-    lineseek::ScanFolder(state, root, targets, options);
+    lineseek::ScanFolder(state, plan, targets, options);
     return targets.targets();
 }
 

@@ -72,12 +72,20 @@ void TempTree::mkfifo(std::string_view relative) const {
 }
 
 void ExecInChild(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
+    PreparedExec(argv).exec();
+}
+
+PreparedExec::PreparedExec(const std::vector<std::string>& argv) : strings_(argv) {
+    for (std::string& a : strings_) {
+        pointers_.push_back(a.data());
     }
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
+    pointers_.push_back(nullptr);
+}
+
+void PreparedExec::exec() const {
+    if (pointers_.front() != nullptr) {
+        ::execv(pointers_.front(), pointers_.data());
+    }
     ::_exit(127);
 }
 
@@ -88,13 +96,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
-    // The arguments are laid out before the fork: nothing is allocated in the child, where a
-    // limit set by `inChild` may leave no room for it.
-    std::vector<char*> args;
-    for (const std::string& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
+    const PreparedExec program(argv);
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(outPipe[1], 1);
@@ -105,8 +107,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
         if (inChild) {
             inChild();
         }
-        ::execv(args[0], args.data());
-        ::_exit(127);
+        program.exec();
     }
     ::close(outPipe[1]);
     ::close(errPipe[1]);

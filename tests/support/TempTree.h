@@ -44,6 +44,23 @@ inline std::string NumberedName(std::string_view prefix, long number) {
 // search of PATH), or ends the child with status 127 when it cannot.
 [[noreturn]] void ExecInChild(const std::vector<std::string>& argv);
 
+// A command line made ready to start before the fork: the child only calls execv with it. A
+// child that sets a memory limit before it starts the program must not allocate after it (the
+// sanitizers' allocator cannot map under a low limit), so nothing is built there.
+class PreparedExec {
+public:
+    explicit PreparedExec(const std::vector<std::string>& argv);
+    // The pointers lead into the strings held here.
+    PreparedExec(const PreparedExec&) = delete;
+    PreparedExec& operator=(const PreparedExec&) = delete;
+    // Starts the program (no shell, no search of PATH), or ends the child with status 127.
+    [[noreturn]] void exec() const;
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
 // Runs a command line (argv, no shell) and collects what it writes. The exit code is the
 // process's status, or -1 when it did not exit normally.
 struct ProcessResult {
@@ -52,6 +69,7 @@ struct ProcessResult {
     std::string err;
 };
 // `inChild`, when given, runs in the child just before the program starts (set limits, change
-// user, redirect standard output); it may only make system calls.
+// user, redirect standard output); it may only make system calls: nothing in the child
+// allocates after it.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& workDir = {},
                          const std::function<void()>& inChild = {});

@@ -45,7 +45,7 @@ public:
         opened.append(url);
         return openSucceeds;
     }
-    void showItems(const QUrl& file, std::function<void(bool)> done) override {
+    void showItems(const QUrl& file, const std::function<void(bool)>& done) override {
         shown.append(file);
         QTimer::singleShot(0, [done, offered = fileManager] { done(offered); });
     }

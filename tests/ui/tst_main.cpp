@@ -30,6 +30,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "search/match/Pattern.h"
+#include "search/scan/RunPlan.h"
 #include "support/BoxCatcher.h"
 #include "support/TempTree.h"
 #include "ui/dialogs/About.h"
@@ -135,6 +137,8 @@ private slots:
     void quitWhileSearching();
     void regexSearch();
     void badPatternStartsNoRun();
+    void stopEndsALongCompile();
+    void aPatternIsCompiledOncePerRun();
     void aBoxTakesTextsUpToItsLimit_data();
     void aBoxTakesTextsUpToItsLimit();
 
@@ -452,7 +456,8 @@ void tst_Main::badPatternStartsNoRun() {
         boxes_->seen.clear();
         txtTesto->setText(b.pattern);
         QTest::mouseClick(cmdCerca, Qt::LeftButton);
-        QCOMPARE(boxes_->seen.size(), 1);
+        // The pattern compiles on the session's worker; the message follows.
+        QTRY_COMPARE(boxes_->seen.size(), 1);
         QCOMPARE(boxes_->seen.front().icon, QMessageBox::Critical);
         QCOMPARE(boxes_->seen.front().text, b.message);
         QVERIFY(!frmMain->isSearching());
@@ -461,6 +466,66 @@ void tst_Main::badPatternStartsNoRun() {
         QCOMPARE(listTexts(), before);
         QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
     }
+}
+
+// A pattern that takes long to compile is compiled off the window's thread: Search has returned
+// with the window at work (Search reads Stop, the list still holds the last run's entries), and
+// Stop ends the compile: no run starts, the list and the counters stay as they were, and the
+// window is at rest again.
+void tst_Main::stopEndsALongCompile() {
+    TempTree tree;
+    tree.write("a.txt", "foo\n");
+    setBoxes(Q(tree.path()), QStringLiteral("foo"), QStringLiteral("*"));
+    QVERIFY(search());
+    const QStringList before = listTexts();
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    // Some seconds of compiling.
+    txtTesto->setText(QStringLiteral("\\pL{1000}"));
+    const std::uint64_t compiled = lineseek::Pattern::compilations();
+    QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(frmMain->isSearching());
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Stop"));
+    QCOMPARE(listTexts(), before);
+    QTRY_COMPARE(lineseek::Pattern::compilations(), compiled + 1); // the compile has begun
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(lblCurFile->text(), QStringLiteral("Stopped before the search began."));
+    QVERIFY(!frmMain->isSearching());
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QVERIFY(chkRegex->isEnabled());
+    QCOMPARE(listTexts(), before);
+    QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
+    QCOMPARE(boxes_->seen.size(), 0);
+    // The window searches again at once, the compile given up still going on by itself.
+    txtTesto->setText(QStringLiteral("f.o"));
+    QVERIFY(search());
+    QCOMPARE(listTexts(), before);
+    QTRY_COMPARE_WITH_TIMEOUT(lineseek::CompilesRunning(), 0, 120000);
+}
+
+// A run's pattern is compiled once: for the scan on every thread, the list's highlights and the
+// preview alike.
+void tst_Main::aPatternIsCompiledOncePerRun() {
+    TempTree tree;
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "f"; // appended: GCC 12 warns of a false overlap in "f" + ...
+        name += std::to_string(i);
+        name += ".txt";
+        tree.write(name, "a foo12 b\nnone\nfoo3\n");
+    }
+    setBoxes(Q(tree.path()), QStringLiteral("foo\\d+"), QStringLiteral("*"));
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    const std::uint64_t compiled = lineseek::Pattern::compilations();
+    QVERIFY(search());
+    QCOMPARE(lbRighe->count(), 24);
+    lbRighe->grab(); // paints the rows on screen with their hits
+    auto* preview = frmMain->findChild<QCheckBox*>(QStringLiteral("chkPreview"));
+    QVERIFY(preview != nullptr);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    lbRighe->setCurrentIndex(lbRighe->model()->index(1, 0));
+    frmMain->grab();
+    QCOMPARE(lineseek::Pattern::compilations(), compiled + 1);
 }
 
 void tst_Main::aBoxTakesTextsUpToItsLimit_data() {
@@ -514,7 +579,10 @@ void tst_Main::aBoxTakesTextsUpToItsLimit() {
     QVERIFY(edit->text() == held + text);
     // The search looks for all of it: a file that holds only its start is not found.
     TempTree tree;
-    tree.write("whole.txt", std::string("x").append((held + text).toStdString()).append("x\n"));
+    std::string whole = "x"; // appended: GCC 12 warns of a false overlap in "x" + ...
+    whole += (held + text).toStdString();
+    whole += "x\n";
+    tree.write("whole.txt", whole);
     tree.write("start.txt", (held + text).left(held.size() + pasted - 1).toStdString() + "\n");
     txtDirectory->setText(Q(tree.path()));
     txtFiles->setText(QStringLiteral("*"));

@@ -581,7 +581,7 @@ void tst_Reliability::failedRunSaysItEndedEarly() {
     auto* session =
         frmMain->findChild<lineseek::ui::SearchSession*>(QStringLiteral("searchSession"));
     QVERIFY(session != nullptr);
-    session->setScan([outOfMemory](lineseek::SearchState& state, const std::string& folder,
+    session->setScan([outOfMemory](lineseek::SearchState& state, const lineseek::RunPlan& plan,
                                    lineseek::SearchSink& sink,
                                    const lineseek::ScanOptions& options) {
         FailingSink failing(sink, [outOfMemory] {
@@ -590,7 +590,7 @@ void tst_Reliability::failedRunSaysItEndedEarly() {
             }
             throw std::runtime_error("the disk went away");
         });
-        return lineseek::ScanFolder(state, folder, failing, options);
+        return lineseek::ScanFolder(state, plan, failing, options);
     });
     setBoxes(Q(tree.path()), QStringLiteral("hit"), false);
     QVERIFY(search());

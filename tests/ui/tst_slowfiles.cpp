@@ -192,7 +192,7 @@ void tst_SlowFiles::viewWhileTheSearchRuns() {
     MainControls w;
     QVERIFY(ShowMain(w));
     // A slow source: the file's matching lines one every 10 ms, then nothing until Stop.
-    w.session->setScan([path](lineseek::SearchState&, const std::string&,
+    w.session->setScan([path](lineseek::SearchState&, const lineseek::RunPlan&,
                               lineseek::SearchSink& sink, const lineseek::ScanOptions& options) {
         sink.fileReading(path);
         sink.fileScanning(path);
@@ -286,7 +286,7 @@ void tst_SlowFiles::hitsShowWhileTheirFileIsStillRead() {
     QVERIFY(ShowMain(w));
     // The file's reading goes on (until Stop) after each hit, until the test has seen it listed.
     std::atomic<int> seen{0};
-    w.session->setScan([path, &seen](lineseek::SearchState&, const std::string&,
+    w.session->setScan([path, &seen](lineseek::SearchState&, const lineseek::RunPlan&,
                                      lineseek::SearchSink& sink,
                                      const lineseek::ScanOptions& options) {
         const auto readOnUntil = [&](int listed) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "search/scan/Threads.h"
 #include "support/ShortReadMount.h"
 #include "support/TempTree.h"
 #include "ui/viewer/TextBuffer.h"
@@ -120,18 +121,18 @@ class GrantThreads {
 public:
     explicit GrantThreads(int granted) {
         if (granted >= 0) {
-            lineseek::ui::SetLoadThreadStarter(
-                [left = granted](std::function<void()> work) mutable {
+            lineseek::SetThreadStarter(
+                [left = granted](std::thread& thread, std::function<void()>& work) mutable {
                     if (left == 0) {
-                        throw std::system_error(
-                            std::make_error_code(std::errc::resource_unavailable_try_again));
+                        return false;
                     }
                     --left;
-                    return std::thread(std::move(work));
+                    thread = std::thread(std::move(work));
+                    return true;
                 });
         }
     }
-    ~GrantThreads() { lineseek::ui::SetLoadThreadStarter({}); }
+    ~GrantThreads() { lineseek::SetThreadStarter({}); }
     GrantThreads(const GrantThreads&) = delete;
     GrantThreads& operator=(const GrantThreads&) = delete;
 };

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "search/match/Pattern.h"
 #include "support/TempTree.h"
 #include "ui/viewer/TextView.h"
 #include "ui/viewer/VediTesto.h"
@@ -685,6 +686,27 @@ private slots:
                                       "supported: they cannot run in linear time, at character "
                                       "4."));
         QVERIFY(!view->hasSelection());
+        QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    }
+
+    // Find Next again with the same pattern and options goes on with the pattern compiled for
+    // the first press; a changed option compiles it anew.
+    void findNextCompilesThePatternOnce() {
+        tree.write("once.txt", "foo1 foo2 foo3 FOO4\n");
+        open(tree.at("once.txt"), 1);
+        view->setCaret(0);
+        const std::uint64_t before = lineseek::Pattern::compilations();
+        findNext(QStringLiteral("foo\\d"), true, false, false, true);
+        QCOMPARE(view->selectedText(), QStringLiteral("foo1"));
+        for (const char* next : {"foo2", "foo3"}) {
+            QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+            QCOMPARE(view->selectedText(), QString::fromLatin1(next));
+        }
+        QCOMPARE(lineseek::Pattern::compilations(), before + 1);
+        child<QCheckBox>("chkMatchCase")->setChecked(false);
+        QTest::mouseClick(child<QPushButton>("cmdFindNext"), Qt::LeftButton);
+        QCOMPARE(view->selectedText(), QStringLiteral("FOO4"));
+        QCOMPARE(lineseek::Pattern::compilations(), before + 2);
         QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
     }
 

@@ -34,7 +34,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     Image1 = NewLabel(this, "Image1");
     Image1->setPixmap(icon.pixmap(32, 32));
     Image1->setFixedSize(32, 32);
-    Label1 = NewLabel(this, "Label1", tr("Lineseek32 Version 1.00"));
+    // The project's version, as lineseek-cli --version and the package tell it.
+    Label1 =
+        NewLabel(this, "Label1", tr("Lineseek32 Version %1").arg(QStringLiteral(LINESEEK_VERSION)));
     Label2 = NewLabel(this, "Label2", tr("Written by the Lineseek developers"));
     Label3 = NewLabel(this, "Label3", tr("(see the project's README)"));
     lbLicense =

@@ -91,11 +91,15 @@ public:
     }
 };
 
-QString Plural(std::size_t n, const char* one, const char* many) {
-    return (n == 1 ? QObject::tr(one) : QObject::tr(many)).arg(n);
+} // namespace
+
+QString ReplacePreview::changesText(std::size_t n) {
+    return n == 1 ? tr("1 change") : tr("%n changes", nullptr, static_cast<int>(n));
 }
 
-} // namespace
+QString ReplacePreview::filesText(std::size_t n) {
+    return n == 1 ? tr("1 file") : tr("%n files", nullptr, static_cast<int>(n));
+}
 
 ReplacePreview::ReplacePreview(std::vector<lineseek::ReplaceTarget> targets,
                                std::shared_ptr<const lineseek::Replacement> replacement,
@@ -258,9 +262,7 @@ void ReplacePreview::updateTotals() {
         changes += ticked;
         files += ticked > 0 ? 1 : 0;
     }
-    lblTotals->setText(
-        tr("%1 in %2")
-            .arg(Plural(changes, "%1 change", "%1 changes"), Plural(files, "%1 file", "%1 files")));
+    lblTotals->setText(tr("%1 in %2").arg(changesText(changes), filesText(files)));
     cmdReplace->setEnabled(changes > 0);
 }
 
@@ -347,8 +349,7 @@ void ReplacePreview::showReport() {
         const QString path = PathText(file.path);
         switch (file.outcome) {
         case lineseek::FileOutcome::Written:
-            text +=
-                tr("Written: %1 (%2)").arg(path, Plural(file.changes, "%1 change", "%1 changes"));
+            text += tr("Written: %1 (%2)").arg(path, changesText(file.changes));
             break;
         case lineseek::FileOutcome::Skipped:
             text += tr("Skipped: %1: %2").arg(path, QString::fromStdString(file.reason));
@@ -361,14 +362,13 @@ void ReplacePreview::showReport() {
     }
     txtReport->setPlainText(text);
     QString summary = tr("%1 written in %2, %3 not written.")
-                          .arg(Plural(report_.changes(), "%1 change", "%1 changes"),
-                               Plural(written, "%1 file", "%1 files"))
+                          .arg(changesText(report_.changes()), filesText(written))
                           .arg(report_.files.size() - written);
     if (report_.stopped) {
-        summary = tr("Stopped. ") + summary;
+        summary = tr("Stopped. %1").arg(summary);
     }
     if (written > 0) {
-        summary += QLatin1Char(' ') + tr("\"Undo replace...\" takes it back.");
+        summary = tr("%1 \"Undo replace...\" takes it back.").arg(summary);
     }
     lblTotals->setText(summary);
     emit replaceFinished();

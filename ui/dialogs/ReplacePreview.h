@@ -65,6 +65,10 @@ signals:
     void replaceFinished();
 
 private:
+    // "1 change", "N changes"; "1 file", "N files".
+    static QString changesText(std::size_t n);
+    static QString filesText(std::size_t n);
+
     void startPreview();
     void showPreview();
     void updateTotals();

@@ -63,11 +63,12 @@ void UndoReplace::fill() {
         QString text =
             tr("%1   \"%2\" → \"%3\"   %4")
                 .arg(when, DisplayText(entry.what.text), DisplayText(entry.what.replacement),
-                     entry.files == 1 ? tr("1 file") : tr("%1 files").arg(entry.files));
+                     entry.files == 1 ? tr("1 file")
+                                      : tr("%n files", nullptr, static_cast<int>(entry.files)));
         if (entry.undone) {
-            text += tr(", undone");
+            text = tr("%1, undone").arg(text);
         } else if (!entry.complete) {
-            text += tr(", cut short");
+            text = tr("%1, cut short").arg(text);
         }
         lstReplaces->addItem(text);
     }

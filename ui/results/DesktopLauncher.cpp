@@ -43,7 +43,7 @@ QByteArray ResolveProgram(const QByteArray& program) {
     const QByteArray folders = path != nullptr ? QByteArray(path) : QByteArray("/usr/bin:/bin");
     for (const QByteArray& folder : folders.split(':')) {
         // An empty entry is the current folder.
-        const QByteArray candidate = (folder.isEmpty() ? QByteArray(".") : folder) + '/' + program;
+        QByteArray candidate = (folder.isEmpty() ? QByteArray(".") : folder) + '/' + program;
         if (IsExecutableFile(candidate)) {
             return candidate;
         }
@@ -72,7 +72,7 @@ bool DesktopLauncher::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-void DesktopLauncher::showItems(const QUrl& file, std::function<void(bool shown)> done) {
+void DesktopLauncher::showItems(const QUrl& file, const std::function<void(bool shown)>& done) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         QTimer::singleShot(0, QCoreApplication::instance(), [done] { done(false); });

@@ -27,7 +27,7 @@ public:
     // Asks the file manager, over the session bus's FileManager1 interface, to show `file`
     // selected in its folder. `done` is called once, later, with true when a file manager
     // took the request and false when none offers the interface or the call failed.
-    virtual void showItems(const QUrl& file, std::function<void(bool shown)> done);
+    virtual void showItems(const QUrl& file, const std::function<void(bool shown)>& done);
 
     // Starts a program with these arguments (argv[0] is the program, looked up in PATH when
     // it holds no '/'), each passed byte for byte, without a shell. The program runs on its

@@ -409,9 +409,11 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     layout.setTextOption(textOption);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    constexpr int kWidest = std::numeric_limits<int>::max() / 4;
+    line.setLineWidth(kWidest);
     layout.endLayout();
-    const qreal y = textRect.top() + (textRect.height() - qCeil(line.height())) / 2;
+    const int above = (textRect.height() - qCeil(line.height())) / 2; // whole pixels
+    const qreal y = textRect.top() + above;
     // A replaced entry shows faded: its line is no longer what the file holds.
     const QColor textColor =
         option.palette.color(group, selected                  ? QPalette::HighlightedText

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "ui/results/DisplayText.h"
@@ -166,9 +167,9 @@ void ResultActions::copyAllSlice() {
     }
     if (copySize_ > copyLimit_) {
         endCopyAll(false);
-        showError(tr("The results are too large to copy: %1 entries hold more than %2 of text, "
-                     "the most the clipboard is given")
-                      .arg(copyEnd_)
+        showError(tr("The results are too large to copy: %n entries hold more than %1 of text, "
+                     "the most the clipboard is given",
+                     nullptr, static_cast<int>(std::min<std::size_t>(copyEnd_, INT_MAX)))
                       .arg(QLocale::c().formattedDataSize(copyLimit_, 0,
                                                           QLocale::DataSizeTraditionalFormat)));
         return;

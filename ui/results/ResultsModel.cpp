@@ -203,7 +203,7 @@ QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
         return displayText(row);
     }
     std::vector<qsizetype> starts;
-    const QString text = EntryDisplayText(entries_.row(row), &starts);
+    QString text = EntryDisplayText(entries_.row(row), &starts);
     hits.shown = lineseek::ui::ShownRanges(hits.bytes, starts);
     if (hitBeyondCut) {
         hits.shown.push_back({starts.back(), starts.back() + 1});

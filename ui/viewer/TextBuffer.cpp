@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/match/Matcher.h"
 #include "search/match/WordRule.h"
 #include "search/read/FdSource.h"
 #include "search/read/UniqueFd.h"
@@ -30,10 +31,6 @@ namespace lineseek::ui {
 namespace {
 
 using Byte = unsigned char;
-
-QString Tr(const char* text) {
-    return QCoreApplication::translate("TextBuffer", text);
-}
 
 // Memory the system can give us now without swapping, in bytes; unlimited when the system
 // does not tell.
@@ -56,15 +53,16 @@ QString NotRegularReason(const struct stat& status) {
         return QString::fromLocal8Bit(std::strerror(EISDIR));
     }
     if (S_ISFIFO(status.st_mode)) {
-        return Tr("it is a FIFO (named pipe), not a regular file");
+        return QCoreApplication::translate("TextBuffer",
+                                           "it is a FIFO (named pipe), not a regular file");
     }
     if (S_ISSOCK(status.st_mode)) {
-        return Tr("it is a socket, not a regular file");
+        return QCoreApplication::translate("TextBuffer", "it is a socket, not a regular file");
     }
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
-        return Tr("it is a device, not a regular file");
+        return QCoreApplication::translate("TextBuffer", "it is a device, not a regular file");
     }
-    return Tr("not a regular file");
+    return QCoreApplication::translate("TextBuffer", "not a regular file");
 }
 
 } // namespace
@@ -90,19 +88,20 @@ bool OpenToRead(const std::string& path, OpenFile& file, QString& message) {
     const QString shownPath = lineseek::ui::PathText(path);
     file.fd.reset(lineseek::ui::OpenPath(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.fd) {
-        message = Tr("Cannot open file %1: %2.")
+        message = QCoreApplication::translate("TextBuffer", "Cannot open file %1: %2.")
                       .arg(shownPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     file.source = std::make_unique<lineseek::FdSource>(file.fd.get());
     const lineseek::FdSource& source = *file.source;
     if (source.statError() != 0) {
-        message = Tr("Cannot open file %1: %2.")
+        message = QCoreApplication::translate("TextBuffer", "Cannot open file %1: %2.")
                       .arg(shownPath, QString::fromLocal8Bit(std::strerror(source.statError())));
         return false;
     }
     if (!S_ISREG(source.status().st_mode)) {
-        message = Tr("Cannot open file %1: %2.").arg(shownPath, NotRegularReason(source.status()));
+        message = QCoreApplication::translate("TextBuffer", "Cannot open file %1: %2.")
+                      .arg(shownPath, NotRegularReason(source.status()));
         return false;
     }
     return true;
@@ -132,8 +131,10 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     const std::int64_t limit = sizeLimit();
     const auto expected = static_cast<std::int64_t>(source.reportedSize());
     if (expected > limit) {
-        return fail(Tr("The file %1 is too large to view: %2 MB, more than the %3 MB (three "
-                       "quarters of the available memory) that the viewer may use.")
+        return fail(QCoreApplication::translate(
+                        "TextBuffer",
+                        "The file %1 is too large to view: %2 MB, more than the %3 MB (three "
+                        "quarters of the available memory) that the viewer may use.")
                         .arg(shownPath, megabytes(expected), megabytes(limit)));
     }
     lineseek::ui::LoadLimits limits;
@@ -148,7 +149,9 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
     // 3. The file can be read: let go of the text held before, so that two large files are
     // never held at once. A failure from here on leaves the buffer empty.
     clear();
-    const QString noMemory = Tr("Not enough memory to view the file %1.").arg(shownPath);
+    const QString noMemory =
+        QCoreApplication::translate("TextBuffer", "Not enough memory to view the file %1.")
+            .arg(shownPath);
     lineseek::ui::LoadedText loaded;
     try {
         // 4. Read and index the lines.
@@ -158,17 +161,21 @@ bool TextBuffer::load(const std::string& path, QString* error, const Progress& p
             break;
         case LoadResult::Failed: {
             const std::string reason = source.reason(errno);
-            return fail(
-                Tr("Cannot read file %1: %2.").arg(shownPath, QString::fromStdString(reason)));
+            return fail(QCoreApplication::translate("TextBuffer", "Cannot read file %1: %2.")
+                            .arg(shownPath, QString::fromStdString(reason)));
         }
         case LoadResult::NoMemory:
             return fail(noMemory);
         case LoadResult::TooManyLines:
-            return fail(Tr("The file %1 has too many lines to view in the memory available.")
-                            .arg(shownPath));
+            return fail(
+                QCoreApplication::translate(
+                    "TextBuffer", "The file %1 has too many lines to view in the memory available.")
+                    .arg(shownPath));
         case LoadResult::Changed:
-            return fail(Tr("The file %1 changed while it was being loaded: it is shorter than "
-                           "when it was opened.")
+            return fail(QCoreApplication::translate(
+                            "TextBuffer",
+                            "The file %1 changed while it was being loaded: it is shorter than "
+                            "when it was opened.")
                             .arg(shownPath));
         case LoadResult::Stopped:
             return fail(QString());
@@ -214,17 +221,23 @@ bool TextBuffer::loadExcerpt(const std::string& path, std::int64_t offset, std::
         case LoadResult::Done:
             break;
         case LoadResult::Failed:
-            return fail(Tr("Cannot read file %1: %2.")
+            return fail(QCoreApplication::translate("TextBuffer", "Cannot read file %1: %2.")
                             .arg(shownPath, QString::fromStdString(file.source->reason(errno))));
         case LoadResult::Changed:
-            return fail(Tr("The file %1 changed since the search: it ends before line %2.")
-                            .arg(shownPath)
-                            .arg(lineNumber));
+            return fail(
+                QCoreApplication::translate(
+                    "TextBuffer", "The file %1 changed since the search: it ends before line %2.")
+                    .arg(shownPath)
+                    .arg(lineNumber));
         default:
-            return fail(Tr("Not enough memory to view the file %1.").arg(shownPath));
+            return fail(
+                QCoreApplication::translate("TextBuffer", "Not enough memory to view the file %1.")
+                    .arg(shownPath));
         }
     } catch (const std::bad_alloc&) {
-        return fail(Tr("Not enough memory to view the file %1.").arg(shownPath));
+        return fail(
+            QCoreApplication::translate("TextBuffer", "Not enough memory to view the file %1.")
+                .arg(shownPath));
     }
     // The lines before the offset in the part read.
     const auto hitLine =
@@ -256,26 +269,11 @@ std::int64_t TextBuffer::lineEnd(std::int64_t line) const {
         return -1;
     }
     const std::int64_t start = starts_[static_cast<std::size_t>(line)];
-    const char* d = bytes_.get();
-    std::int64_t end = 0;
-    if (line + 1 < lineCount()) {
-        // The next line starts right after this one's line end, which is CR, LF or CR LF.
-        end = starts_[static_cast<std::size_t>(line) + 1] - 1;
-        if (d[end] == '\n' && end > start && d[end - 1] == '\r') {
-            --end;
-        }
-        return end;
-    }
-    end = size_;
-    if (end > start && d[end - 1] == '\n') {
-        --end;
-        if (end > start && d[end - 1] == '\r') {
-            --end;
-        }
-    } else if (end > start && d[end - 1] == '\r') {
-        --end;
-    }
-    return end;
+    // The line runs to the next line's start (or the text's end), less its line break.
+    const std::int64_t next =
+        line + 1 < lineCount() ? starts_[static_cast<std::size_t>(line) + 1] : size_;
+    return static_cast<std::int64_t>(lineseek::TrimLineBreak(
+        bytes_.get(), static_cast<std::size_t>(start), static_cast<std::size_t>(next)));
 }
 
 std::int64_t TextBuffer::lineOfOffset(std::int64_t offset) const {

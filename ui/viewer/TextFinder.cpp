@@ -23,16 +23,15 @@ std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// The line that holds byte `at` of the data: its start and its end (its first CR or LF).
+// The line that holds byte `at` of the data: its start and its end (its first CR or LF), by
+// the line-end rule's helpers.
 std::int64_t LineStartOf(const char* data, std::int64_t at) {
-    const std::size_t br = lineseek::FindLastLineBreak(data, static_cast<std::size_t>(at));
-    return br == lineseek::Matcher::npos ? 0 : static_cast<std::int64_t>(br) + 1;
+    return static_cast<std::int64_t>(lineseek::LineStartOf(data, static_cast<std::size_t>(at)));
 }
 
 std::int64_t LineEndOf(const char* data, std::int64_t size, std::int64_t at) {
-    const std::size_t br =
-        lineseek::FindLineBreak(data, static_cast<std::size_t>(size), static_cast<std::size_t>(at));
-    return br == lineseek::Matcher::npos ? size : static_cast<std::int64_t>(br);
+    return static_cast<std::int64_t>(
+        lineseek::LineEndOf(data, static_cast<std::size_t>(size), static_cast<std::size_t>(at)));
 }
 
 } // namespace
@@ -44,8 +43,9 @@ TextFinder::TextFinder(const QString& text, bool matchCase, bool wholeWord, bool
     }
     const QByteArray utf8 = text.toUtf8();
     if (regex) {
-        query_ =
-            std::make_unique<const lineseek::Query>(utf8.toStdString(), matchCase, wholeWord, true);
+        // Matched line by line: no block form.
+        query_ = std::make_unique<const lineseek::Query>(utf8.toStdString(), matchCase, wholeWord,
+                                                         true, lineseek::Query::Use::Lines);
         return;
     }
     forms_.push_back(Form{lineseek::Matcher(View(utf8), matchCase), utf8.size(), false});
@@ -169,7 +169,8 @@ TextFinder::Hit TextFinder::firstMatch(const TextBuffer& buffer, std::int64_t fr
         if (end >= size) {
             break;
         }
-        start = data[end] == '\r' && end + 1 < size && data[end + 1] == '\n' ? end + 2 : end + 1;
+        start = static_cast<std::int64_t>(lineseek::AfterLineBreak(
+            data, static_cast<std::size_t>(end), static_cast<std::size_t>(size)));
     }
     return {};
 }
@@ -202,11 +203,8 @@ TextFinder::Hit TextFinder::lastMatch(const TextBuffer& buffer, std::int64_t fro
             return best;
         }
         // The line before: its end is the CR, LF or CR LF just before this line.
-        std::int64_t before = start - 1;
-        if (data[before] == '\n' && before > 0 && data[before - 1] == '\r') {
-            --before;
-        }
-        start = LineStartOf(data, before);
+        start = LineStartOf(data, static_cast<std::int64_t>(lineseek::LineBreakBefore(
+                                      data, static_cast<std::size_t>(start))));
     }
 }
 

@@ -19,20 +19,11 @@
 #include "search/read/FdSource.h"
 #include "search/read/ReadBuffer.h"
 #include "search/read/TextSource.h"
+#include "search/scan/Threads.h"
 
 namespace lineseek::ui {
 
 namespace {
-
-ThreadStarter& LoadThreadStarter() {
-    static ThreadStarter starter;
-    return starter;
-}
-
-std::thread StartThread(std::function<void()> work) {
-    const ThreadStarter& starter = LoadThreadStarter();
-    return starter ? starter(std::move(work)) : std::thread(std::move(work));
-}
 
 // Pushes onto `starts` the line starts that the line ends in data[from, to) make: the offset
 // after each CR, LF or CR LF. Returns where it stopped: `to`, or the offset of a CR that is the
@@ -239,13 +230,13 @@ LoadResult ParallelLoad::run(const Progress& progress, LoadedText& text) {
                 std::lock_guard lock(mutex_);
                 ++working_;
             }
-            try {
-                workers.push_back(StartThread([this] { guardedWork(); }));
-            } catch (const std::system_error&) {
+            std::thread worker;
+            if (!lineseek::StartThread(worker, [this] { guardedWork(); })) {
                 std::lock_guard lock(mutex_);
                 --working_;
                 break; // fewer threads
             }
+            workers.push_back(std::move(worker));
         }
     }
     if (workers.empty()) {
@@ -377,10 +368,6 @@ LoadResult ParallelLoad::run(const Progress& progress, LoadedText& text) {
 
 } // namespace
 
-void SetLoadThreadStarter(ThreadStarter starter) {
-    LoadThreadStarter() = std::move(starter);
-}
-
 void* AllocateLarge(std::size_t bytes) {
     return AllocateForReads(bytes);
 }
@@ -448,18 +435,12 @@ LoadResult LoadExcerpt(FdSource& source, std::int64_t offset, std::int64_t befor
     // there (unless the part starts the file).
     std::int64_t skip = 0;
     if (from > 0) {
-        const std::int64_t upTo = offset - from;
-        for (std::int64_t i = 0; i < upTo; ++i) {
-            if (data[i] == '\n' || data[i] == '\r') {
-                skip = i + 1;
-                if (data[i] == '\r' && i + 1 < upTo && data[i + 1] == '\n') {
-                    skip = i + 2;
-                }
-                break;
-            }
-        }
-        if (skip == 0) {
-            skip = upTo; // one long line before: start at the offset
+        const auto upTo = static_cast<std::size_t>(offset - from);
+        const std::size_t br = FindLineBreak(data, upTo);
+        if (br != Matcher::npos) {
+            skip = static_cast<std::int64_t>(AfterLineBreak(data, br, upTo));
+        } else {
+            skip = offset - from; // one long line before: start at the offset
         }
     }
     std::memmove(data, data + skip, static_cast<std::size_t>(got - skip));

@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lineseek {
@@ -55,13 +54,6 @@ using LineStarts = std::vector<std::int64_t, LargeAllocator<std::int64_t>>;
 // one call (a file thousands of folders deep): then the folders on its way are opened one at a
 // time, each relative to the one before, and the file relative to the last.
 int OpenPath(const std::string& path, int flags);
-
-// Starts `work` on a thread of its own. Throws std::system_error when the system refuses a
-// thread, as std::thread does.
-using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
-// Puts in the starter the reader uses for its threads (an empty one is std::thread); for tests
-// that refuse threads.
-void SetLoadThreadStarter(ThreadStarter starter);
 
 // How reading a whole file went.
 enum class LoadResult {

@@ -199,6 +199,8 @@ void TfrmVediTesto::txtTestoKeyUp() {
     ShowLineNumber();
 }
 
+TfrmVediTesto::~TfrmVediTesto() = default;
+
 void TfrmVediTesto::cmdCopyClick() {
     txtTesto->copy();
 }
@@ -237,17 +239,22 @@ void TfrmVediTesto::repeatFind(bool backward) {
 void TfrmVediTesto::findAgain(bool backward) {
     // Forward from the end of the selection to FindEnd, or backward from its start to the top;
     // neither wraps around.
-    std::optional<TextFinder> found;
-    try {
-        found.emplace(FindDialog1->findText(), FindDialog1->matchCase(), FindDialog1->wholeWord(),
-                      FindDialog1->regex());
-    } catch (const lineseek::BadPattern& e) {
-        QMessageBox::warning(
-            FindDialog1, tr("Find"),
-            tr("Bad regular expression: %1.").arg(QString::fromStdString(e.what())));
-        return;
+    const FinderKey key{FindDialog1->findText(), FindDialog1->matchCase(), FindDialog1->wholeWord(),
+                        FindDialog1->regex()};
+    if (finder_ == nullptr || !(key == finderKey_)) {
+        finder_.reset();
+        try {
+            finder_ =
+                std::make_unique<TextFinder>(key.text, key.matchCase, key.wholeWord, key.regex);
+        } catch (const lineseek::BadPattern& e) {
+            QMessageBox::warning(
+                FindDialog1, tr("Find"),
+                tr("Bad regular expression: %1.").arg(QString::fromStdString(e.what())));
+            return;
+        }
+        finderKey_ = key;
     }
-    const TextFinder& finder = *found;
+    const TextFinder& finder = *finder_;
     const std::int64_t size = txtTesto->size();
     const std::int64_t end = FindEnd < 0 ? size : std::min(FindEnd, size);
     const TextFinder::Hit hit =

@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
+#include <QString>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ui/viewer/FileToShow.h"
@@ -13,6 +16,8 @@ class QStatusBar;
 class QToolButton;
 
 namespace lineseek::ui {
+
+class TextFinder;
 
 class FindDialog;
 class TextView;
@@ -24,6 +29,7 @@ class TfrmVediTesto : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmVediTesto(QWidget* parent = nullptr);
+    ~TfrmVediTesto() override;
 
     // Loads the file (its path as bytes, given to open() unchanged) into txtTesto and sets the
     // caption to the file name; the next showing goes to its line, shows the run's hits and
@@ -64,6 +70,17 @@ protected:
 private:
     // What the last LoadFile was asked to show.
     FileToShow shown_;
+    // The find box's last text and options, and their finder, kept from one Find Next to the
+    // next so that a pattern is compiled once, not on every press.
+    struct FinderKey {
+        QString text;
+        bool matchCase = false;
+        bool wholeWord = false;
+        bool regex = false;
+        bool operator==(const FinderKey&) const = default;
+    };
+    FinderKey finderKey_;
+    std::unique_ptr<TextFinder> finder_;
 
     void Beep();
     // Tells why a copy put nothing on the clipboard: the selection is past the copy limit.

@@ -28,8 +28,10 @@
 
 #include <sys/stat.h>
 
+#include "search/match/Query.h"
 #include "search/replace/ReplaceTarget.h"
 #include "search/replace/Replacement.h"
+#include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "search/select/FileMask.h"
@@ -183,6 +185,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
                 lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
                 lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
             });
+    connect(session_, &SearchSession::prepared, this, &TfrmMain::runPrepared);
     connect(session_, &SearchSession::finished, this,
             [this](const SearchEnd& end) { finishSearch(end, true); });
 
@@ -516,34 +519,79 @@ void TfrmMain::startSearch() {
     request.ignoreFiles = chkIgnoreFiles->isChecked();
     request.skipBinary = chkSkipBinary->isChecked();
 
+    request_ = request;
     // The run's query, before anything is reset: a pattern that cannot be run starts no run.
-    std::shared_ptr<const lineseek::Query> query;
-    try {
-        query = std::make_shared<const lineseek::Query>(request.text, request.matchCase,
-                                                        request.wholeWords, request.regex);
-    } catch (const lineseek::BadPattern& e) {
-        showError(tr("Bad regular expression: %1").arg(QString::fromStdString(e.what())));
+    // A literal needs no compiling; a pattern is compiled on the session's worker, the window
+    // going on meanwhile and Stop ending it (runPrepared goes on from there).
+    if (!request.regex) {
+        beginRun(lineseek::CompileQuery(request));
         return;
     }
-    const std::string folder = lineseek::FolderWithSeparator(request.folder);
+    enterSearching();
+    session_->prepare(request);
+}
+
+void TfrmMain::runPrepared(const SearchPrepared& prepared) {
+    if (prepared.query != nullptr) {
+        beginRun(prepared.query);
+        return;
+    }
+    leaveSearching(false);
+    if (!prepared.refusal.empty()) {
+        showError(tr("Bad regular expression: %1").arg(QString::fromStdString(prepared.refusal)));
+    } else if (!prepared.failure.empty()) {
+        showError(tr("The search ended early: %1").arg(QString::fromStdString(prepared.failure)));
+    } else {
+        // Stopped while the pattern compiled: nothing was searched and the list is as it was.
+        lblCurFile->setText(tr("Stopped before the search began."));
+        emit searchFinished();
+    }
+}
+
+void TfrmMain::beginRun(std::shared_ptr<const lineseek::Query> query) {
+    const std::string folder = lineseek::FolderWithSeparator(request_.folder);
     if (!IsFolder(folder)) {
         // Before anything is reset: the list and the counters stay as they were.
+        if (atWork_) {
+            leaveSearching(false);
+        }
         showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
         return;
     }
-    if (!request.keepLines) {
+    if (!request_.keepLines) {
         lbRighe->Clear();
     }
     lastRun_ = LastRun{lbRighe->count(), query, {}, {}};
-    lbRighe->resultsModel()->beginRun(std::move(query));
+    lbRighe->resultsModel()->beginRun(query);
+    if (!atWork_) {
+        enterSearching();
+    }
+    session_->start(request_, std::move(query));
+}
 
+void TfrmMain::enterSearching() {
+    atWork_ = true;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     focusBeforeSearch_ = QApplication::focusWidget();
     setSettingsEnabled(false);
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
     cmdReplace->setEnabled(false);
-    session_->start(request);
+}
+
+void TfrmMain::leaveSearching(bool focusList) {
+    atWork_ = false;
+    cmdCerca->setText(tr("Search"));
+    setSettingsEnabled(true);
+    UpdateSearchButton();
+    updateReplaceButton();
+    QApplication::restoreOverrideCursor();
+    if (focusList) {
+        lbRighe->setFocus();
+    } else if (focusBeforeSearch_ != nullptr && focusBeforeSearch_->isEnabled()) {
+        focusBeforeSearch_->setFocus();
+    }
+    focusBeforeSearch_ = nullptr;
 }
 
 void TfrmMain::stopSearch() {
@@ -565,23 +613,10 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
     lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
     lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
 
-    cmdCerca->setText(tr("Search"));
-    setSettingsEnabled(true);
-    UpdateSearchButton();
     for (const ResultsFeed::Stamped& stamped : end.stamps) {
         lastRun_.stamps[stamped.entry] = stamped;
     }
-    updateReplaceButton();
-    QApplication::restoreOverrideCursor();
-
-    if (lbRighe->count() > 0) {
-        lbRighe->setFocus();
-    } else {
-        if (focusBeforeSearch_ != nullptr && focusBeforeSearch_->isEnabled()) {
-            focusBeforeSearch_->setFocus();
-        }
-    }
-    focusBeforeSearch_ = nullptr;
+    leaveSearching(lbRighe->count() > 0);
 
     const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
     if (report) {
@@ -598,9 +633,9 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
             showError(tr("The search ended early: %1").arg(failure),
                       details.join(QLatin1Char('\n')));
         } else if (!unreadable.empty()) {
-            const QString text = unreadable.size() == 1
-                                     ? tr("1 file could not be read")
-                                     : tr("%1 files could not be read").arg(unreadable.size());
+            const QString text = unreadable.size() == 1 ? tr("1 file could not be read")
+                                                        : tr("%n files could not be read", nullptr,
+                                                             static_cast<int>(unreadable.size()));
             showError(text, details.join(QLatin1Char('\n')));
         }
         emit searchFinished();

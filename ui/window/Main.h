@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "search/scan/SearchState.h"
 #include "ui/results/ResultsFeed.h"
 
 class QCheckBox;
@@ -36,6 +37,7 @@ class SearchSession;
 class Settings;
 class THListBox;
 struct SearchEnd;
+struct SearchPrepared;
 
 // The main window: the search's settings, its progress and its results.
 //
@@ -152,6 +154,15 @@ private:
     // Shows the selected entry in the preview pane, when it is shown.
     void updatePreview();
     void startSearch();
+    // The compile of the run's pattern has ended: the run begins, or the window says why not.
+    void runPrepared(const SearchPrepared& prepared);
+    // Begins the run of request_ for `query`: checks the folder, clears the list unless Keep
+    // found lines is ticked, and starts the session.
+    void beginRun(std::shared_ptr<const lineseek::Query> query);
+    // The window at work (busy cursor, settings off, Search as Stop) and back at rest, the
+    // focus on the list or where it was before.
+    void enterSearching();
+    void leaveSearching(bool focusList);
     // Puts the window back at rest after the run `end`; with `report`, shows what went wrong
     // in it.
     void finishSearch(const SearchEnd& end, bool report);
@@ -187,6 +198,9 @@ private:
     QPointer<QWidget> focusBeforeSearch_;
 
     SearchSession* session_;
+    // The request of the run being prepared or run.
+    lineseek::SearchRequest request_;
+    bool atWork_ = false;
     QString runFolderText_;
     QByteArray folderBytes_;
     QString folderBytesText_;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <exception>
 #include <new>
+#include <utility>
 
+#include "search/match/Pattern.h"
 #include "search/read/ByteSource.h"
 #include "ui/results/ResultsModel.h"
 
@@ -35,11 +37,46 @@ SearchSession::~SearchSession() {
     abandon();
 }
 
-void SearchSession::start(const SearchRequest& request) {
+void SearchSession::prepare(const SearchRequest& request) {
     if (running_) {
         return;
     }
-    folder_ = PrepareRun(state_, request);
+    compileStop_.store(false);
+    prepared_ = SearchPrepared{};
+    worker_ = QThread::create([this, request] {
+        // Nothing may leave the thread.
+        try {
+            prepared_.query = CompileQuery(request, &compileStop_);
+        } catch (const BadPattern& e) {
+            prepared_.refusal = e.what();
+        } catch (const std::bad_alloc&) {
+            prepared_.failure = SystemReason(ENOMEM);
+        } catch (const std::exception& e) {
+            prepared_.failure = e.what();
+        }
+    });
+    worker_->setObjectName(QStringLiteral("compile"));
+    connect(worker_, &QThread::finished, this, &SearchSession::preparingEnded);
+    running_ = true;
+    preparing_ = true;
+    worker_->start();
+}
+
+void SearchSession::preparingEnded() {
+    if (!preparing_ || sender() != worker_) {
+        return; // abandoned
+    }
+    joinWorker();
+    running_ = false;
+    preparing_ = false;
+    emit prepared(std::exchange(prepared_, SearchPrepared{}));
+}
+
+void SearchSession::start(const SearchRequest& request, std::shared_ptr<const Query> query) {
+    if (running_) {
+        return;
+    }
+    plan_ = PlanRun(state_, request, std::move(query));
     // The run's entries go after those the list keeps (Keep found lines).
     feed_->reset(model_->entries().size());
     outcome_ = RunOutcome::Completed;
@@ -55,7 +92,7 @@ void SearchSession::start(const SearchRequest& request) {
         // results included) ends it as a failed run.
         std::string failure;
         try {
-            outcome_ = scan_(state_, folder_, *feed_, options);
+            outcome_ = scan_(state_, plan_, *feed_, options);
         } catch (const std::bad_alloc&) {
             failure = SystemReason(ENOMEM);
         } catch (const std::exception& e) {
@@ -64,7 +101,7 @@ void SearchSession::start(const SearchRequest& request) {
         if (!failure.empty()) {
             outcome_ = RunOutcome::Failed;
             try {
-                feed_->runFailed(folder_, failure);
+                feed_->runFailed(plan_.folder, failure);
             } catch (...) {
                 failure_ = SystemReason(ENOMEM);
             }
@@ -81,6 +118,7 @@ void SearchSession::stop() {
     // The engine's walk and a search thread held by a full backlog both see the feed's stop;
     // past a full backlog, what the run still delivers is dropped.
     feed_->stop();
+    compileStop_.store(true);
 }
 
 SearchEnd SearchSession::abandon() {
@@ -89,6 +127,15 @@ SearchEnd SearchSession::abandon() {
     }
     stop();
     joinWorker();
+    if (preparing_) {
+        running_ = false;
+        preparing_ = false;
+        SearchEnd end;
+        end.outcome = RunOutcome::Stopped;
+        end.filesScanned = state_.FilesScanned;
+        end.filesFound = state_.FilesFound;
+        return end;
+    }
     return takeEnd();
 }
 

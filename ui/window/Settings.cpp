@@ -74,13 +74,13 @@ QString ReplaceFile(const QString& path, const QByteArray& bytes) {
         return file.errorString();
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = file.errorString();
+        QString why = file.errorString();
         file.cancelWriting();
         return why;
     }
     // QSaveFile syncs too but does not say when that fails.
     if (::fsync(file.handle()) != 0) {
-        const QString why = Reason(errno);
+        QString why = Reason(errno);
         file.cancelWriting();
         return why;
     }
@@ -217,7 +217,7 @@ Settings::Kept Settings::ReadJson(const QByteArray& bytes, bool* ok) {
     const QJsonObject histories = root.value(QLatin1String("history")).toObject();
     for (std::size_t i = 0; i < kHistories; ++i) {
         QStringList texts;
-        for (const QJsonValue& text :
+        for (const QJsonValue text :
              histories.value(QLatin1String(kHistoryKeys[i].key)).toArray()) {
             if (text.isString()) {
                 texts << text.toString();

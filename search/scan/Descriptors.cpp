@@ -1,4 +1,4 @@
-#include "search/read/Descriptors.h"
+#include "search/scan/Descriptors.h"
 
 #include <algorithm>
 #include <dirent.h>

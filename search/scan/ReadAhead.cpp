@@ -1,4 +1,4 @@
-#include "search/read/ReadAhead.h"
+#include "search/scan/ReadAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "search/read/Descriptors.h"
 #include "search/read/UniqueFd.h"
+#include "search/scan/Descriptors.h"
 #include "search/scan/Threads.h"
 #include "search/select/FolderWalk.h"
 

@@ -1,0 +1,644 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>DesktopLauncher</name>
+    <message>
+        <source>no program is named</source>
+        <translation>aucun programme n&apos;est indiqué</translation>
+    </message>
+    <message>
+        <source>%1: command not found</source>
+        <translation>%1&#xa0;: commande introuvable</translation>
+    </message>
+    <message>
+        <source>a &apos; is not closed</source>
+        <translation>une &apos; n&apos;est pas fermée</translation>
+    </message>
+    <message>
+        <source>a &quot; is not closed</source>
+        <translation>un &quot; n&apos;est pas fermé</translation>
+    </message>
+    <message>
+        <source>it names no program</source>
+        <translation>elle n&apos;indique aucun programme</translation>
+    </message>
+</context>
+<context>
+    <name>TextBuffer</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>c&apos;est une FIFO (tube nommé), pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>c&apos;est un socket, pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>c&apos;est un périphérique, pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: %2.</source>
+        <translation>Impossible d&apos;ouvrir le fichier %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to view: %2 MB, more than the %3 MB (three quarters of the available memory) that the viewer may use.</source>
+        <translation>Le fichier %1 est trop volumineux pour être affiché&#xa0;: %2 Mo, plus que les %3 Mo (les trois quarts de la mémoire disponible) que la visionneuse peut utiliser.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to view the file %1.</source>
+        <translation>Mémoire insuffisante pour afficher le fichier %1.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1: %2.</source>
+        <translation>Impossible de lire le fichier %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 has too many lines to view in the memory available.</source>
+        <translation>Le fichier %1 a trop de lignes pour être affiché avec la mémoire disponible.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed while it was being loaded: it is shorter than when it was opened.</source>
+        <translation>Le fichier %1 a été modifié pendant le chargement&#xa0;: il est plus court qu&apos;à l&apos;ouverture.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: it ends before line %2.</source>
+        <translation>Le fichier %1 a été modifié depuis la recherche&#xa0;: il se termine avant la ligne %2.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::BoxHistory</name>
+    <message>
+        <source>Clear &amp;history</source>
+        <translation>Effacer l&apos;&amp;historique</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::FindDialog</name>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Rechercher&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Respecter la casse</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Mot entier</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>Expression régulière</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::LineseekApplication</name>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>The last action could not be completed: %1.</source>
+        <translation>La dernière action n&apos;a pas pu aboutir&#xa0;: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::PreviewPane</name>
+    <message>
+        <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
+        <translation>La ligne %1 de %2 est trop loin dans le fichier pour l&apos;aperçu&#xa0;; «&#xa0;Afficher&#xa0;» la montre.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
+        <translation>Le fichier %1 a été modifié depuis la recherche&#xa0;: la ligne %2 n&apos;est plus celle qui a été trouvée.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Avant</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Lecture des fichiers...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>non lu (arrêté)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>laissé tel quel&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 dans %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Remplacement en cours...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Rien n&apos;a été remplacé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Écrit&#xa0;: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Ignoré&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Non écrit&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Écrit&#xa0;: %1 dans %2&#xa0;; non écrits&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 modification</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n modification</numerusform>
+            <numerusform>%n modifications</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 fichier</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Arrêté. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «&#xa0;Annuler...&#xa0;» le défait.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultActions</name>
+    <message>
+        <source>&amp;View File</source>
+        <translation>&amp;Afficher le fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Copy &amp;path</source>
+        <translation>Copier le c&amp;hemin</translation>
+    </message>
+    <message>
+        <source>Copy &amp;all results</source>
+        <translation>Copier &amp;tous les résultats</translation>
+    </message>
+    <message>
+        <source>&amp;Open with default application</source>
+        <translation>&amp;Ouvrir avec l&apos;application par défaut</translation>
+    </message>
+    <message>
+        <source>Open containing &amp;folder</source>
+        <translation>Ouvrir le &amp;dossier parent</translation>
+    </message>
+    <message>
+        <source>Open in &amp;editor at line</source>
+        <translation>Ouvrir dans l&apos;&amp;éditeur à la ligne</translation>
+    </message>
+    <message numerus="yes">
+        <source>The results are too large to copy: %n entries hold more than %1 of text, the most the clipboard is given</source>
+        <translation>
+            <numerusform>Les résultats sont trop volumineux pour être copiés&#xa0;: %n entrée contient plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
+            <numerusform>Les résultats sont trop volumineux pour être copiés&#xa0;: %n entrées contiennent plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No application could be started to open %1</source>
+        <translation>Aucune application n&apos;a pu être lancée pour ouvrir %1</translation>
+    </message>
+    <message>
+        <source>The editor command in %1 cannot be used: %2</source>
+        <translation>La commande d&apos;éditeur de %1 est inutilisable&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The editor could not be started (%1): %2</source>
+        <translation>L&apos;éditeur n&apos;a pas pu être lancé (%1)&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Remplacé</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>est illisible&#xa0;; démarrage sans historique</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>est endommagé&#xa0;; démarrage sans historique</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>impossible de créer le dossier</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>une autre fenêtre détient %1.lock</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>impossible de créer %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>il est illisible</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>ne peut pas être écrit (%1)&#xa0;; l&apos;historique est conservé jusqu&apos;à la fermeture du programme</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmAbout</name>
+    <message>
+        <source>About Lineseek</source>
+        <translation>À propos de Lineseek</translation>
+    </message>
+    <message>
+        <source>Lineseek32 Version %1</source>
+        <translation>Lineseek32 version %1</translation>
+    </message>
+    <message>
+        <source>Written by the Lineseek developers</source>
+        <translation>Écrit par les développeurs de Lineseek</translation>
+    </message>
+    <message>
+        <source>(see the project&apos;s README)</source>
+        <translation>(voir le README du projet)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Phisical memory:</source>
+        <translation>Mémoire physique&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Memory in use:</source>
+        <translation>Mémoire utilisée&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmCercaCartella</name>
+    <message>
+        <source>Choose folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>File system</source>
+        <translation>Système de fichiers</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Dossier personnel</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmMain</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Scanning file: </source>
+        <translation>Analyse de&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Files scanned: %1</source>
+        <translation>Fichiers analysés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Files found: %1</source>
+        <translation>Fichiers trouvés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Search in:</source>
+        <translation>Dossier&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Parcourir...</translation>
+    </message>
+    <message>
+        <source>Text to find:</source>
+        <translation>Texte&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Files:</source>
+        <translation>Fichiers&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Exclude:</source>
+        <translation>Exclure&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>&amp;Subfolders</source>
+        <translation>&amp;Sous-dossiers</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>Respecter la &amp;casse</translation>
+    </message>
+    <message>
+        <source>&amp;Keep found lines</source>
+        <translation>&amp;Garder les résultats</translation>
+    </message>
+    <message>
+        <source>&amp;Whole words</source>
+        <translation>&amp;Mots entiers</translation>
+    </message>
+    <message>
+        <source>&amp;Regular expression</source>
+        <translation>Expression &amp;régulière</translation>
+    </message>
+    <message>
+        <source>Skip &amp;ignored files</source>
+        <translation>Sans fichiers &amp;ignorés</translation>
+    </message>
+    <message>
+        <source>Skip &amp;binary files</source>
+        <translation>Sans fichiers &amp;binaires</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Aperçu</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>View File</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Scanning file:</source>
+        <translation>Analyse de&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0</source>
+        <translation>Fichiers analysés&#xa0;: 0</translation>
+    </message>
+    <message>
+        <source>Files found: 0</source>
+        <translation>Fichiers trouvés&#xa0;: 0</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0000000</source>
+        <translation>Fichiers analysés&#xa0;: 0000000</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1</source>
+        <translation>Expression régulière non valide&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Folder not found: &quot;%1&quot;</source>
+        <translation>Dossier introuvable&#xa0;: «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Stopped: the results are partial.</source>
+        <translation>Arrêté&#xa0;: les résultats sont incomplets.</translation>
+    </message>
+    <message>
+        <source>Ended early (%1): the results are partial.</source>
+        <translation>Interrompu (%1)&#xa0;: les résultats sont incomplets.</translation>
+    </message>
+    <message>
+        <source>The search ended early: %1</source>
+        <translation>La recherche s&apos;est interrompue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>1 file could not be read</source>
+        <translation>1 fichier n&apos;a pas pu être lu</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files could not be read</source>
+        <translation>
+            <numerusform>%n fichier n&apos;a pas pu être lu</numerusform>
+            <numerusform>%n fichiers n&apos;ont pas pu être lus</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Le texte n&apos;est pas accepté&#xa0;: il compte %L1 caractères, et un champ en accepte au plus %L2</translation>
+    </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Arrêté avant le début de la recherche.</translation>
+    </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Par&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Remplacer...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Annuler...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Remplacement non valide&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmVediTesto</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Reading %1...</source>
+        <translation>Lecture de %1...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Ligne %1</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1.</source>
+        <translation>Expression régulière non valide&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
+        <translation>Rien n&apos;a été copié&#xa0;: la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Annuler un remplacement</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «&#xa0;%2&#xa0;» → «&#xa0;%3&#xa0;»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 fichier</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Aucun remplacement n&apos;a été fait.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Annulation en cours...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Rien n&apos;a été annulé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Restauré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Laissé&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Restaurés&#xa0;: %1&#xa0;; laissés tels quels&#xa0;: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, annulé</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrompu</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,644 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it">
+<context>
+    <name>DesktopLauncher</name>
+    <message>
+        <source>no program is named</source>
+        <translation>non è indicato alcun programma</translation>
+    </message>
+    <message>
+        <source>%1: command not found</source>
+        <translation>%1: comando non trovato</translation>
+    </message>
+    <message>
+        <source>a &apos; is not closed</source>
+        <translation>c&apos;è un &apos; non chiuso</translation>
+    </message>
+    <message>
+        <source>a &quot; is not closed</source>
+        <translation>c&apos;è un &quot; non chiuso</translation>
+    </message>
+    <message>
+        <source>it names no program</source>
+        <translation>non indica alcun programma</translation>
+    </message>
+</context>
+<context>
+    <name>TextBuffer</name>
+    <message>
+        <source>it is a FIFO (named pipe), not a regular file</source>
+        <translation>è una FIFO (named pipe), non un file normale</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>è un socket, non un file normale</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>è un dispositivo, non un file normale</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>non è un file normale</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1: %2.</source>
+        <translation>Impossibile aprire il file %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 is too large to view: %2 MB, more than the %3 MB (three quarters of the available memory) that the viewer may use.</source>
+        <translation>Il file %1 è troppo grande da visualizzare: %2 MB, più dei %3 MB (tre quarti della memoria disponibile) che il visualizzatore può usare.</translation>
+    </message>
+    <message>
+        <source>Not enough memory to view the file %1.</source>
+        <translation>Memoria insufficiente per visualizzare il file %1.</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1: %2.</source>
+        <translation>Impossibile leggere il file %1: %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 has too many lines to view in the memory available.</source>
+        <translation>Il file %1 ha troppe righe per essere visualizzato con la memoria disponibile.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed while it was being loaded: it is shorter than when it was opened.</source>
+        <translation>Il file %1 è cambiato durante il caricamento: è più corto di quando è stato aperto.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: it ends before line %2.</source>
+        <translation>Il file %1 è cambiato dopo la ricerca: finisce prima della riga %2.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::BoxHistory</name>
+    <message>
+        <source>Clear &amp;history</source>
+        <translation>&amp;Svuota cronologia</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::FindDialog</name>
+    <message>
+        <source>Find</source>
+        <translation>Trova</translation>
+    </message>
+    <message>
+        <source>Find what:</source>
+        <translation>Trova:</translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation>Maiuscole/minuscole</translation>
+    </message>
+    <message>
+        <source>Whole word</source>
+        <translation>Parola intera</translation>
+    </message>
+    <message>
+        <source>Regular expression</source>
+        <translation>Espressione regolare</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Trova successivo</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::LineseekApplication</name>
+    <message>
+        <source>unknown error</source>
+        <translation>errore sconosciuto</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>The last action could not be completed: %1.</source>
+        <translation>Impossibile completare l&apos;ultima azione: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::PreviewPane</name>
+    <message>
+        <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
+        <translation>La riga %1 di %2 è troppo avanti nel file per l&apos;anteprima; «Visualizza» la mostra.</translation>
+    </message>
+    <message>
+        <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
+        <translation>Il file %1 è cambiato dopo la ricerca: la riga %2 non è più quella trovata.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Riga</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Prima</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Dopo</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Lettura dei file...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>non letto (interrotto)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>lasciato com&apos;è: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Sostituzione in corso...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Nessuna sostituzione: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Scritto: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Saltato: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Non scritto: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Scritto: %1 in %2; non scritti: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 modifica</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n modifica</numerusform>
+            <numerusform>%n modifiche</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n file</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Interrotto. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «Annulla...» la annulla.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultActions</name>
+    <message>
+        <source>&amp;View File</source>
+        <translation>&amp;Visualizza file</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copia</translation>
+    </message>
+    <message>
+        <source>Copy &amp;path</source>
+        <translation>Copia &amp;percorso</translation>
+    </message>
+    <message>
+        <source>Copy &amp;all results</source>
+        <translation>Copia &amp;tutti i risultati</translation>
+    </message>
+    <message>
+        <source>&amp;Open with default application</source>
+        <translation>&amp;Apri con l&apos;applicazione predefinita</translation>
+    </message>
+    <message>
+        <source>Open containing &amp;folder</source>
+        <translation>Apri cartella co&amp;ntenitore</translation>
+    </message>
+    <message>
+        <source>Open in &amp;editor at line</source>
+        <translation>Apri nell&apos;&amp;editor alla riga</translation>
+    </message>
+    <message numerus="yes">
+        <source>The results are too large to copy: %n entries hold more than %1 of text, the most the clipboard is given</source>
+        <translation>
+            <numerusform>I risultati sono troppo grandi da copiare: %n voce contiene più di %1 di testo, il massimo concesso agli appunti</numerusform>
+            <numerusform>I risultati sono troppo grandi da copiare: %n voci contengono più di %1 di testo, il massimo concesso agli appunti</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No application could be started to open %1</source>
+        <translation>Impossibile avviare un&apos;applicazione per aprire %1</translation>
+    </message>
+    <message>
+        <source>The editor command in %1 cannot be used: %2</source>
+        <translation>Il comando dell&apos;editor in %1 non è utilizzabile: %2</translation>
+    </message>
+    <message>
+        <source>The editor could not be started (%1): %2</source>
+        <translation>Impossibile avviare l&apos;editor (%1): %2</translation>
+    </message>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Sostituito</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::Settings</name>
+    <message>
+        <source>cannot be read; starting with no history</source>
+        <translation>non è leggibile; si parte senza cronologia</translation>
+    </message>
+    <message>
+        <source>is damaged; starting with no history</source>
+        <translation>è danneggiato; si parte senza cronologia</translation>
+    </message>
+    <message>
+        <source>its folder cannot be made</source>
+        <translation>impossibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>another window holds %1.lock</source>
+        <translation>%1.lock è in uso da un&apos;altra finestra</translation>
+    </message>
+    <message>
+        <source>%1.lock cannot be made</source>
+        <translation>impossibile creare %1.lock</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>non è leggibile</translation>
+    </message>
+    <message>
+        <source>cannot be written (%1); the history is kept until the program ends</source>
+        <translation>non può essere scritto (%1); la cronologia è conservata fino alla chiusura del programma</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmAbout</name>
+    <message>
+        <source>About Lineseek</source>
+        <translation>Informazioni su Lineseek</translation>
+    </message>
+    <message>
+        <source>Lineseek32 Version %1</source>
+        <translation>Lineseek32 versione %1</translation>
+    </message>
+    <message>
+        <source>Written by the Lineseek developers</source>
+        <translation>Scritto dagli sviluppatori di Lineseek</translation>
+    </message>
+    <message>
+        <source>(see the project&apos;s README)</source>
+        <translation>(vedi il README del progetto)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Phisical memory:</source>
+        <translation>Memoria fisica:</translation>
+    </message>
+    <message>
+        <source>Memory in use:</source>
+        <translation>Memoria in uso:</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmCercaCartella</name>
+    <message>
+        <source>Choose folder</source>
+        <translation>Scegli cartella</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>File system</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Cartella home</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmMain</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Scanning file: </source>
+        <translation>Analisi di: </translation>
+    </message>
+    <message>
+        <source>Files scanned: %1</source>
+        <translation>File analizzati: %1</translation>
+    </message>
+    <message>
+        <source>Files found: %1</source>
+        <translation>File trovati: %1</translation>
+    </message>
+    <message>
+        <source>Search in:</source>
+        <translation>Cerca in:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Sfoglia...</translation>
+    </message>
+    <message>
+        <source>Text to find:</source>
+        <translation>Testo:</translation>
+    </message>
+    <message>
+        <source>Files:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Exclude:</source>
+        <translation>Escludi:</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opzioni</translation>
+    </message>
+    <message>
+        <source>&amp;Subfolders</source>
+        <translation>&amp;Sottocartelle</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>&amp;Maiuscole/minuscole</translation>
+    </message>
+    <message>
+        <source>&amp;Keep found lines</source>
+        <translation>&amp;Conserva risultati</translation>
+    </message>
+    <message>
+        <source>&amp;Whole words</source>
+        <translation>Parole &amp;intere</translation>
+    </message>
+    <message>
+        <source>&amp;Regular expression</source>
+        <translation>Espressione &amp;regolare</translation>
+    </message>
+    <message>
+        <source>Skip &amp;ignored files</source>
+        <translation>Escludi file i&amp;gnorati</translation>
+    </message>
+    <message>
+        <source>Skip &amp;binary files</source>
+        <translation>Escludi file &amp;binari</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Anteprima</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Cerca</translation>
+    </message>
+    <message>
+        <source>View File</source>
+        <translation>Visualizza</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Informazioni...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Scanning file:</source>
+        <translation>Analisi di:</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0</source>
+        <translation>File analizzati: 0</translation>
+    </message>
+    <message>
+        <source>Files found: 0</source>
+        <translation>File trovati: 0</translation>
+    </message>
+    <message>
+        <source>Files scanned: 0000000</source>
+        <translation>File analizzati: 0000000</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1</source>
+        <translation>Espressione regolare non valida: %1</translation>
+    </message>
+    <message>
+        <source>Folder not found: &quot;%1&quot;</source>
+        <translation>Cartella non trovata: «%1»</translation>
+    </message>
+    <message>
+        <source>Stopped: the results are partial.</source>
+        <translation>Interrotta: i risultati sono parziali.</translation>
+    </message>
+    <message>
+        <source>Ended early (%1): the results are partial.</source>
+        <translation>Terminata in anticipo (%1): i risultati sono parziali.</translation>
+    </message>
+    <message>
+        <source>The search ended early: %1</source>
+        <translation>La ricerca è terminata in anticipo: %1</translation>
+    </message>
+    <message>
+        <source>1 file could not be read</source>
+        <translation>Impossibile leggere 1 file</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files could not be read</source>
+        <translation>
+            <numerusform>Impossibile leggere %n file</numerusform>
+            <numerusform>Impossibile leggere %n file</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
+        <translation>Testo non accettato: contiene %L1 caratteri, ma un campo ne accetta al massimo %L2</translation>
+    </message>
+    <message>
+        <source>Stopped before the search began.</source>
+        <translation>Interrotto prima dell&apos;inizio della ricerca.</translation>
+    </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Sostituto:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Sostituisci...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Annulla...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Sostituzione non valida: %1</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmVediTesto</name>
+    <message>
+        <source>Lineseek</source>
+        <translation>Lineseek</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Trova</translation>
+    </message>
+    <message>
+        <source>Reading %1...</source>
+        <translation>Lettura di %1...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Riga %1</translation>
+    </message>
+    <message>
+        <source>Bad regular expression: %1.</source>
+        <translation>Espressione regolare non valida: %1.</translation>
+    </message>
+    <message>
+        <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
+        <translation>Non è stato copiato nulla: la selezione contiene %1 di testo, più dei %2 concessi agli appunti.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Annulla sostituzione</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «%2» → «%3»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Non è stata fatta alcuna sostituzione.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Annullamento in corso...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Nulla è stato annullato: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Ripristinato: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Lasciato: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Ripristinati: %1; lasciati com&apos;erano: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n file</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, annullata</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrotta</translation>
+    </message>
+</context>
+</TS>
