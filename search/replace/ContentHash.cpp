@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <new>
 #include <unistd.h>
-#include <vector>
+
+#include "search/read/ReadBuffer.h"
 
 namespace lineseek {
 
@@ -66,7 +67,7 @@ std::uint64_t HashLine(std::string_view bytes) {
 
 bool HashFile(int fd, ContentHash& hash) {
     ContentHasher hasher;
-    std::vector<char> block(1 << 20);
+    ReadBuffer block(1 << 20);
     off_t at = 0;
     for (;;) {
         const ssize_t got = ::pread(fd, block.data(), block.size(), at);

@@ -15,6 +15,8 @@
 
 #include "search/match/Matcher.h"
 #include "search/read/ByteSource.h"
+#include "search/read/FdSource.h"
+#include "search/read/ReadBuffer.h"
 #include "search/read/TextSource.h"
 
 namespace lineseek {
@@ -73,11 +75,13 @@ enum class Step { Ok, Ended, Failed, Stopped };
 
 // A file's bytes a line at a time, by the line-end rule (CR LF, CR, LF) of its form: bytes, or
 // the units of a UTF-16 file. Lines not wanted pass through to an output (or nowhere) in large
-// runs; a wanted line is taken whole, with its line end. Every byte read is hashed.
+// runs; a wanted line is taken whole, with its line end. Every byte read is hashed. The file is
+// read by the one reading rule (FdSource: a file that grows without end is cut off and fails)
+// into an aligned buffer (ReadBuffer).
 class LineStream {
 public:
     LineStream(int fd, ContentHasher* hash, const std::atomic<bool>* stop)
-        : fd_(fd), hash_(hash), stop_(stop), buffer_(kBlock) {}
+        : source_(fd), hash_(hash), stop_(stop), buffer_(kBlock) {}
 
     Step start() {
         while (end_ < 4) {
@@ -127,7 +131,7 @@ public:
                 // Many lines to pass: counted a run at a time, a CR that may be half a CR LF
                 // left for the next run.
                 std::size_t run = limit - pos_ - 1;
-                if (buffer_[pos_ + run - 1] == '\r') {
+                if (buffer_.data()[pos_ + run - 1] == '\r') {
                     --run;
                 }
                 if (run > 0) {
@@ -235,12 +239,13 @@ public:
 
 private:
     unsigned unitAt(std::size_t at) const {
-        const auto first = static_cast<unsigned char>(buffer_[at]);
-        const auto second = static_cast<unsigned char>(buffer_[at + 1]);
+        const auto first = static_cast<unsigned char>(buffer_.data()[at]);
+        const auto second = static_cast<unsigned char>(buffer_.data()[at + 1]);
         return bigEndian_ ? (unsigned{first} << 8) | second : (unsigned{second} << 8) | first;
     }
     bool isUnit(std::size_t at, unsigned value) const {
-        return unit_ == 1 ? static_cast<unsigned char>(buffer_[at]) == value : unitAt(at) == value;
+        return unit_ == 1 ? static_cast<unsigned char>(buffer_.data()[at]) == value
+                          : unitAt(at) == value;
     }
     // The end of the whole units available.
     std::size_t unitsEnd() const { return pos_ + ((end_ - pos_) & ~(unit_ - 1)); }
@@ -290,12 +295,12 @@ private:
             pos_ = 0;
         }
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+            const ssize_t got = ReadAligned(source_, buffer_.data(), end_, buffer_.size());
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
-                failure_ = std::string("cannot be read: ").append(SystemReason(errno));
+                failure_ = std::string("cannot be read: ").append(source_.reason(errno));
                 return Step::Failed;
             }
             if (got == 0) {
@@ -310,10 +315,10 @@ private:
         }
     }
 
-    int fd_;
+    FdSource source_;
     ContentHasher* hash_;
     const std::atomic<bool>* stop_;
-    std::vector<char> buffer_;
+    ReadBuffer buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::uint64_t consumed_ = 0; // bytes before buffer_[0]

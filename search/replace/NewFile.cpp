@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "search/read/ByteSource.h"
+#include "search/read/ReadBuffer.h"
 
 namespace lineseek {
 
@@ -204,7 +205,7 @@ bool CopyFileData(int fromFd, int toFd, std::string& failure) {
     }
     off_t in = 0;
     bool kernel = true;
-    std::vector<char> block;
+    ReadBuffer block;
     for (;;) {
         ssize_t got = -1;
         if (kernel) {
@@ -216,7 +217,7 @@ bool CopyFileData(int fromFd, int toFd, std::string& failure) {
             }
         } else {
             if (block.empty()) {
-                block.resize(1 << 20);
+                block.reset(1 << 20);
             }
             got = ::pread(fromFd, block.data(), block.size(), in);
             if (got > 0) {

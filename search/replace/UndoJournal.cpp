@@ -16,6 +16,7 @@
 
 #include "search/read/ByteSource.h"
 #include "search/read/FileStamp.h"
+#include "search/read/ReadBuffer.h"
 #include "search/replace/ContentHash.h"
 #include "search/replace/FileRewrite.h"
 #include "search/replace/NewFile.h"
@@ -113,9 +114,9 @@ bool ReadWhole(int folderFd, const char* name, std::string& bytes) {
         return false;
     }
     bytes.clear();
-    char block[65536];
+    ReadBuffer block(65536);
     for (;;) {
-        const ssize_t got = ::read(fd.get(), block, sizeof block);
+        const ssize_t got = ::read(fd.get(), block.data(), block.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -125,7 +126,7 @@ bool ReadWhole(int folderFd, const char* name, std::string& bytes) {
         if (got == 0) {
             return true;
         }
-        bytes.append(block, static_cast<std::size_t>(got));
+        bytes.append(block.data(), static_cast<std::size_t>(got));
     }
 }
 
