@@ -116,6 +116,21 @@ TEST(CliReplace, UndoNamesTheFilesItLeaves) {
     EXPECT_EQ(ReadFile(tree.at("a.txt")), "bar\n");
 }
 
+// --help tells the replace's options from the one option table, each with its value.
+TEST(CliReplace, TheHelpTellsTheReplaceOptions) {
+    const TempTree state;
+    const ProcessResult help = Cli(state.path(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* usage :
+         {"\n  -r, --replace TEXT        print each matching line as it would",
+          "\n      --write               with -r: write the replace",
+          "\n      --undo[=ID]           undo the last replace written",
+          "\n      --undo-list           list the replaces that can be undone\n",
+          "\nUsage with --undo: lineseek-cli --undo [ID] | --undo-list\n"}) {
+        EXPECT_NE(help.out.find(usage), std::string::npos) << usage << "\n" << help.out;
+    }
+}
+
 TEST(CliReplace, RefusesWhatCannotBeDone) {
     TempTree tree;
     TempTree state;
