@@ -21,6 +21,10 @@
 #include <string>
 
 #include <QCompleter>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringListModel>
 #include <QTemporaryDir>
 
@@ -305,6 +309,18 @@ void tst_Replace::replaceWithKeepsItsHistory() {
     };
     QCOMPARE(offers(), QStringList{QStringLiteral("bar")});
     frmMain->settings()->flush();
+    // Kept in the settings file under its own key, not the box's object name.
+    const auto kept = [&] {
+        QFile file(config.path() + QStringLiteral("/lineseek/lineseek.conf"));
+        const QJsonObject history = file.open(QIODevice::ReadOnly)
+                                        ? QJsonDocument::fromJson(file.readAll())
+                                              .object()
+                                              .value(QLatin1String("history"))
+                                              .toObject()
+                                        : QJsonObject();
+        return history.value(QLatin1String("replace")).toArray().toVariantList();
+    };
+    QCOMPARE(kept(), QVariantList{QStringLiteral("bar")});
     restart();
     QCOMPARE(offers(), QStringList{QStringLiteral("bar")});
     frmMain->activateWindow();
@@ -314,8 +330,13 @@ void tst_Replace::replaceWithKeepsItsHistory() {
         [&] { QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, inWindow); },
         QStringLiteral("mnuBox"), QStringLiteral("actClearHistory"));
     QVERIFY(offers().isEmpty());
+    frmMain->settings()->flush();
+    QVERIFY(kept().isEmpty());
+    // The window goes before its settings folder does.
+    cleanup();
     qputenv("LINESEEK_NO_HISTORY", "1");
     qunsetenv("XDG_CONFIG_HOME");
+    init();
 }
 
 QTEST_MAIN(tst_Replace)
