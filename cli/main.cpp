@@ -156,11 +156,12 @@ int listReplaces() {
         if (!options.empty()) {
             options.push_back(')');
         }
-        std::string state = entry.undone ? ", undone" : !entry.complete ? ", cut short" : "";
-        written = writeOut(std::to_string(entry.id) + "  " + when + "  \"" + entry.what.text +
-                           "\" -> \"" + entry.what.replacement + "\"" + options + "  " +
-                           plural(entry.files, "file", "files") + state + "\n") &&
-                  written;
+        const char* state = entry.undone ? ", undone" : !entry.complete ? ", cut short" : "";
+        std::string text = std::to_string(entry.id);
+        text.append("  ").append(when).append("  \"").append(entry.what.text);
+        text.append("\" -> \"").append(entry.what.replacement).append("\"").append(options);
+        text.append("  ").append(plural(entry.files, "file", "files")).append(state).append("\n");
+        written = writeOut(text) && written;
     }
     return std::fflush(stdout) == 0 && written ? 0 : 2;
 }

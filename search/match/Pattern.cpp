@@ -1257,11 +1257,13 @@ bool Pattern::nextWithGroups(std::string_view line, std::size_t from, bool whole
     const int count = groups();
     // The word test wraps the pattern in a group of its own: the pattern's groups follow it.
     const int shift = wholeWords ? 1 : 0;
-    std::vector<re2::StringPiece> match(static_cast<std::size_t>(count + 1 + shift));
+    std::vector<re2::StringPiece> match(static_cast<std::size_t>(count) + 1 +
+                                        static_cast<std::size_t>(shift));
     const auto take = [&] {
-        spans.assign(static_cast<std::size_t>(count + 1), {npos, npos});
+        spans.assign(static_cast<std::size_t>(count) + 1, {npos, npos});
         for (int k = 0; k <= count; ++k) {
-            const re2::StringPiece& piece = match[static_cast<std::size_t>(k + shift)];
+            const re2::StringPiece& piece =
+                match[static_cast<std::size_t>(k) + static_cast<std::size_t>(shift)];
             if (piece.data() != nullptr) {
                 const auto at = static_cast<std::size_t>(piece.data() - line.data());
                 spans[static_cast<std::size_t>(k)] = {at, at + piece.size()};

@@ -45,8 +45,6 @@ public:
     const lineseek::ReplaceReport& report() const { return report_; }
     // True once the previews are read and shown.
     bool ready() const { return ready_; }
-    // True once the replace has ended.
-    bool done() const { return done_; }
     // Closes the dialog, unless files are being written (Stop ends that first).
     void reject() override;
 
