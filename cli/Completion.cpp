@@ -96,7 +96,7 @@ std::string BashScript() {
         if (option.letter != '\0') {
             names.append("|-").push_back(option.letter);
         }
-        if (option.kind == ValueKind::Number) {
+        if (option.kind == ValueKind::Number || option.kind == ValueKind::Text) {
             continue; // nothing to offer
         }
         const std::string offer =

@@ -28,6 +28,9 @@ enum : int {
     kExclude,
     kGitignore,
     kSkipBinary,
+    kWrite,
+    kUndo,
+    kUndoList,
     kPrintCompletion,
     kFolder,
     kLargerThan,
@@ -130,6 +133,26 @@ constexpr OptionEntry kOptionTable[] = {
      false, 'C'},
     {'0', "null", kNone, nullptr, ValueKind::None, nullptr,
      "end every entry with a NUL byte, not a newline", false, '0'},
+    {'r', "replace", kRequired, "TEXT", ValueKind::Text, nullptr,
+     "print each matching line as it would be with every\n"
+     "hit replaced by TEXT (with -E, $1, ${1} and\n"
+     "${name} stand for the match's groups, $0 for the\n"
+     "whole match, $$ for a $); nothing is written",
+     false, 'r'},
+    {'\0', "write", kNone, nullptr, ValueKind::None, nullptr,
+     "with -r: write the replace into the files, each\n"
+     "checked to be as the search found it, and print\n"
+     "one line per file written or skipped; the files as\n"
+     "they were are kept for --undo",
+     false, kWrite},
+    {'\0', "undo", kOptional, "ID", ValueKind::Number, nullptr,
+     "undo the last replace written (or replace ID,\n"
+     "also given as the next word): each file that still\n"
+     "holds what it wrote gets back what it held; one\n"
+     "line per file",
+     false, kUndo},
+    {'\0', "undo-list", kNone, nullptr, ValueKind::None, nullptr,
+     "list the replaces that can be undone", false, kUndoList},
     {'\0', "color", kOptional, "WHEN", ValueKind::Choice, "auto always never",
      "highlight file entries and found text; WHEN is\n"
      "auto (default: on a terminal, unless NO_COLOR is\n"
@@ -193,7 +216,9 @@ void PrintUsage(std::FILE* to) {
     }
     text.append("\n"
                 "Exit status: 0 some file found, 1 none, 2 an error (bad argument, missing\n"
-                "folder, unreadable file, output that cannot be written).\n");
+                "folder, unreadable file, output that cannot be written, a file a replace\n"
+                "skipped or undo left).\n"
+                "Usage with --undo: lineseek-cli --undo [ID] | --undo-list\n");
     std::fputs(text.c_str(), to);
 }
 
@@ -286,6 +311,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     std::optional<std::size_t> after;
     std::optional<std::size_t> before;
     std::optional<std::size_t> around;
+    bool undo = false;
+    bool undoList = false;
+    const char* undoId = nullptr;
     opterr = 0;
     for (;;) {
         optopt = 0;
@@ -411,6 +439,19 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         case 'U':
             line.request.acrossLines = true;
             break;
+        case 'r':
+            line.replacement = optarg;
+            break;
+        case kWrite:
+            line.write = true;
+            break;
+        case kUndo:
+            undo = true;
+            undoId = optarg;
+            break;
+        case kUndoList:
+            undoList = true;
+            break;
         case kHelp:
             line.action = Action::Help;
             return line;
@@ -432,11 +473,52 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return fail(Refusal(argv, shortOptions, c, optopt));
         }
     }
+    if (undo || undoList) {
+        if (undo && undoList) {
+            return fail("--undo and --undo-list cannot go together");
+        }
+        // The ID may follow --undo as the next argument too.
+        const int operands = argc - optind;
+        if (undo && undoId == nullptr && operands == 1) {
+            undoId = argv[optind];
+        } else if (operands > 0) {
+            return fail(std::string(undo ? "--undo" : "--undo-list") +
+                        " takes no FOLDER, TEXT or MASK");
+        }
+        if (undoId != nullptr) {
+            char* end = nullptr;
+            errno = 0;
+            const long id = std::strtol(undoId, &end, 10);
+            if (undoId[0] < '1' || undoId[0] > '9' || *end != '\0' || errno != 0 ||
+                id > 999999999) {
+                return fail(std::string("the ID of --undo must be a replace's number, not '")
+                                .append(undoId)
+                                .append("'"));
+            }
+            line.undoId = static_cast<int>(id);
+        }
+        line.action = undo ? Action::Undo : Action::UndoList;
+        return line;
+    }
+    if (line.write && !line.replacement) {
+        return fail("--write needs the replacement: -r TEXT");
+    }
+    if (line.write && (filesOnly || vimgrep || after || before || around)) {
+        return fail("--write prints what it wrote: it cannot go with --files-with-matches, "
+                    "--vimgrep or context lines");
+    }
+    if (line.replacement &&
+        (line.request.namesOnly || line.request.allWords || line.request.acrossLines)) {
+        return fail("-r replaces the matches of one text or pattern on a line: it cannot go with "
+                    "--files, --all-words or --multiline");
+    }
     if (filesOnly && vimgrep) {
         return fail("--files-with-matches and --vimgrep cannot go together");
     }
     // Quiet prints nothing, whatever else was asked (as grep -q does).
-    line.format = quiet       ? OutputFormat::Quiet
+    line.quiet = quiet;
+    line.format = line.write  ? OutputFormat::None
+                  : quiet     ? OutputFormat::Quiet
                   : filesOnly ? OutputFormat::FilesOnly
                   : vimgrep   ? OutputFormat::Vimgrep
                               : OutputFormat::Entries;

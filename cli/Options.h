@@ -18,11 +18,13 @@ enum class OutputFormat {
     FilesOnly, // the file entries only (-l)
     Vimgrep,   // PATH:LINE:COLUMN:TEXT, one per matching line, no file entries
     Quiet,     // nothing; the run ends at the first hit (-q)
+    None,      // no entries, only what could not be read (--write, which tells what it wrote)
 };
 
 enum class ColorWhen { Auto, Always, Never };
 
-enum class Action { Search, Help, Version, PrintCompletion };
+// Search (and with -r print or write the replace); undo a replace; list the replaces kept.
+enum class Action { Search, Undo, UndoList, Help, Version, PrintCompletion };
 
 // What an option takes after it.
 enum class OptionValue { None, Required, Optional };
@@ -31,6 +33,7 @@ enum class OptionValue { None, Required, Optional };
 enum class ValueKind {
     None,   // no value
     Number, // a whole number: nothing to offer
+    Text,   // the user's own text: nothing to offer
     Path,   // a glob, often a file or folder name: the file names are offered
     Choice, // one of OptionEntry::choices
 };
@@ -64,6 +67,12 @@ struct CommandLine {
     // print no lines around hits (grep ignores context with -l and -q too).
     // Unset when none of -A, -B, -C was given; set with 0 lines, groups are still parted.
     std::optional<ContextSpan> context;
+    // -r, --replace: what each hit becomes; printed, or with --write written.
+    std::optional<std::string> replacement;
+    bool write = false;
+    bool quiet = false; // -q: with --write, no line per file and no counters
+    // --undo ID; unset: the newest replace not undone yet.
+    std::optional<int> undoId;
     // The shell whose completion script --print-completion asks for.
     std::string completionShell;
     // Set when the command line is bad: the message, without the program's name.

@@ -61,6 +61,8 @@ void Printer::fileEntry(std::string_view path) {
     case OutputFormat::Quiet:
         stop_.store(true); // the exit status is known
         return;
+    case OutputFormat::None:
+        return;
     case OutputFormat::Vimgrep:
         path_.assign(path);
         return;
@@ -82,6 +84,7 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
     switch (settings_.format) {
     case OutputFormat::Quiet:
     case OutputFormat::FilesOnly:
+    case OutputFormat::None:
         return;
     case OutputFormat::Entries:
         separateGroups(lineNumber);
@@ -105,7 +108,9 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
         break;
     }
     }
-    if (settings_.color) {
+    if (settings_.replacement) {
+        appendReplaced(line);
+    } else if (settings_.color) {
         appendHighlighted(line);
     } else {
         append(line);
@@ -179,6 +184,25 @@ void Printer::appendHighlighted(std::string_view line) {
         append(line.substr(range.first, range.second - range.first));
         append(kColorEnd);
         at = range.second;
+    }
+    append(line.substr(at));
+}
+
+void Printer::appendReplaced(std::string_view line) {
+    const std::vector<Change> changes = settings_.replacement->changes(line);
+    if (!settings_.color) {
+        append(Replacement::Apply(line, changes));
+        return;
+    }
+    std::size_t at = 0;
+    for (const Change& change : changes) {
+        append(line.substr(at, change.begin - at));
+        if (!change.text.empty()) {
+            append(kMatchColor);
+            append(change.text);
+            append(kColorEnd);
+        }
+        at = change.end;
     }
     append(line.substr(at));
 }

@@ -13,6 +13,7 @@
 #include "cli/Options.h"
 #include "search/entries/SearchSink.h"
 #include "search/match/Query.h"
+#include "search/replace/Replacement.h"
 
 namespace lineseek::cli {
 
@@ -24,6 +25,9 @@ struct PrintSettings {
     bool context = false;      // context was asked for: "--" between groups
     // The run's query, for the occurrences a highlight or a column needs.
     std::shared_ptr<const Query> query;
+    // With -r: each matching line is printed as the replace would make it, the replaced
+    // spans highlighted.
+    std::shared_ptr<const Replacement> replacement;
 };
 
 class Printer : public SearchSink {
@@ -55,6 +59,8 @@ private:
     void separateGroups(std::int64_t lineNumber);
     void append(std::string_view bytes);
     void appendHighlighted(std::string_view line);
+    // The line as the replace makes it, the replaced spans highlighted when colouring.
+    void appendReplaced(std::string_view line);
     void write(const char* data, std::size_t size);
 
     PrintSettings settings_;

@@ -1,12 +1,15 @@
 // lineseek-cli: the search engine on the command line. It prints the result entries as the
-// results list holds them (or in the asked format), then the two counters.
+// results list holds them (or in the asked format), then the two counters; with -r it prints or
+// writes a replace of the hits, and it undoes and lists replaces.
 
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -21,6 +24,10 @@
 #include "cli/Printer.h"
 #include "search/match/Query.h"
 #include "search/read/ByteSource.h"
+#include "search/replace/ListedTargets.h"
+#include "search/replace/ReplaceRun.h"
+#include "search/replace/Replacement.h"
+#include "search/replace/UndoJournal.h"
 #include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
@@ -74,6 +81,147 @@ bool useColor(lineseek::cli::ColorWhen when, bool terminal) {
            !(term != nullptr && std::string_view(term) == "dumb");
 }
 
+// Set by SIGINT, SIGTERM or SIGHUP while a replace or an undo writes: it ends after the file at
+// hand, which is written whole or not at all.
+std::atomic<bool> gStop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = [](int) { gStop.store(true); };
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// Standard output for the lines of a replace or an undo; false once it failed (told once).
+bool writeOut(const std::string& line) {
+    static bool failed = false;
+    if (!failed && std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
+        failed = true;
+        std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
+    }
+    return !failed;
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int undoReplace(const lineseek::cli::CommandLine& line) {
+    stopOnSignals();
+    lineseek::UndoJournal journal;
+    const lineseek::UndoReport report = journal.undo(line.undoId, &gStop);
+    if (!report.failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, report.failure.c_str());
+        return 2;
+    }
+    std::size_t left = 0;
+    bool written = true;
+    for (const lineseek::UndoneFile& file : report.files) {
+        left += file.restored ? 0 : 1;
+        written = writeOut(file.path +
+                           (file.restored ? ": restored\n" : ": left: " + file.reason + "\n")) &&
+                  written;
+    }
+    written = std::fflush(stdout) == 0 && written;
+    std::fprintf(stderr, "Replace %d undone: %s restored, %zu left\n", report.id,
+                 plural(report.files.size() - left, "file", "files").c_str(), left);
+    return left > 0 || !written ? 2 : 0;
+}
+
+int listReplaces() {
+    lineseek::UndoJournal journal;
+    std::string failure;
+    const std::vector<lineseek::JournalEntry> entries = journal.list(failure);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, failure.c_str());
+        return 2;
+    }
+    bool written = true;
+    for (const lineseek::JournalEntry& entry : entries) {
+        char when[32] = "";
+        const std::time_t time = static_cast<std::time_t>(entry.when);
+        struct tm local {};
+        if (::localtime_r(&time, &local) != nullptr) {
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+        }
+        std::string options;
+        for (const auto& [on, word] :
+             {std::pair{entry.what.regex, "regex"}, std::pair{entry.what.matchCase, "match case"},
+              std::pair{entry.what.wholeWords, "whole words"}}) {
+            if (on) {
+                options.append(options.empty() ? " (" : ", ").append(word);
+            }
+        }
+        if (!options.empty()) {
+            options.push_back(')');
+        }
+        const char* state = entry.undone ? ", undone" : !entry.complete ? ", cut short" : "";
+        std::string text = std::to_string(entry.id);
+        text.append("  ").append(when).append("  \"").append(entry.what.text);
+        text.append("\" -> \"").append(entry.what.replacement).append("\"").append(options);
+        text.append("  ").append(plural(entry.files, "file", "files")).append(state).append("\n");
+        written = writeOut(text) && written;
+    }
+    return std::fflush(stdout) == 0 && written ? 0 : 2;
+}
+
+// Writes the replace of the listed hits, one line per file, and says how to undo it.
+int writeReplace(const lineseek::cli::CommandLine& line,
+                 std::vector<lineseek::ReplaceTarget>& targets,
+                 const lineseek::Replacement& replacement) {
+    if (gStop.load()) {
+        std::fprintf(stderr, "%s: stopped before anything was written\n", kProgram);
+        return 2;
+    }
+    const lineseek::SearchRequest& request = line.request;
+    lineseek::UndoJournal journal;
+    lineseek::ReplaceCallbacks callbacks;
+    bool written = true;
+    if (!line.quiet) {
+        callbacks.file = [&written](const lineseek::FileResult& file) {
+            std::string text = file.path;
+            switch (file.outcome) {
+            case lineseek::FileOutcome::Written:
+                text.append(": written, ")
+                    .append(plural(file.changes, "change", "changes"))
+                    .append("\n");
+                break;
+            case lineseek::FileOutcome::Skipped:
+                text += ": skipped: " + file.reason + "\n";
+                break;
+            case lineseek::FileOutcome::Stopped:
+                text += ": not written: " + file.reason + "\n";
+                break;
+            }
+            written = writeOut(text) && written;
+        };
+    }
+    const lineseek::ReplaceReport report = lineseek::ReplaceInFiles(
+        targets, replacement, journal,
+        {request.text, *line.replacement, request.regex, request.matchCase, request.wholeWords},
+        &gStop, callbacks);
+    written = std::fflush(stdout) == 0 && written;
+    if (!report.failure.empty()) {
+        std::fprintf(stderr, "%s: %s; nothing was replaced\n", kProgram, report.failure.c_str());
+        return 2;
+    }
+    const std::size_t files = report.count(lineseek::FileOutcome::Written);
+    const std::size_t notWritten = report.files.size() - files;
+    if (!line.quiet) {
+        std::fprintf(stderr, "Replace %d: %s in %s written, %zu not", report.journalId,
+                     plural(report.changes(), "change", "changes").c_str(),
+                     plural(files, "file", "files").c_str(), notWritten);
+        if (files > 0) {
+            std::fprintf(stderr, "; undo with: %s --undo %d", kProgram, report.journalId);
+        }
+        std::fputc('\n', stderr);
+    }
+    return notWritten > 0 || !written ? 2 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +229,12 @@ int main(int argc, char** argv) {
     const lineseek::cli::CommandLine line = lineseek::cli::ParseCommandLine(argc, argv);
     if (!line.error.empty()) {
         badArgument(line.error);
+    }
+    if (line.action == lineseek::cli::Action::Undo) {
+        return undoReplace(line);
+    }
+    if (line.action == lineseek::cli::Action::UndoList) {
+        return listReplaces();
     }
     if (line.action != lineseek::cli::Action::Search) {
         if (line.action == lineseek::cli::Action::Help) {
@@ -128,20 +282,43 @@ int main(int argc, char** argv) {
     settings.lineBuffered = terminal;
     settings.context = line.context.has_value();
     settings.query = plan.query;
+    // The replace takes the run's own query: the hits it changes are the ones listed.
+    std::shared_ptr<const lineseek::Replacement> replacement;
+    if (line.replacement && plan.query) {
+        try {
+            replacement =
+                std::make_shared<const lineseek::Replacement>(plan.query, *line.replacement);
+        } catch (const lineseek::BadReplacement& e) {
+            std::fprintf(stderr, "%s: bad replacement: %s\n", kProgram, e.what());
+            return 2;
+        }
+        if (!line.write) {
+            settings.replacement = replacement;
+        }
+    }
+    // A replace written stops between files at a signal, and needs each file's stamp.
+    if (line.write) {
+        stopOnSignals();
+        options.stop = &gStop;
+        options.stampFiles = true;
+    }
     // Output into a file of the searched tree must not be read back: it would grow with
     // every entry found in it.
     struct stat out;
     if (::fstat(1, &out) == 0 && S_ISREG(out.st_mode)) {
         options.output = lineseek::FileIdentity{out.st_dev, out.st_ino};
     }
-    lineseek::cli::Printer sink(settings, stop);
+    lineseek::cli::Printer sink(settings, line.write ? gStop : stop);
+    lineseek::ListedTargets targets(&sink);
     lineseek::RunOutcome outcome;
     try {
         if (noMemory) {
             sink.runFailed(plan.folder, lineseek::SystemReason(ENOMEM));
             outcome = lineseek::RunOutcome::Failed;
         } else {
-            outcome = lineseek::ScanFolder(state, plan, sink, options);
+            outcome = lineseek::ScanFolder(
+                state, plan, line.write ? static_cast<lineseek::SearchSink&>(targets) : sink,
+                options);
         }
     } catch (const std::bad_alloc&) {
         // What the engine cannot go on without (the printer's own buffer included).
@@ -164,8 +341,14 @@ int main(int argc, char** argv) {
         // As grep -q: a hit answers the question, whatever else went wrong.
         return sink.found() ? 0 : sink.unreadableSeen() ? 2 : 1;
     }
-    std::fprintf(stderr, "Files scanned: %" PRId64 "\nFiles found: %" PRId64 "\n",
-                 state.FilesScanned, state.FilesFound);
+    if (!(line.write && line.quiet)) {
+        std::fprintf(stderr, "Files scanned: %" PRId64 "\nFiles found: %" PRId64 "\n",
+                     state.FilesScanned, state.FilesFound);
+    }
+    if (line.write && replacement && state.FilesFound > 0) {
+        const int status = writeReplace(line, targets.targets(), *replacement);
+        return sink.unreadableSeen() ? 2 : status;
+    }
     if (sink.writeFailed() || sink.unreadableSeen()) {
         return 2;
     }

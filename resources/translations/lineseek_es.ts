@@ -136,6 +136,107 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Línea</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Antes</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Después</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Leyendo los archivos...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>no leído (detenido)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>se deja como está: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 en %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Reemplazando...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>No se reemplazó nada: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Escrito: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Omitido: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>No escrito: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Escrito: %1 en %2; sin escribir: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 cambio</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n cambio</numerusform>
+            <numerusform>%n cambios</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 archivo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Detenido. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «Deshacer...» lo revierte.</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -187,6 +288,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Reemplazado</translation>
     </message>
 </context>
 <context>
@@ -419,6 +527,22 @@
         <source>Stopped before the search began.</source>
         <translation>Detenido antes de empezar la búsqueda.</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Reemplazo:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Reemplazar...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Deshacer...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Reemplazo no válido: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -453,6 +577,68 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>No se copió nada: la selección ocupa %1 de texto, más de los %2 que admite el portapapeles.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Deshacer reemplazo</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «%2» → «%3»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 archivo</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>No se ha hecho ningún reemplazo.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Deshaciendo...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>No se deshizo nada: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Restaurado: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Sin cambiar: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Restaurados: %1; sin cambiar: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, deshecho</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrumpido</translation>
     </message>
 </context>
 </TS>

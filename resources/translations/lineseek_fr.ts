@@ -136,6 +136,107 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Avant</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Lecture des fichiers...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>non lu (arrêté)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>laissé tel quel&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 dans %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Remplacement en cours...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Rien n&apos;a été remplacé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Écrit&#xa0;: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Ignoré&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Non écrit&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Écrit&#xa0;: %1 dans %2&#xa0;; non écrits&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 modification</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n modification</numerusform>
+            <numerusform>%n modifications</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 fichier</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Arrêté. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «&#xa0;Annuler...&#xa0;» le défait.</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -187,6 +288,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Remplacé</translation>
     </message>
 </context>
 <context>
@@ -419,6 +527,22 @@
         <source>Stopped before the search began.</source>
         <translation>Arrêté avant le début de la recherche.</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Par&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Remplacer...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Annuler...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Remplacement non valide&#xa0;: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -453,6 +577,68 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Rien n&apos;a été copié&#xa0;: la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Annuler un remplacement</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «&#xa0;%2&#xa0;» → «&#xa0;%3&#xa0;»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 fichier</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Aucun remplacement n&apos;a été fait.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Annulation en cours...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Rien n&apos;a été annulé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Restauré&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Laissé&#xa0;: %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Restaurés&#xa0;: %1&#xa0;; laissés tels quels&#xa0;: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, annulé</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrompu</translation>
     </message>
 </context>
 </TS>

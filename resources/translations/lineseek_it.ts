@@ -136,6 +136,107 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Riga</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Prima</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Dopo</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Interrompi</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Lettura dei file...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>non letto (interrotto)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>lasciato com&apos;è: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 in %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Sostituzione in corso...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Nessuna sostituzione: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Scritto: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Saltato: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Non scritto: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Scritto: %1 in %2; non scritti: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 modifica</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n modifica</numerusform>
+            <numerusform>%n modifiche</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n file</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Interrotto. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «Annulla...» la annulla.</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -187,6 +288,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Sostituito</translation>
     </message>
 </context>
 <context>
@@ -419,6 +527,22 @@
         <source>Stopped before the search began.</source>
         <translation>Interrotto prima dell&apos;inizio della ricerca.</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Sostituto:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Sostituisci...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Annulla...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Sostituzione non valida: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -453,6 +577,68 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Non è stato copiato nulla: la selezione contiene %1 di testo, più dei %2 concessi agli appunti.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Annulla sostituzione</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «%2» → «%3»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Non è stata fatta alcuna sostituzione.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Annullamento in corso...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Nulla è stato annullato: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Ripristinato: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Lasciato: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Ripristinati: %1; lasciati com&apos;erano: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n file</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, annullata</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrotta</translation>
     </message>
 </context>
 </TS>

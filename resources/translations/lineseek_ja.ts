@@ -136,6 +136,105 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>置換</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>変更前</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>変更後</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>ファイルを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>未読み込み (中止)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>変更しません: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>置換しています...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>何も置換されませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>書き込み済み: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>スキップ: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>未書き込み: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>%2 に %1 を書き込みました。書き込めなかったファイル: %3。</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 件の変更</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n 件の変更</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 個のファイル</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n 個のファイル</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>中止しました。%1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1「置換を元に戻す...」で元に戻せます。</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -186,6 +285,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>置換済み</translation>
     </message>
 </context>
 <context>
@@ -417,6 +523,22 @@
         <source>Stopped before the search began.</source>
         <translation>検索の開始前に停止しました。</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>置換後:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>置換...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>置換を元に戻す...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>置換文字列が正しくありません: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -451,6 +573,67 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>コピーしませんでした: 選択範囲のテキストは %1 で、クリップボードの上限 %2 を超えています。</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>置換を元に戻す</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   「%2」→「%3」   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 個のファイル</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>置換はまだ行われていません。</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>元に戻しています...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>何も元に戻せませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>復元: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>そのまま: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>復元: %1、そのまま: %2。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n 個のファイル</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1、元に戻し済み</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1、中断</translation>
     </message>
 </context>
 </TS>

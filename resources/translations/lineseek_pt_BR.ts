@@ -136,6 +136,107 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linha</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Antes</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Depois</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Lendo os arquivos...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>não lido (parado)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>deixado como está: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 em %2</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Substituindo...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Nada foi substituído: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Gravado: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Ignorado: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Não gravado: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Gravado: %1 em %2; não gravados: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 alteração</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n alteração</numerusform>
+            <numerusform>%n alterações</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 arquivo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n arquivo</numerusform>
+            <numerusform>%n arquivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Parado. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 &quot;Desfazer...&quot; a desfaz.</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -187,6 +288,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Substituído</translation>
     </message>
 </context>
 <context>
@@ -419,6 +527,22 @@
         <source>Stopped before the search began.</source>
         <translation>Parado antes do início da pesquisa.</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Trocar por:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Substituir...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Desfazer...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Substituição inválida: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -453,6 +577,68 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Nada foi copiado: a seleção ocupa %1 de texto, mais que os %2 permitidos na área de transferência.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Desfazer substituição</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Desfazer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   “%2” → “%3”   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 arquivo</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Nenhuma substituição foi feita.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Desfazendo...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Nada foi desfeito: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Restaurado: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Mantido: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Restaurados: %1; mantidos como estavam: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n arquivo</numerusform>
+            <numerusform>%n arquivos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, desfeita</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, interrompida</translation>
     </message>
 </context>
 </TS>

@@ -136,6 +136,109 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Строка</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>До</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>После</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>Чтение файлов...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>не прочитан (остановлено)</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>оставлен как есть: %1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>Замена...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>Ничего не заменено: %1.</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>Записан: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>Пропущен: %1: %2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>Не записан: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>Записано: %1 (%2); не записано: %3.</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 изменение</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 файл</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n файл</numerusform>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>Остановлено. %1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 «Отменить...» вернёт всё как было.</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -188,6 +291,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>Заменено</translation>
     </message>
 </context>
 <context>
@@ -421,6 +531,22 @@
         <source>Stopped before the search began.</source>
         <translation>Остановлено до начала поиска.</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>Замена:</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>Заменить...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>Отменить...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>Неверная замена: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -455,6 +581,69 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Ничего не скопировано: выделено %1 текста, больше чем %2, доступные буферу обмена.</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>Отмена замены</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   «%2» → «%3»   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 файл</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>Замен ещё не было.</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>Отмена...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>Ничего не отменено: %1.</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>Восстановлен: %1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>Оставлен: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>Восстановлено: %1; оставлено как есть: %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n файл</numerusform>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1, отменена</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1, прервана</translation>
     </message>
 </context>
 </TS>

@@ -136,6 +136,105 @@
     </message>
 </context>
 <context>
+    <name>lineseek::ui::ReplacePreview</name>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>行</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>替换前</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>替换后</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Reading the files...</source>
+        <translation>正在读取文件...</translation>
+    </message>
+    <message>
+        <source>not read (stopped)</source>
+        <translation>未读取（已停止）</translation>
+    </message>
+    <message>
+        <source>left as it is: %1</source>
+        <translation>保持不变：%1</translation>
+    </message>
+    <message>
+        <source>%1 in %2</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>Replacing...</source>
+        <translation>正在替换...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Nothing was replaced: %1.</source>
+        <translation>未替换任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>Written: %1 (%2)</source>
+        <translation>已写入：%1（%2）</translation>
+    </message>
+    <message>
+        <source>Skipped: %1: %2</source>
+        <translation>已跳过：%1：%2</translation>
+    </message>
+    <message>
+        <source>Not written: %1: %2</source>
+        <translation>未写入：%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 written in %2, %3 not written.</source>
+        <translation>已在 %2 中写入 %1，%3 个未写入。</translation>
+    </message>
+    <message>
+        <source>1 change</source>
+        <translation>1 处更改</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n 处更改</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 个文件</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n 个文件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped. %1</source>
+        <translation>已停止。%1</translation>
+    </message>
+    <message>
+        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <translation>%1 可用“撤销替换...”撤销。</translation>
+    </message>
+</context>
+<context>
     <name>lineseek::ui::ResultActions</name>
     <message>
         <source>&amp;View File</source>
@@ -186,6 +285,13 @@
     <message>
         <source>Lineseek</source>
         <translation>Lineseek</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::ResultsModel</name>
+    <message>
+        <source>Replaced</source>
+        <translation>已替换</translation>
     </message>
 </context>
 <context>
@@ -417,6 +523,22 @@
         <source>Stopped before the search began.</source>
         <translation>在搜索开始前已停止。</translation>
     </message>
+    <message>
+        <source>Replace with:</source>
+        <translation>替换为：</translation>
+    </message>
+    <message>
+        <source>Replace...</source>
+        <translation>替换...</translation>
+    </message>
+    <message>
+        <source>Undo replace...</source>
+        <translation>撤销替换...</translation>
+    </message>
+    <message>
+        <source>Bad replacement: %1</source>
+        <translation>无效的替换文本：%1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -451,6 +573,67 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>未复制任何内容：所选文本有 %1，超过了剪贴板的上限 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::UndoReplace</name>
+    <message>
+        <source>Undo replace</source>
+        <translation>撤销替换</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <translation>%1   “%2” → “%3”   %4</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 个文件</translation>
+    </message>
+    <message>
+        <source>No replace has been made.</source>
+        <translation>尚未进行任何替换。</translation>
+    </message>
+    <message>
+        <source>Undoing...</source>
+        <translation>正在撤销...</translation>
+    </message>
+    <message>
+        <source>Nothing was undone: %1.</source>
+        <translation>未撤销任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>Restored: %1</source>
+        <translation>已恢复：%1</translation>
+    </message>
+    <message>
+        <source>Left: %1: %2</source>
+        <translation>保持原样：%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 restored, %2 left as they are.</source>
+        <translation>已恢复 %1 个，保持原样 %2 个。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n 个文件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, undone</source>
+        <translation>%1，已撤销</translation>
+    </message>
+    <message>
+        <source>%1, cut short</source>
+        <translation>%1，已中断</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/read/FileStamp.h"
+
 namespace lineseek {
 
 // Where a run's results go. The engine calls a sink from one thread at a time and in output
@@ -54,6 +56,15 @@ public:
         (void)lineNumber;
         (void)line;
         (void)cut;
+    }
+
+    // What the file whose entries were just delivered was when it was read (FileStamp), after
+    // its last entry and before its counters; only when the run asks (ScanOptions::stampFiles)
+    // and only for a file with an entry. `steady` is false when the file was seen to change
+    // while it was read, so its entries may not be what it holds.
+    virtual void fileStamped(const FileStamp& stamp, bool steady) {
+        (void)stamp;
+        (void)steady;
     }
 
     // Progress: the file whose results come next (called in output order, like the rest).

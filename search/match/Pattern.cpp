@@ -1239,4 +1239,57 @@ bool Pattern::next(std::string_view line, std::size_t from, bool wholeWords, boo
     return true;
 }
 
+int Pattern::groups() const {
+    return plain_->NumberOfCapturingGroups();
+}
+
+int Pattern::groupNamed(std::string_view name) const {
+    const auto& named = plain_->NamedCapturingGroups();
+    const auto found = named.find(std::string(name));
+    return found == named.end() ? -1 : found->second;
+}
+
+bool Pattern::nextWithGroups(std::string_view line, std::size_t from, bool wholeWords,
+                             std::vector<std::pair<std::size_t, std::size_t>>& spans) const {
+    if (from > line.size()) {
+        return false;
+    }
+    const re2::StringPiece text(line.data(), line.size());
+    const int count = groups();
+    // The word test wraps the pattern in a group of its own: the pattern's groups follow it.
+    const int shift = wholeWords ? 1 : 0;
+    std::vector<re2::StringPiece> match(static_cast<std::size_t>(count) + 1 +
+                                        static_cast<std::size_t>(shift));
+    const auto take = [&] {
+        spans.assign(static_cast<std::size_t>(count) + 1, {npos, npos});
+        for (int k = 0; k <= count; ++k) {
+            const re2::StringPiece& piece =
+                match[static_cast<std::size_t>(k) + static_cast<std::size_t>(shift)];
+            if (piece.data() != nullptr) {
+                const auto at = static_cast<std::size_t>(piece.data() - line.data());
+                spans[static_cast<std::size_t>(k)] = {at, at + piece.size()};
+            }
+        }
+    };
+    if (!wholeWords) {
+        if (!plain_->Match(text, from, line.size(), re2::RE2::UNANCHORED, match.data(),
+                           static_cast<int>(match.size()))) {
+            return false;
+        }
+        take();
+        return true;
+    }
+    std::size_t start =
+        from > 0 && IsSeparator(static_cast<unsigned char>(line[from - 1])) ? from - 1 : from;
+    while (word_->Match(text, start, line.size(), re2::RE2::UNANCHORED, match.data(),
+                        static_cast<int>(match.size()))) {
+        if (static_cast<std::size_t>(match[1].data() - line.data()) >= from) {
+            take();
+            return true;
+        }
+        start = from;
+    }
+    return false;
+}
+
 } // namespace lineseek

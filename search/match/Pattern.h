@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "search/match/Matcher.h"
@@ -74,6 +75,15 @@ public:
     // test; `cut` says the line goes on past its last byte, which is then no word edge.
     bool next(std::string_view line, std::size_t from, bool wholeWords, bool cut,
               std::size_t& begin, std::size_t& end) const;
+
+    // The pattern's capturing groups, numbered from 1 in the order their '(' stand.
+    int groups() const;
+    // The number of the group named `name` ((?P<name>...)); -1 when there is none.
+    int groupNamed(std::string_view name) const;
+    // As next(), with the groups of the match: spans[0] the whole match, spans[k] what group k
+    // took, [npos, npos) for a group that took no part. The line is taken as not cut.
+    bool nextWithGroups(std::string_view line, std::size_t from, bool wholeWords,
+                        std::vector<std::pair<std::size_t, std::size_t>>& spans) const;
 
     // Whether findInBlock may be asked: its form was asked for (PatternForms::blocks), the
     // pattern has no literal(), means the same in a block of lines as on each line alone (no \A,

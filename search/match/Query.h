@@ -91,6 +91,9 @@ public:
     // line end) hits.
     bool lineHits(std::string_view line) const;
 
+    // The pattern, for a regular expression; null for a literal.
+    const Pattern* pattern() const { return pattern_.get(); }
+
     // True when no line can hit: an empty text, or a literal that holds a line end.
     bool matchesNoLine() const { return matchesNoLine_; }
 

@@ -90,6 +90,8 @@ public:
 
     // Looks at the file now if it was not yet (a listed file); status() is valid after it.
     void lookNow();
+    // Whether the file was looked at (when opened, or at its first full read).
+    bool looked() const { return looked_; }
     // The file's status as opened; valid when statError() is 0 and the file was looked at.
     const struct stat& status() const { return st_; }
     int statError() const { return statError_; }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "search/read/FileStamp.h"
 #include "search/read/TextSource.h"
 #include "search/read/UniqueFd.h"
 #include "search/scan/ContextLines.h"
@@ -52,6 +54,12 @@ void FileReport::contextLine(std::int64_t lineNumber, std::string_view line, boo
     sink_.contextEntry(lineNumber, line, cut);
 }
 
+void FileReport::fileStamped(const FileStamp& stamp, bool steady) {
+    if (found_) {
+        sink_.fileStamped(stamp, steady);
+    }
+}
+
 void FileReport::finish(std::string_view failure) {
     if (!failure.empty()) {
         sink_.unreadable(path_, failure);
@@ -60,6 +68,42 @@ void FileReport::finish(std::string_view failure) {
 }
 
 namespace {
+
+// Passes a file's lines on and notes whether any hit, so that only a file found is stamped.
+class HitNoter : public LineSink {
+public:
+    explicit HitNoter(LineSink& out) : out_(out) {}
+    void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        hit = true;
+        out_.matchingLine(lineNumber, line, cut);
+    }
+    void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                        bool cut) override {
+        hit = true;
+        out_.matchingLineAt(lineNumber, offset, line, cut);
+    }
+    void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
+        out_.contextLine(lineNumber, line, cut);
+    }
+    bool hit = false;
+
+private:
+    LineSink& out_;
+};
+
+// Stamps a file that was read: as it is now, and steady unless its second reading found it
+// changed (`changed`), or it was looked at before it was read (every file larger than its first
+// read) and has changed since.
+void StampFile(FdSource& source, int fd, bool changed, LineSink& lines) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        return;
+    }
+    const FileStamp stamp = StampOf(now);
+    const bool steady = !changed && (!source.looked() || source.statError() != 0 ||
+                                     StampOf(source.status()) == stamp);
+    lines.fileStamped(stamp, steady);
+}
 
 // The scan with the lines around each hit: the second reading of the file is a positioned
 // one of the same descriptor where the file system allows it, otherwise (procfs and the like)
@@ -124,12 +168,17 @@ ListedFileOutcome ScanListedFile(FileScanner& scanner, FileSystemKinds& kinds, i
         return ListedFileOutcome::Failed;
     }
     FileScanner::Status status;
+    HitNoter noted(lines);
+    LineSink& out = options.stampFiles ? static_cast<LineSink&>(noted) : lines;
     bool changed = false;
     if (options.context.any()) {
-        status = ScanWithContext(scanner, source, folderFd, name, lines, options, changed);
+        status = ScanWithContext(scanner, source, folderFd, name, out, options, changed);
     } else {
         TextSource text(source);
-        status = scanner.scan(text, lines, options.stop);
+        status = scanner.scan(text, out, options.stop);
+    }
+    if (noted.hit) {
+        StampFile(source, fd, changed, lines);
     }
     switch (status) {
     case FileScanner::Status::Completed:

@@ -32,6 +32,8 @@ public:
     void matchingLineAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                         bool cut) override;
     void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    // Passed on to the sink for a file that was found.
+    void fileStamped(const FileStamp& stamp, bool steady) override;
     // A matching line with the sink's note for it (SearchSink::noteLine).
     void matchingLineNoted(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
                            bool cut, std::int32_t note);

@@ -12,6 +12,7 @@
 #include "search/match/Matcher.h"
 #include "search/match/Query.h"
 #include "search/read/ByteSource.h"
+#include "search/read/FileStamp.h"
 #include "search/read/ReadBuffer.h"
 
 namespace lineseek {
@@ -34,6 +35,11 @@ public:
         (void)lineNumber;
         (void)line;
         (void)cut;
+    }
+    // The file's stamp, after its lines (SearchSink::fileStamped).
+    virtual void fileStamped(const FileStamp& stamp, bool steady) {
+        (void)stamp;
+        (void)steady;
     }
 };
 

@@ -74,7 +74,10 @@ struct Slot {
     bool found = false;
     bool unread = false;   // listed by its name alone (Names only)
     bool streamed = false; // the file's progress and entries already went to the sink
-    bool done = false;     // set under the output mutex; cleared by the sender
+    bool stamped = false;  // the file was stamped (ScanOptions::stampFiles)
+    bool steady = false;
+    FileStamp stamp;
+    bool done = false; // set under the output mutex; cleared by the sender
     std::string bytes;
     std::vector<KeptMatch> matches;
 };
@@ -131,6 +134,15 @@ private:
         }
         void contextLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
             keep(lineNumber, UINT64_MAX, line, cut, true);
+        }
+        void fileStamped(const FileStamp& stamp, bool steady) override {
+            if (slot_.streamed) {
+                run_.report_.fileStamped(stamp, steady); // this thread sends the file
+                return;
+            }
+            slot_.stamped = true;
+            slot_.stamp = stamp;
+            slot_.steady = steady;
         }
 
     private:
@@ -310,6 +322,7 @@ private:
             slot.found = false;
             slot.unread = false;
             slot.streamed = false;
+            slot.stamped = false;
             slot.bytes.clear();
             slot.matches.clear();
             numbered_.store(n + 1, std::memory_order_release);
@@ -511,6 +524,9 @@ private:
         } else {
             if (!slot.streamed) {
                 startReport(slot);
+            }
+            if (slot.stamped) {
+                report_.fileStamped(slot.stamp, slot.steady);
             }
             report_.finish(slot.failure);
         }

@@ -41,6 +41,9 @@ struct ScanOptions {
     // Lines to report around each matching line; none by default. A file with a hit is then
     // read a second time (search/scan/ContextLines).
     ContextSpan context;
+    // Each file with a hit is stamped (SearchSink::fileStamped), for a replace that must know
+    // whether it changed since: one fstat per file found.
+    bool stampFiles = false;
     // How files are read ahead when they are not in the page cache; unset: from the
     // environment (ReadAheadSettingsFromEnvironment).
     std::optional<ReadAheadSettings> readAhead;

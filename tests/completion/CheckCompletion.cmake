@@ -1,7 +1,7 @@
 # Runs the completion of lineseek-cli in SHELL (bash, zsh or fish) as a process, on command
 # lines typed in a folder made here, and compares what the shell offers with what it should: the
-# values of an option, folders for FOLDER, nothing for a number, TEXT or MASK, and, for "--",
-# exactly the long options that `lineseek-cli --help` lists.
+# values of an option, folders for FOLDER, nothing for a number, TEXT (also -r's) or MASK, and,
+# for "--", exactly the long options that `lineseek-cli --help` lists.
 #   SHELL            bash, zsh or fish
 #   SHELL_PROGRAM    the shell's program
 #   PROGRAM          lineseek-cli
@@ -77,6 +77,12 @@ set(cases
     "lineseek-cli --threads |"
     "lineseek-cli -j |"
     "lineseek-cli --exclude |afile,src,sub"
+    "lineseek-cli -r |"
+    "lineseek-cli --replace |"
+    "lineseek-cli -r X s|src,sub"
+    "lineseek-cli --wri|--write"
+    "lineseek-cli --undo|--undo,--undo-list"
+    "lineseek-cli --undo=|"
     "lineseek-cli src |"
     "lineseek-cli -- -|"
     "lineseek-cli -s src TODO |")

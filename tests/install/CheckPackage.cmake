@@ -42,8 +42,9 @@ endif()
 if(NOT out MATCHES "(^|\n)Version: ${VERSION}\n")
     string(APPEND failures "the package's version is not ${VERSION}\n")
 endif()
-# dpkg-shlibdeps names the C library for every program, and Qt for the window.
-set(needed libc6 libstdc\\+\\+6)
+# dpkg-shlibdeps names the C library and xxHash (the replace's hashes) for every program, and Qt
+# for the window.
+set(needed libc6 libstdc\\+\\+6 libxxhash0)
 if(GUI)
     list(APPEND needed libqt6widgets6 libqt6svg6)
 endif()

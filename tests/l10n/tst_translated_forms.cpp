@@ -277,7 +277,7 @@ void TestTranslatedForms::everyTextTranslated() {
 void TestTranslatedForms::nothingCutOrOverlapping() {
     QStringList faults;
     // The main window keeps the size it starts with: its texts fit without widening it.
-    if (frmMain->size() != QSize(612, 520)) {
+    if (frmMain->size() != QSize(612, 580)) {
         faults << QStringLiteral("the main window grew to %1x%2")
                       .arg(frmMain->width())
                       .arg(frmMain->height());

@@ -147,9 +147,10 @@ void tst_FileSelection::tabOrder() {
     child<QLineEdit>("txtTesto")->setText(QStringLiteral("x"));
     child<QLineEdit>("txtFiles")->setText(QStringLiteral("*"));
     child<QLineEdit>("txtTesto")->setFocus();
-    const QStringList expected = {"txtFiles",      "txtExclude",    "chkSubDirs", "chkUpLow",
-                                  "chkKeepLines",  "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
-                                  "chkSkipBinary", "cmdCerca"};
+    // "Replace with:" stands below "Text to find:", and comes next.
+    const QStringList expected = {"txtReplace",     "txtFiles",      "txtExclude",    "chkSubDirs",
+                                  "chkUpLow",       "chkKeepLines",  "chkWholeWords", "chkRegex",
+                                  "chkIgnoreFiles", "chkSkipBinary", "cmdCerca"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

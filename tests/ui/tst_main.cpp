@@ -395,11 +395,12 @@ void tst_Main::tabOrder() {
     setBoxes(QStringLiteral("/tmp"), QStringLiteral("x"), QStringLiteral("*"));
     txtTesto->setFocus();
     QCOMPARE(QApplication::focusWidget(), txtTesto);
-    // View File is disabled, so Tab passes it by.
-    const QStringList expected = {"txtFiles",      "txtExclude",    "chkSubDirs", "chkUpLow",
-                                  "chkKeepLines",  "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
-                                  "chkSkipBinary", "cmdCerca",      "cmdAbout",   "chkPreview",
-                                  "cmdCercaDir",   "txtDirectory",  "lbRighe",    "txtTesto"};
+    // View File and Replace... are disabled, so Tab passes them by.
+    const QStringList expected = {
+        "txtReplace",   "txtFiles",       "txtExclude", "chkSubDirs",     "chkUpLow",
+        "chkKeepLines", "chkWholeWords",  "chkRegex",   "chkIgnoreFiles", "chkSkipBinary",
+        "cmdCerca",     "cmdUndoReplace", "cmdAbout",   "chkPreview",     "cmdCercaDir",
+        "txtDirectory", "lbRighe",        "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -639,7 +640,7 @@ void tst_Main::layoutFollowsTheWindow() {
     check();
     const int panel1Height = panel1->height();
     const int listHeight = lbRighe->height();
-    frmMain->resize(1000, 760);
+    frmMain->resize(1000, frmMain->height() + 240);
     QTRY_VERIFY(lbRighe->height() > listHeight + 200);
     QCOMPARE(panel1->height(), panel1Height);
     check();

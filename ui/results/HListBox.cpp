@@ -414,8 +414,11 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     layout.endLayout();
     const int above = (textRect.height() - qCeil(line.height())) / 2; // whole pixels
     const qreal y = textRect.top() + above;
+    // A replaced entry shows faded: its line is no longer what the file holds.
     const QColor textColor =
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        option.palette.color(group, selected                  ? QPalette::HighlightedText
+                                    : model_->isReplaced(row) ? QPalette::PlaceholderText
+                                                              : QPalette::Text);
     // The hits' background first, then the text once over it (drawing the hits as formats of
     // the layout would draw the whole line again for each of them).
     const QPointF origin(textRect.left() + margin, y);

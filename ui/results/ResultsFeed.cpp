@@ -87,9 +87,11 @@ bool ResultsFeed::awaitRoom(std::unique_lock<std::mutex>& lock) {
 }
 
 void ResultsFeed::fileEntry(std::string_view path) {
+    lastFile_.reset();
     if (!roomFor()) {
         return;
     }
+    lastFile_ = listed_ + writer_.written();
     measure(path, 0, false, AsciiColumnsAtMost(path, 0));
     writer_.addFile(path);
     entryAdded();
@@ -257,6 +259,20 @@ std::string ResultsFeed::failure() const {
     return failure_;
 }
 
+void ResultsFeed::fileStamped(const lineseek::FileStamp& stamp, bool steady) {
+    if (lastFile_) {
+        std::lock_guard lock(mutex_);
+        stamps_.push_back({*lastFile_, stamp, steady});
+    }
+}
+
+std::vector<ResultsFeed::Stamped> ResultsFeed::takeStamps() {
+    std::lock_guard lock(mutex_);
+    std::vector<Stamped> list;
+    std::swap(list, stamps_);
+    return list;
+}
+
 std::vector<ResultsFeed::Unreadable> ResultsFeed::takeUnreadable() {
     std::vector<Unreadable> list;
     std::lock_guard lock(mutex_);
@@ -278,6 +294,9 @@ void ResultsFeed::stop() {
 void ResultsFeed::reset(std::size_t listed) {
     std::lock_guard lock(mutex_);
     writer_.reset(listed);
+    listed_ = listed;
+    lastFile_.reset();
+    stamps_.clear();
     sinceClock_ = 0;
     widest_ = {};
     widestFrom_.clear();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,12 @@ public:
         std::string path;
         std::string reason;
     };
+    // What a file found was when the run read it, by its file entry's place in the list.
+    struct Stamped {
+        std::size_t entry = 0;
+        lineseek::FileStamp stamp;
+        bool steady = true;
+    };
 
     // How many entries are added between two readings of the clock (see entryAdded()).
     static constexpr unsigned kClockEvery = 64;
@@ -144,6 +151,8 @@ public:
     void fileReadEnded(std::string_view path) override;
     void countersChanged(std::int64_t filesScanned, std::int64_t filesFound) override;
     void unreadable(std::string_view path, std::string_view reason) override;
+    // Keeps the stamp of the file whose entry was listed last (none when it was dropped).
+    void fileStamped(const lineseek::FileStamp& stamp, bool steady) override;
     // Keeps the reason for the window's report (see failure()).
     void runFailed(std::string_view folder, std::string_view reason) override;
 
@@ -151,6 +160,7 @@ public:
     bool takeBatch(EntryBatch& batch);
     Progress progress() const;
     std::vector<Unreadable> takeUnreadable();
+    std::vector<Stamped> takeStamps();
     // Why the run could not go on (runFailed()); empty when it did not fail.
     std::string failure() const;
     // Any thread: stops the run. Raises the stop flag and releases a search thread waiting for
@@ -220,6 +230,11 @@ private:
     // The files being read now, first started first: one for each reading thread.
     std::deque<std::string> reading_;
     std::vector<Unreadable> unreadable_;
+    std::vector<Stamped> stamps_;
+    // The entries listed before the run's, and the place of the run's last file entry kept
+    // (search thread).
+    std::size_t listed_ = 0;
+    std::optional<std::size_t> lastFile_;
     std::string failure_;
     std::chrono::steady_clock::time_point lastSignal_{}; // search thread
     // batchReady() was emitted and the window has not yet found the feed empty since.

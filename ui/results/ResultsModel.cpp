@@ -63,6 +63,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return displayText(static_cast<std::size_t>(index.row()));
     case Qt::SizeHintRole:
         return itemSize_;
+    case kReplacedRole:
+        return isReplaced(static_cast<std::size_t>(index.row()));
+    case Qt::ToolTipRole:
+        return isReplaced(static_cast<std::size_t>(index.row())) ? QVariant(tr("Replaced"))
+                                                                 : QVariant();
     default:
         return {};
     }
@@ -151,8 +156,27 @@ void ResultsModel::clear() {
     }
     entries_.clear();
     runs_.clear();
+    replaced_.clear();
     rows_ = 0;
     endResetModel();
+}
+
+void ResultsModel::markReplaced(std::size_t first, std::size_t last) {
+    if (first > last || last >= rows_) {
+        return;
+    }
+    replaced_.emplace_back(first, last);
+    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)),
+                     {Qt::DisplayRole, kReplacedRole});
+}
+
+bool ResultsModel::isReplaced(std::size_t row) const {
+    for (const auto& [first, last] : replaced_) {
+        if (row >= first && row <= last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ResultsModel::setItemSize(QSize size) {
@@ -166,7 +190,8 @@ QString ResultsModel::displayText(std::size_t row) const {
 QString ResultsModel::displayText(std::size_t row, EntryHits& hits) const {
     hits = {};
     const std::shared_ptr<const lineseek::Query> run = runOf(row);
-    const bool match = run && entries_.kind(row) == lineseek::EntryKind::Match;
+    // A replaced entry's hits are gone from its file.
+    const bool match = run && entries_.kind(row) == lineseek::EntryKind::Match && !isReplaced(row);
     const bool cut = entries_.cut(row);
     if (match) {
         hits.bytes = run->find(entries_.bytes(row), {cut});

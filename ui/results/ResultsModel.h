@@ -84,6 +84,13 @@ public:
     // The run that found entry `row`; null when it came without one.
     std::shared_ptr<const lineseek::Query> runOf(std::size_t row) const;
 
+    // Marks entries `first` to `last` as replaced: their lines were written anew by a replace,
+    // and no longer show what the file holds.
+    void markReplaced(std::size_t first, std::size_t last);
+    bool isReplaced(std::size_t row) const;
+    // The data role that tells whether an entry was replaced (a bool).
+    static constexpr int kReplacedRole = Qt::UserRole + 1;
+
     // The size every row reports; the width is the list's horizontal extent.
     void setItemSize(QSize size);
 
@@ -112,6 +119,8 @@ private:
 
     lineseek::ResultEntries entries_;
     std::vector<Run> runs_;
+    // Rows replaced, as ranges [first, last], in the order marked.
+    std::vector<std::pair<std::size_t, std::size_t>> replaced_;
     // Cleared lists being freed.
     std::vector<std::future<void>> freeing_;
     std::size_t rows_ = 0;

@@ -29,12 +29,16 @@
 #include <sys/stat.h>
 
 #include "search/match/Query.h"
+#include "search/replace/ReplaceTarget.h"
+#include "search/replace/Replacement.h"
 #include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
 #include "search/select/FileMask.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/CercaCartella.h"
+#include "ui/dialogs/ReplacePreview.h"
+#include "ui/dialogs/UndoReplace.h"
 #include "ui/results/DisplayText.h"
 #include "ui/results/HListBox.h"
 #include "ui/results/Highlight.h"
@@ -107,6 +111,8 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(cmdVediFile, &QPushButton::clicked, this, &TfrmMain::cmdVediFileClick);
     connect(cmdCercaDir, &QPushButton::clicked, this, &TfrmMain::cmdCercaDirClick);
     connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
+    connect(cmdReplace, &QPushButton::clicked, this, &TfrmMain::cmdReplaceClick);
+    connect(cmdUndoReplace, &QPushButton::clicked, this, &TfrmMain::cmdUndoReplaceClick);
     connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
     connect(chkPreview, &QCheckBox::toggled, this, &TfrmMain::setPreviewShown);
     connect(lbRighe->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -144,6 +150,12 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
         });
         histories_.push_back(history);
     }
+    replaceHistory_ = new BoxHistory(txtReplace, settings_, Settings::History::Replace);
+    connect(replaceHistory_, &BoxHistory::submitted, this, [this] {
+        if (cmdReplace->isEnabled()) {
+            cmdReplace->click();
+        }
+    });
     if (settings_->windowSize().isValid()) {
         resize(settings_->windowSize());
     }
@@ -163,7 +175,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
 
     setAcceptDrops(true);
     // The boxes take dropped text themselves; a dropped file or folder is the window's.
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude, txtReplace}) {
         box->installEventFilter(this);
     }
 
@@ -220,7 +232,10 @@ void TfrmMain::buildForm() {
     txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
     Label4->setBuddy(txtExclude);
-    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude}) {
+    Label5 = Make<QLabel>("Label5", tr("Replace with:"), Panel1);
+    txtReplace = Make<QLineEdit>("txtReplace", Panel1);
+    Label5->setBuddy(txtReplace);
+    for (QLineEdit* box : {txtDirectory, txtTesto, txtFiles, txtExclude, txtReplace}) {
         // Longer than the limit, a text is refused whole rather than cut at the box's own
         // limit, which therefore never applies.
         box->setMaxLength(std::numeric_limits<int>::max());
@@ -265,9 +280,12 @@ void TfrmMain::buildForm() {
     cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
     cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
     cmdAbout = Make<QPushButton>("cmdAbout", tr("About..."), Panel1);
+    cmdReplace = Make<QPushButton>("cmdReplace", tr("Replace..."), Panel1);
+    cmdUndoReplace = Make<QPushButton>("cmdUndoReplace", tr("Undo replace..."), Panel1);
     // Enter anywhere in the window presses Search (see keyPressEvent); Enter on a focused
     // button presses that button, as in a dialog.
-    for (QPushButton* button : {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout}) {
+    for (QPushButton* button :
+         {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout, cmdReplace, cmdUndoReplace}) {
         button->setAutoDefault(true);
     }
     cmdCerca->setDefault(true);
@@ -281,22 +299,26 @@ void TfrmMain::buildForm() {
     boxes->addWidget(cmdCercaDir, 0, 2);
     boxes->addWidget(Label2, 1, 0);
     boxes->addWidget(txtTesto, 1, 1);
+    boxes->addWidget(Label5, 2, 0);
+    boxes->addWidget(txtReplace, 2, 1);
     auto* filesRow = new QHBoxLayout;
     filesRow->addWidget(txtFiles, 4);
     filesRow->addStretch(3);
-    boxes->addWidget(Label3, 2, 0);
-    boxes->addLayout(filesRow, 2, 1);
+    boxes->addWidget(Label3, 3, 0);
+    boxes->addLayout(filesRow, 3, 1);
     auto* excludeRow = new QHBoxLayout;
     excludeRow->addWidget(txtExclude, 4);
     excludeRow->addStretch(3);
-    boxes->addWidget(Label4, 3, 0);
-    boxes->addLayout(excludeRow, 3, 1);
+    boxes->addWidget(Label4, 4, 0);
+    boxes->addLayout(excludeRow, 4, 1);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdCerca);
     buttons->addWidget(cmdVediFile);
+    buttons->addWidget(cmdReplace);
+    buttons->addWidget(cmdUndoReplace);
     buttons->addWidget(cmdAbout);
     buttons->addStretch(1);
     buttons->addWidget(chkPreview);
@@ -349,18 +371,19 @@ void TfrmMain::buildForm() {
 
     cmdCerca->setEnabled(false);
     cmdVediFile->setEnabled(false);
+    cmdReplace->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,     txtFiles,      txtExclude, chkSubDirs,     chkUpLow,
-                        chkKeepLines, chkWholeWords, chkRegex,   chkIgnoreFiles, chkSkipBinary,
-                        cmdCerca,     cmdVediFile,   cmdAbout,   chkPreview,     cmdCercaDir,
-                        txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,      txtReplace,   txtFiles,      txtExclude,   chkSubDirs,
+                        chkUpLow,      chkKeepLines, chkWholeWords, chkRegex,     chkIgnoreFiles,
+                        chkSkipBinary, cmdCerca,     cmdVediFile,   cmdReplace,   cmdUndoReplace,
+                        cmdAbout,      chkPreview,   cmdCercaDir,   txtDirectory, lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
 
     // Tall enough that the list starts out taller than the settings above it.
-    resize(612, 520);
+    resize(612, 580);
 }
 
 void TfrmMain::UpdateSearchButton() {
@@ -538,6 +561,7 @@ void TfrmMain::beginRun(std::shared_ptr<const lineseek::Query> query) {
     if (!request_.keepLines) {
         lbRighe->Clear();
     }
+    lastRun_ = LastRun{lbRighe->count(), query, {}, {}};
     lbRighe->resultsModel()->beginRun(query);
     if (!atWork_) {
         enterSearching();
@@ -552,6 +576,7 @@ void TfrmMain::enterSearching() {
     setSettingsEnabled(false);
     cmdCerca->setText(tr("Stop"));
     cmdCerca->setEnabled(true);
+    cmdReplace->setEnabled(false);
 }
 
 void TfrmMain::leaveSearching(bool focusList) {
@@ -559,6 +584,7 @@ void TfrmMain::leaveSearching(bool focusList) {
     cmdCerca->setText(tr("Search"));
     setSettingsEnabled(true);
     UpdateSearchButton();
+    updateReplaceButton();
     QApplication::restoreOverrideCursor();
     if (focusList) {
         lbRighe->setFocus();
@@ -587,6 +613,9 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
     lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
     lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
 
+    for (const ResultsFeed::Stamped& stamped : end.stamps) {
+        lastRun_.stamps[stamped.entry] = stamped;
+    }
     leaveSearching(lbRighe->count() > 0);
 
     const std::vector<ResultsFeed::Unreadable>& unreadable = end.unreadable;
@@ -615,10 +644,74 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             txtDirectory, txtTesto, txtFiles, txtExclude, chkSubDirs, chkUpLow, chkKeepLines,
-             chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir, cmdAbout}) {
+             txtDirectory, txtTesto, txtFiles, txtExclude, txtReplace, chkSubDirs, chkUpLow,
+             chkKeepLines, chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir,
+             cmdAbout, cmdUndoReplace}) {
         widget->setEnabled(enabled);
     }
+}
+
+void TfrmMain::updateReplaceButton() {
+    cmdReplace->setEnabled(!isSearching() && lastRun_.query != nullptr &&
+                           lastRun_.stamps.size() > lastRun_.replaced.size());
+}
+
+void TfrmMain::cmdReplaceClick() {
+    if (isSearching() || lastRun_.query == nullptr) {
+        return;
+    }
+    std::shared_ptr<const lineseek::Replacement> replacement;
+    try {
+        replacement = std::make_shared<const lineseek::Replacement>(
+            lastRun_.query, txtReplace->text().toStdString());
+    } catch (const lineseek::BadReplacement& e) {
+        showError(tr("Bad replacement: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    replaceHistory_->remember();
+    // The last run's files not replaced since, each with its listed lines, and the rows they
+    // take in the list.
+    const lineseek::ResultEntries& entries = lbRighe->entries();
+    std::vector<lineseek::ReplaceTarget> targets;
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    bool taking = false;
+    for (std::size_t row = lastRun_.first; row < entries.size(); ++row) {
+        if (entries.kind(row) == lineseek::EntryKind::File) {
+            const auto stamped = lastRun_.stamps.find(row);
+            taking = stamped != lastRun_.stamps.end() && lastRun_.replaced.count(row) == 0;
+            if (taking) {
+                targets.push_back({std::string(entries.bytes(row)),
+                                   stamped->second.stamp,
+                                   stamped->second.steady,
+                                   {}});
+                rows.emplace_back(row, row);
+            }
+        } else if (taking) {
+            targets.back().lines.push_back(
+                lineseek::ListLine(entries.lineNumber(row), entries.offset(row), entries.bytes(row),
+                                   entries.cut(row)));
+            rows.back().second = row;
+        }
+    }
+    const lineseek::Query& query = *lastRun_.query;
+    ReplacePreview dialog(
+        std::move(targets), replacement,
+        {query.text(), replacement->text(), query.regex(), query.matchCase(), query.wholeWords()},
+        this);
+    dialog.exec();
+    for (const lineseek::FileResult& file : dialog.report().files) {
+        if (file.outcome == lineseek::FileOutcome::Written) {
+            const auto [first, last] = rows[file.index];
+            lbRighe->resultsModel()->markReplaced(first, last);
+            lastRun_.replaced.insert(first);
+        }
+    }
+    updateReplaceButton();
+}
+
+void TfrmMain::cmdUndoReplaceClick() {
+    UndoReplace dialog(this);
+    dialog.exec();
 }
 
 void TfrmMain::showSettingsProblem(const QString& text) {

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "search/scan/SearchState.h"
+#include "ui/results/ResultsFeed.h"
 
 class QCheckBox;
 class QFrame;
@@ -94,6 +97,10 @@ public:
     QLineEdit* txtFiles;
     QLabel* Label4;
     QLineEdit* txtExclude;
+    QLabel* Label5;
+    QLineEdit* txtReplace;
+    QPushButton* cmdReplace;
+    QPushButton* cmdUndoReplace;
     QFrame* Panel2;
     QLabel* lblControllati;
     QLabel* lblCurFile;
@@ -123,6 +130,10 @@ public slots:
     void lbRigheDblClick();
     void cmdCercaDirClick();
     void cmdAboutClick();
+    // "Replace...": the preview of a replace of the last run's matches by "Replace with:".
+    void cmdReplaceClick();
+    // "Undo replace...": the replaces kept, one of them undone.
+    void cmdUndoReplaceClick();
 
 signals:
     // A search has ended and the window is back in its resting state (any error box about
@@ -158,6 +169,9 @@ private:
     // Ends a running search at once, for a window that goes away.
     void abandonSearch();
     void setSettingsEnabled(bool enabled);
+    // "Replace..." is enabled when no search runs and the list holds matches of the last run
+    // in files not replaced since.
+    void updateReplaceButton();
     void showError(const QString& text, const QString& details = QString());
     // Shows what is wrong with the kept state's file in the status bar; an empty text hides it.
     void showSettingsProblem(const QString& text);
@@ -169,6 +183,17 @@ private:
     Settings* settings_;
     // One for each box that offers what was searched with in it.
     std::vector<BoxHistory*> histories_;
+    // "Replace with:"'s, kept when a replace is asked for rather than at each search.
+    BoxHistory* replaceHistory_;
+    // The last run: its first entry, its query, what each file it listed was when it was read
+    // (by its file entry), and the file entries replaced since.
+    struct LastRun {
+        std::size_t first = 0;
+        std::shared_ptr<const lineseek::Query> query;
+        std::map<std::size_t, ResultsFeed::Stamped> stamps;
+        std::set<std::size_t> replaced;
+    };
+    LastRun lastRun_;
     // Where the focus was when the search started; a search that lists nothing leaves it there.
     QPointer<QWidget> focusBeforeSearch_;
 

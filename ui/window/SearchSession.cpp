@@ -86,6 +86,8 @@ void SearchSession::start(const SearchRequest& request, std::shared_ptr<const Qu
         options.maxLineBytes = kMaxEntryBytes;
         options.threads = 0;
         options.stop = feed_->stopFlag();
+        // The window may replace in what it lists: each file found is stamped.
+        options.stampFiles = true;
         // Nothing may leave the thread: what the run could not go on without (memory for the
         // results included) ends it as a failed run.
         std::string failure;
@@ -170,6 +172,7 @@ SearchEnd SearchSession::takeEnd() {
     end.filesScanned = state_.FilesScanned;
     end.filesFound = state_.FilesFound;
     end.unreadable = feed_->takeUnreadable();
+    end.stamps = feed_->takeStamps();
     return end;
 }
 

@@ -34,6 +34,8 @@ struct SearchEnd {
     std::int64_t filesFound = 0;
     // Files and folders that could not be read, in the order they were met.
     std::vector<ResultsFeed::Unreadable> unreadable;
+    // What each file found was when it was read, for a replace of the run's entries.
+    std::vector<ResultsFeed::Stamped> stamps;
 };
 
 // How the compile of a run's query ended (SearchSession::prepare).

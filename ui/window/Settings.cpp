@@ -42,6 +42,7 @@ constexpr std::array<HistoryKey, Settings::kHistories> kHistoryKeys{{
     {"text", "txtTesto"},
     {"mask", "txtFiles"},
     {"exclude", "txtExclude"},
+    {"replace", "txtReplace"},
 }};
 
 // How long a write waits for another window's write to end.

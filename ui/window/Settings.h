@@ -18,7 +18,8 @@ namespace lineseek::ui {
 
 // The kept state lives in one file, $XDG_CONFIG_HOME/lineseek/lineseek.conf (by default
 // ~/.config/lineseek/lineseek.conf), a JSON object under keys that name what they hold:
-// `history/folder`, `history/text`, `history/mask`, `history/exclude` (lists, newest first),
+// `history/folder`, `history/text`, `history/mask`, `history/exclude`, `history/replace` (lists,
+// newest first),
 // `window/size` ([width, height]), `preview/splitter` (base64) and `preview/shown`.
 //
 // The file is read when the object is made, and again by each write. A file in the earlier
@@ -47,8 +48,8 @@ public:
     static constexpr qsizetype kHistoryLimit = 50;
 
     // The boxes that keep a history, each under its own key.
-    enum class History { Folder, Text, Mask, Exclude };
-    static constexpr std::size_t kHistories = 4;
+    enum class History { Folder, Text, Mask, Exclude, Replace };
+    static constexpr std::size_t kHistories = 5;
 
     explicit Settings(QObject* parent = nullptr);
     // Writes what has changed and waits for it.
