@@ -18,6 +18,8 @@ enum class OutputFormat {
     FilesOnly, // the file entries only (-l)
     Vimgrep,   // PATH:LINE:COLUMN:TEXT, one per matching line, no file entries
     Quiet,     // nothing; the run ends at the first hit (-q)
+    Json,      // JSON lines in the messages of ripgrep's --json (search/export/ResultFormats)
+    Count,     // PATH:N, the number of matching lines of each file that has any
 };
 
 enum class ColorWhen { Auto, Always, Never };
@@ -60,7 +62,7 @@ struct CommandLine {
     OutputFormat format = OutputFormat::Entries;
     ColorWhen color = ColorWhen::Auto;
     bool nullEnds = false; // entries end with NUL instead of a newline
-    // Lines around each matching line (-A, -B, -C); none with -l, -q or --vimgrep, which
+    // Lines around each matching line (-A, -B, -C); none with -l, -q, --vimgrep or --count, which
     // print no lines around hits (grep ignores context with -l and -q too).
     // Unset when none of -A, -B, -C was given; set with 0 lines, groups are still parted.
     std::optional<ContextSpan> context;

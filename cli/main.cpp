@@ -147,6 +147,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
         return 2;
     }
+    if (outcome != lineseek::RunOutcome::FolderNotFound) {
+        sink.finish(state.FilesScanned, state.FilesFound);
+    }
     sink.flush();
     if (outcome == lineseek::RunOutcome::FolderNotFound) {
         std::fprintf(stderr, "%s: Folder not found: %s\n", kProgram, request.folder.c_str());
