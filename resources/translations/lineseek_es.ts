@@ -188,6 +188,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>Los resultados no se guardaron en %1: una nueva búsqueda vació la lista</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>No se pudieron guardar los resultados en %1: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>&amp;Guardar resultados...</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Texto (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>Tabla CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>Líneas JSON (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Guardar resultados</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::Settings</name>
@@ -418,6 +450,45 @@
     <message>
         <source>Stopped before the search began.</source>
         <translation>Detenido antes de empezar la búsqueda.</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferencias...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>«%1» es un archivo, no una carpeta</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>Orden del &amp;editor:</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f representa el archivo y %l la línea; si %1 está definida, se usa en su lugar.</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>&amp;Restaurar la última búsqueda al iniciar</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>Intro en los resultados &amp;abre la entrada</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>Abrir los &amp;visores junto a la ventana</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>&amp;Fuente de la lista:</translation>
     </message>
 </context>
 <context>
