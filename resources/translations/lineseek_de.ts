@@ -525,5 +525,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Es wurde nichts kopiert: Die Auswahl umfasst %1 Text, mehr als die %2, die die Zwischenablage erhält.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Zeilennummern</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Die Datei hat sich seit der Suche geändert: Zeile %1 ist nicht mehr die gefundene Zeile.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>„%1“ wurde nicht gefunden.</translation>
+    </message>
 </context>
 </TS>

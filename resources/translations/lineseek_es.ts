@@ -525,5 +525,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>No se copió nada: la selección ocupa %1 de texto, más de los %2 que admite el portapapeles.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Números de línea</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>El archivo cambió desde la búsqueda: la línea %1 ya no es la que se encontró.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>No se encontró «%1».</translation>
+    </message>
 </context>
 </TS>

@@ -525,5 +525,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Rien n&apos;a été copié&#xa0;: la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Numéros de ligne</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Le fichier a changé depuis la recherche : la ligne %1 n&apos;est plus celle qui a été trouvée.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>« %1 » est introuvable.</translation>
+    </message>
 </context>
 </TS>

@@ -525,5 +525,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Non è stato copiato nulla: la selezione contiene %1 di testo, più dei %2 concessi agli appunti.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Numeri di riga</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Il file è cambiato dopo la ricerca: la riga %1 non è più quella trovata.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>«%1» non è stato trovato.</translation>
+    </message>
 </context>
 </TS>

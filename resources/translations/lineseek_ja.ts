@@ -523,5 +523,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>コピーしませんでした: 選択範囲のテキストは %1 で、クリップボードの上限 %2 を超えています。</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>行番号</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>検索の後にファイルが変更されました: %1 行目は見つかった行ではなくなっています。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>「%1」は見つかりませんでした。</translation>
+    </message>
 </context>
 </TS>

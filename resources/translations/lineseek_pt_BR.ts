@@ -525,5 +525,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Nada foi copiado: a seleção ocupa %1 de texto, mais que os %2 permitidos na área de transferência.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Números de linha</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>O arquivo mudou desde a pesquisa: a linha %1 não é mais a que foi encontrada.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>&quot;%1&quot; não foi encontrado.</translation>
+    </message>
 </context>
 </TS>

@@ -527,5 +527,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Ничего не скопировано: выделено %1 текста, больше чем %2, доступные буферу обмена.</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Номера строк</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Файл изменился после поиска: строка %1 уже не та, что была найдена.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>«%1» не найдено.</translation>
+    </message>
 </context>
 </TS>

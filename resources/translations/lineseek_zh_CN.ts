@@ -523,5 +523,17 @@
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>未复制任何内容：所选文本有 %1，超过了剪贴板的上限 %2。</translation>
     </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>行号</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>文件在搜索后已更改：第 %1 行已不是找到的那一行。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>未找到“%1”。</translation>
+    </message>
 </context>
 </TS>

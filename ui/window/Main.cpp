@@ -545,6 +545,9 @@ void TfrmMain::ViewSelectedFile() {
     file.LineToShow = LineToShow;
     file.RunToShow = lbRighe->resultsModel()->runOf(index);
     file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    if (file.SelectHitToShow) {
+        file.FoundLine = lbRighe->entries().bytes(index);
+    }
     QString error;
     if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
