@@ -237,6 +237,8 @@ void tst_Preferences::enterOpensTheEntryBesideTheWindow() {
                        Tick(dialog->chkEnterOpens);
                        Tick(dialog->chkViewersBeside);
                    });
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);

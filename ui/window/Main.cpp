@@ -787,7 +787,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // With the preference, Enter in the results views the selected entry.
-        if (lbRighe->hasFocus() && settings_->preferences().enterOpensEntry &&
+        if (focusWidget() == lbRighe && settings_->preferences().enterOpensEntry &&
             lbRighe->selectedIndex() >= 0) {
             ViewSelectedFile();
             event->accept();
