@@ -9,6 +9,7 @@
 #include <getopt.h>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "search/match/Terms.h"
@@ -31,6 +32,8 @@ enum : int {
     kWrite,
     kUndo,
     kUndoList,
+    kJson,
+    kCount,
     kPrintCompletion,
     kFolder,
     kLargerThan,
@@ -121,6 +124,14 @@ constexpr OptionEntry kOptionTable[] = {
      "print PATH:LINE:COLUMN:TEXT for each matching line\n"
      "(COLUMN: byte of the first occurrence, from 1)",
      false, kVimgrep},
+    {'\0', "json", kNone, nullptr, ValueKind::None, nullptr,
+     "print JSON lines as ripgrep's --json does: a\n"
+     "begin, match, context and end message per file,\n"
+     "a summary last; paths and lines as {\"text\":...},\n"
+     "or {\"bytes\":BASE64} when not UTF-8",
+     false, kJson},
+    {'\0', "count", kNone, nullptr, ValueKind::None, nullptr,
+     "print PATH:N for each file with N matching lines", false, kCount},
     {'A', "after-context", kRequired, "N", ValueKind::Number, nullptr,
      "print N lines after each matching line", false, 'A'},
     {'B', "before-context", kRequired, "N", ValueKind::Number, nullptr,
@@ -129,7 +140,7 @@ constexpr OptionEntry kOptionTable[] = {
      "print N lines before and after each matching\n"
      "line; those lines show as '%6d- line', a line\n"
      "'--' parts groups that do not touch; ignored\n"
-     "with -l, -q and --vimgrep",
+     "with -l, -q, --vimgrep and --count",
      false, 'C'},
     {'0', "null", kNone, nullptr, ValueKind::None, nullptr,
      "end every entry with a NUL byte, not a newline", false, '0'},
@@ -308,6 +319,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     bool filesOnly = false;
     bool quiet = false;
     bool vimgrep = false;
+    bool json = false;
+    bool count = false;
     std::optional<std::size_t> after;
     std::optional<std::size_t> before;
     std::optional<std::size_t> around;
@@ -354,6 +367,12 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             break;
         case kVimgrep:
             vimgrep = true;
+            break;
+        case kJson:
+            json = true;
+            break;
+        case kCount:
+            count = true;
             break;
         case '0':
             line.nullEnds = true;
@@ -512,17 +531,36 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         return fail("-r replaces the matches of one text or pattern on a line: it cannot go with "
                     "--files, --all-words or --multiline");
     }
-    if (filesOnly && vimgrep) {
-        return fail("--files-with-matches and --vimgrep cannot go together");
+    if (line.replacement && (json || count)) {
+        return fail("-r prints or writes the lines replaced: it cannot go with --json or --count");
     }
-    // Quiet prints nothing, whatever else was asked (as grep -q does).
+    // One output format at most; quiet prints nothing, whatever else was asked (as grep -q
+    // does).
+    const std::pair<bool, const char*> formats[] = {{filesOnly, "--files-with-matches"},
+                                                    {vimgrep, "--vimgrep"},
+                                                    {json, "--json"},
+                                                    {count, "--count"}};
+    const char* asked = nullptr;
+    for (const auto& [given, name] : formats) {
+        if (!given) {
+            continue;
+        }
+        if (asked != nullptr) {
+            return fail(
+                std::string(asked).append(" and ").append(name).append(" cannot go together"));
+        }
+        asked = name;
+    }
     line.quiet = quiet;
     line.format = line.write  ? OutputFormat::None
                   : quiet     ? OutputFormat::Quiet
                   : filesOnly ? OutputFormat::FilesOnly
                   : vimgrep   ? OutputFormat::Vimgrep
+                  : json      ? OutputFormat::Json
+                  : count     ? OutputFormat::Count
                               : OutputFormat::Entries;
-    if (line.format == OutputFormat::Entries && (after || before || around)) {
+    if ((line.format == OutputFormat::Entries || line.format == OutputFormat::Json) &&
+        (after || before || around)) {
         line.context =
             ContextSpan{before.value_or(around.value_or(0)), after.value_or(around.value_or(0))};
     }

@@ -19,6 +19,8 @@ enum class OutputFormat {
     Vimgrep,   // PATH:LINE:COLUMN:TEXT, one per matching line, no file entries
     Quiet,     // nothing; the run ends at the first hit (-q)
     None,      // no entries, only what could not be read (--write, which tells what it wrote)
+    Json,      // JSON lines in the messages of ripgrep's --json (search/export/ResultFormats)
+    Count,     // PATH:N, the number of matching lines of each file that has any
 };
 
 enum class ColorWhen { Auto, Always, Never };
@@ -63,7 +65,7 @@ struct CommandLine {
     OutputFormat format = OutputFormat::Entries;
     ColorWhen color = ColorWhen::Auto;
     bool nullEnds = false; // entries end with NUL instead of a newline
-    // Lines around each matching line (-A, -B, -C); none with -l, -q or --vimgrep, which
+    // Lines around each matching line (-A, -B, -C); none with -l, -q, --vimgrep or --count, which
     // print no lines around hits (grep ignores context with -l and -q too).
     // Unset when none of -A, -B, -C was given; set with 0 lines, groups are still parted.
     std::optional<ContextSpan> context;

@@ -55,8 +55,11 @@ Printer::~Printer() {
 }
 
 void Printer::fileEntry(std::string_view path) {
+    endFile();
     found_ = true;
+    fileOpen_ = true;
     lastLine_ = 0;
+    fileLines_ = 0;
     switch (settings_.format) {
     case OutputFormat::Quiet:
         stop_.store(true); // the exit status is known
@@ -64,7 +67,18 @@ void Printer::fileEntry(std::string_view path) {
     case OutputFormat::None:
         return;
     case OutputFormat::Vimgrep:
+    case OutputFormat::Count:
         path_.assign(path);
+        return;
+    case OutputFormat::Json:
+        path_.assign(path);
+        fileStats_ = {};
+        fileStats_.searches = 1;
+        fileStats_.searchesWithMatch = 1;
+        fileStart_ = std::chrono::steady_clock::now();
+        message_.clear();
+        lineseek::AppendJsonBegin(message_, path);
+        appendJson(message_);
         return;
     case OutputFormat::Entries:
     case OutputFormat::FilesOnly:
@@ -80,11 +94,39 @@ void Printer::fileEntry(std::string_view path) {
     endEntry();
 }
 
-void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
+void Printer::matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                           bool cut) {
+    if (settings_.format != OutputFormat::Json) {
+        matchEntry(lineNumber, line, cut);
+        return;
+    }
+    jsonMatch(lineNumber, offset, line, cut);
+}
+
+void Printer::jsonMatch(std::int64_t lineNumber, std::optional<std::uint64_t> offset,
+                        std::string_view line, bool cut) {
+    ++fileLines_;
+    const std::vector<ByteRange> hits = settings_.query->find(line);
+    ++fileStats_.matchedLines;
+    fileStats_.matches += static_cast<std::int64_t>(hits.size());
+    message_.clear();
+    lineseek::AppendJsonLine(message_, lineseek::JsonLineType::Match,
+                             {path_, lineNumber, offset, line, hits, cut});
+    appendJson(message_);
+}
+
+void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
     switch (settings_.format) {
     case OutputFormat::Quiet:
     case OutputFormat::FilesOnly:
     case OutputFormat::None:
+        return;
+    case OutputFormat::Count:
+        ++fileLines_;
+        return;
+    case OutputFormat::Json:
+        // The engine tells matching lines with their offsets; a line without one has none.
+        jsonMatch(lineNumber, std::nullopt, line, cut);
         return;
     case OutputFormat::Entries:
         separateGroups(lineNumber);
@@ -118,7 +160,14 @@ void Printer::matchEntry(std::int64_t lineNumber, std::string_view line, bool) {
     endEntry();
 }
 
-void Printer::contextEntry(std::int64_t lineNumber, std::string_view line, bool) {
+void Printer::contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) {
+    if (settings_.format == OutputFormat::Json) {
+        message_.clear();
+        lineseek::AppendJsonLine(message_, lineseek::JsonLineType::Context,
+                                 {path_, lineNumber, std::nullopt, line, {}, cut});
+        appendJson(message_);
+        return;
+    }
     if (settings_.format != OutputFormat::Entries) {
         return;
     }
@@ -144,6 +193,55 @@ void Printer::unreadable(std::string_view path, std::string_view reason) {
     std::string message(kProgram);
     message.append(": ").append(path).append(": ").append(reason).push_back('\n');
     WriteAll(2, message.data(), message.size());
+}
+
+void Printer::endFile() {
+    if (!fileOpen_) {
+        return;
+    }
+    fileOpen_ = false;
+    if (settings_.format == OutputFormat::Count) {
+        if (settings_.color) {
+            append(kFileColor);
+            append(path_);
+            append(kColorEnd);
+        } else {
+            append(path_);
+        }
+        char number[24];
+        const int size = std::snprintf(number, sizeof number, ":%" PRId64, fileLines_);
+        append(std::string_view(number, static_cast<std::size_t>(size)));
+        endEntry();
+    } else if (settings_.format == OutputFormat::Json) {
+        fileStats_.elapsed = std::chrono::steady_clock::now() - fileStart_;
+        runStats_.matchedLines += fileStats_.matchedLines;
+        runStats_.matches += fileStats_.matches;
+        message_.clear();
+        lineseek::AppendJsonEnd(message_, path_, fileStats_);
+        appendJson(message_);
+    }
+}
+
+void Printer::finish(std::int64_t filesScanned, std::int64_t filesFound) {
+    endFile();
+    if (settings_.format != OutputFormat::Json) {
+        return;
+    }
+    runStats_.searches = filesScanned;
+    runStats_.searchesWithMatch = filesFound;
+    runStats_.elapsed = std::chrono::steady_clock::now() - runStart_;
+    message_.clear();
+    lineseek::AppendJsonSummary(message_, runStats_);
+    appendJson(message_);
+}
+
+void Printer::appendJson(const std::string& message) {
+    fileStats_.bytesPrinted += message.size();
+    runStats_.bytesPrinted += message.size();
+    append(message);
+    if (settings_.lineBuffered) {
+        flush();
+    }
 }
 
 bool Printer::flush() {

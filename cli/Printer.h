@@ -5,13 +5,16 @@
 // standard error.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/Options.h"
 #include "search/entries/SearchSink.h"
+#include "search/export/ResultFormats.h"
 #include "search/match/Query.h"
 #include "search/replace/Replacement.h"
 
@@ -41,9 +44,15 @@ public:
 
     void fileEntry(std::string_view path) override;
     void matchEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
+    void matchEntryAt(std::int64_t lineNumber, std::uint64_t offset, std::string_view line,
+                      bool cut) override;
     // A line around a hit, as "%6d- line", never highlighted.
     void contextEntry(std::int64_t lineNumber, std::string_view line, bool cut) override;
     void unreadable(std::string_view path, std::string_view reason) override;
+
+    // Ends the output after the run: the last file's count (--count), or its "end" message and
+    // the "summary" with the run's counters (--json).
+    void finish(std::int64_t filesScanned, std::int64_t filesFound);
 
     // Writes what is still buffered; false when the output could not be written (already
     // reported).
@@ -55,6 +64,11 @@ public:
 
 private:
     void endEntry();
+    // The file before the next one, or the last, is done: its count or its "end" message.
+    void endFile();
+    void appendJson(const std::string& message);
+    void jsonMatch(std::int64_t lineNumber, std::optional<std::uint64_t> offset,
+                   std::string_view line, bool cut);
     // The "--" line before a line that does not follow the file's last printed one.
     void separateGroups(std::int64_t lineNumber);
     void append(std::string_view bytes);
@@ -66,9 +80,16 @@ private:
     PrintSettings settings_;
     std::atomic<bool>& stop_;
     std::string out_;
-    std::string path_;          // the current file, for --vimgrep
-    std::int64_t lastLine_ = 0; // the current file's last printed line, with context
+    std::string path_;              // the current file, for --vimgrep
+    std::int64_t lastLine_ = 0;     // the current file's last printed line, with context
+    std::int64_t fileLines_ = 0;    // matching lines of the current file (--count, --json)
+    lineseek::JsonStats fileStats_; // the current file's part (--json)
+    lineseek::JsonStats runStats_;  // the run's, less the counters (--json)
+    std::chrono::steady_clock::time_point runStart_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point fileStart_;
+    std::string message_; // a JSON message being made
     bool found_ = false;
+    bool fileOpen_ = false; // a file's entries are being printed
     bool unreadableSeen_ = false;
     bool writeFailed_ = false;
 };

@@ -245,8 +245,11 @@ int main(int argc, char** argv) {
             std::printf("%s %s\n%s\n%s: free to use, change and share; no warranty.\n", kProgram,
                         LINESEEK_VERSION, LINESEEK_COPYRIGHT, LINESEEK_LICENSE);
         }
-        if (std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
+        // A text longer than stdout's buffer may fail while it is written, before the flush:
+        // errno still tells why.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: write error: %s\n", kProgram,
+                         std::strerror(errno != 0 ? errno : EIO));
             return 2;
         }
         return 0;
@@ -325,6 +328,9 @@ int main(int argc, char** argv) {
         sink.flush();
         std::fprintf(stderr, "%s: %s\n", kProgram, std::strerror(ENOMEM));
         return 2;
+    }
+    if (outcome != lineseek::RunOutcome::FolderNotFound) {
+        sink.finish(state.FilesScanned, state.FilesFound);
     }
     sink.flush();
     if (outcome == lineseek::RunOutcome::FolderNotFound) {

@@ -289,6 +289,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>Die Ergebnisse wurden nicht in %1 gespeichert: Eine neue Suche hat die Liste geleert</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>Die Ergebnisse konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>Ergebnisse &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Text (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV-Tabelle (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>JSON-Zeilen (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Ergebnisse speichern</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -543,6 +575,45 @@
         <source>Bad replacement: %1</source>
         <translation>Ungültige Ersetzung: %1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Vorgaben...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>„%1“ ist eine Datei, kein Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>&amp;Editor-Befehl:</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f steht für die Datei, %l für die Zeile; ist %1 gesetzt, gilt stattdessen diese Variable.</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>Letzte Suche beim Start &amp;wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>Eingabetaste in den Ergebnissen ö&amp;ffnet den Eintrag</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>&amp;Betrachter neben dem Fenster öffnen</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>&amp;Schrift der Ergebnisliste:</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -577,6 +648,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Es wurde nichts kopiert: Die Auswahl umfasst %1 Text, mehr als die %2, die die Zwischenablage erhält.</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Zeilennummern</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Die Datei hat sich seit der Suche geändert: Zeile %1 ist nicht mehr die gefundene Zeile.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>„%1“ wurde nicht gefunden.</translation>
     </message>
 </context>
 <context>

@@ -289,6 +289,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>Les résultats n&apos;ont pas été enregistrés dans %1 : une nouvelle recherche a vidé la liste</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>Les résultats n&apos;ont pas pu être enregistrés dans %1 : %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>Enregi&amp;strer les résultats...</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Texte (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>Tableau CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>Lignes JSON (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Enregistrer les résultats</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -543,6 +575,45 @@
         <source>Bad replacement: %1</source>
         <translation>Remplacement non valide&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>« %1 » est un fichier, pas un dossier</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>Commande de l&apos;&amp;éditeur :</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f désigne le fichier, %l la ligne ; %1, s&apos;il est défini, est utilisé à la place.</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>&amp;Restaurer la dernière recherche au démarrage</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>Entrée dans les résultats &amp;ouvre l&apos;entrée</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>Ouvrir les &amp;visionneuses à côté de la fenêtre</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>&amp;Police de la liste :</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -577,6 +648,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Rien n&apos;a été copié&#xa0;: la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Numéros de ligne</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Le fichier a changé depuis la recherche : la ligne %1 n&apos;est plus celle qui a été trouvée.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>« %1 » est introuvable.</translation>
     </message>
 </context>
 <context>

@@ -289,6 +289,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>I risultati non sono stati salvati in %1: una nuova ricerca ha svuotato l&apos;elenco</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>Impossibile salvare i risultati in %1: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>&amp;Salva risultati...</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Testo (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>Tabella CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>Righe JSON (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Salva risultati</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -543,6 +575,45 @@
         <source>Bad replacement: %1</source>
         <translation>Sostituzione non valida: %1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferenze...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>«%1» è un file, non una cartella</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>Comando dell&apos;&amp;editor:</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f indica il file, %l la riga; se %1 è impostata, si usa al suo posto.</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>&amp;Ripristina l&apos;ultima ricerca all&apos;avvio</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>Invio nei risultati &amp;apre la voce</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>Apri i &amp;visualizzatori accanto alla finestra</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>&amp;Carattere dell&apos;elenco:</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -577,6 +648,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Non è stato copiato nulla: la selezione contiene %1 di testo, più dei %2 concessi agli appunti.</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Numeri di riga</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Il file è cambiato dopo la ricerca: la riga %1 non è più quella trovata.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>«%1» non è stato trovato.</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>結果は %1 に保存されませんでした: 新しい検索で一覧が消去されました</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>結果を %1 に保存できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>結果を保存...(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>テキスト (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV 表 (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>JSON 行 (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>結果を保存</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>設定</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -539,6 +571,45 @@
         <source>Bad replacement: %1</source>
         <translation>置換文字列が正しくありません: %1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>設定...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>「%1」はファイルで、フォルダーではありません</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>エディターのコマンド(&amp;E):</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f はファイル、%l は行を表します。%1 が設定されていれば、そちらが使われます。</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>起動時に前回の検索を復元(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>結果で Enter を押すと項目を開く(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>ビューアーをウィンドウの横に開く(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>結果一覧のフォント(&amp;F):</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -573,6 +644,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>コピーしませんでした: 選択範囲のテキストは %1 で、クリップボードの上限 %2 を超えています。</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>行番号</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>検索の後にファイルが変更されました: %1 行目は見つかった行ではなくなっています。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>「%1」は見つかりませんでした。</translation>
     </message>
 </context>
 <context>

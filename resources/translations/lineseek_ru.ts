@@ -292,6 +292,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>Результаты не сохранены в %1: новый поиск очистил список</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить результаты в %1: %2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>&amp;Сохранить результаты...</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>Текст (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>Таблица CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>Строки JSON (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>Сохранить результаты</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -547,6 +579,45 @@
         <source>Bad replacement: %1</source>
         <translation>Неверная замена: %1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Параметры...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>«%1» — это файл, а не папка</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>Команда &amp;редактора:</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f обозначает файл, %l — строку; если задана %1, используется она.</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>&amp;Восстанавливать последний поиск при запуске</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>Enter в результатах &amp;открывает запись</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>Открывать &amp;просмотр рядом с окном</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>&amp;Шрифт списка:</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -581,6 +652,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>Ничего не скопировано: выделено %1 текста, больше чем %2, доступные буферу обмена.</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>Номера строк</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>Файл изменился после поиска: строка %1 уже не та, что была найдена.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>«%1» не найдено.</translation>
     </message>
 </context>
 <context>

@@ -286,6 +286,38 @@
         <source>Lineseek</source>
         <translation>Lineseek</translation>
     </message>
+    <message>
+        <source>The results were not saved to %1: a new search cleared the list</source>
+        <translation>结果未保存到 %1：新的搜索清空了列表</translation>
+    </message>
+    <message>
+        <source>The results could not be saved to %1: %2</source>
+        <translation>无法将结果保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>&amp;Save results...</source>
+        <translation>保存结果...(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>文本 (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV 表格 (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON lines (*.jsonl)</source>
+        <translation>JSON 行 (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Save results</source>
+        <translation>保存结果</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>首选项</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -539,6 +571,45 @@
         <source>Bad replacement: %1</source>
         <translation>无效的替换文本：%1</translation>
     </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>首选项...</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>“%1”是文件，不是文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>lineseek::ui::TfrmPreferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>首选项</translation>
+    </message>
+    <message>
+        <source>&amp;Editor command:</source>
+        <translation>编辑器命令(&amp;E)：</translation>
+    </message>
+    <message>
+        <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
+        <translation>%f 代表文件，%l 代表行；若设置了 %1，则改用它。</translation>
+    </message>
+    <message>
+        <source>&amp;Restore the last search at start</source>
+        <translation>启动时恢复上次搜索(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Enter in the results &amp;opens the entry</source>
+        <translation>在结果中按 Enter 打开条目(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Open &amp;viewers beside the window</source>
+        <translation>在窗口旁打开查看器(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Results list &amp;font:</source>
+        <translation>结果列表字体(&amp;F)：</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmVediTesto</name>
@@ -573,6 +644,18 @@
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
         <translation>未复制任何内容：所选文本有 %1，超过了剪贴板的上限 %2。</translation>
+    </message>
+    <message>
+        <source>Line numbers</source>
+        <translation>行号</translation>
+    </message>
+    <message>
+        <source>The file changed since the search: line %1 is no longer the line that was found.</source>
+        <translation>文件在搜索后已更改：第 %1 行已不是找到的那一行。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not found.</source>
+        <translation>未找到“%1”。</translation>
     </message>
 </context>
 <context>

@@ -2,9 +2,9 @@
 // shipped language with LANG set (and once with a language that is not shipped, for English),
 // it makes the forms in English first and then again after the program's start-up has loaded
 // the translations, and checks that every text of the main window, the viewer, its find box,
-// the folder chooser, the About box and the context menus is translated, that none is cut or
-// overlaps another at the forms' default sizes, and that no two mnemonics of one window or menu
-// share a letter.
+// the folder chooser, the About box, the preferences and the context menus is translated, that none
+// is cut or overlaps another at the forms' default sizes, and that no two mnemonics of one window
+// or menu share a letter.
 //   TEST_LANGUAGE  the language the locale should choose ("de", "pt_BR"), empty for English
 
 #include <QAbstractButton>
@@ -26,6 +26,7 @@
 #include "support/TempTree.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/CercaCartella.h"
+#include "ui/dialogs/Preferences.h"
 #include "ui/results/HListBox.h"
 #include "ui/viewer/FindDialog.h"
 #include "ui/viewer/VediTesto.h"
@@ -212,6 +213,9 @@ void TestTranslatedForms::initTestCase() {
         }
     }
     for (QLineEdit* box : frmMain->findChildren<QLineEdit*>()) {
+        if (box->window() != frmMain) {
+            continue; // a dialog's
+        }
         englishBoxWidths_.insert(box->objectName(), box->width());
     }
     DestroyForms();
@@ -240,10 +244,13 @@ void TestTranslatedForms::showForms() {
     QVERIFY(QTest::qWaitForWindowExposed(frmCercaCartella));
     frmAbout->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmAbout));
+    frmMain->frmPreferences->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain->frmPreferences));
 }
 
 QList<QWidget*> TestTranslatedForms::windows() const {
-    return {frmMain, frmVediTesto, frmVediTesto->FindDialog1, frmCercaCartella, frmAbout};
+    return {frmMain,          frmVediTesto, frmVediTesto->FindDialog1,
+            frmCercaCartella, frmAbout,     frmMain->frmPreferences};
 }
 
 void TestTranslatedForms::localeChoosesTheLanguage() {
@@ -277,7 +284,7 @@ void TestTranslatedForms::everyTextTranslated() {
 void TestTranslatedForms::nothingCutOrOverlapping() {
     QStringList faults;
     // The main window keeps the size it starts with: its texts fit without widening it.
-    if (frmMain->size() != QSize(612, 580)) {
+    if (frmMain->size() != QSize(612, 640)) {
         faults << QStringLiteral("the main window grew to %1x%2")
                       .arg(frmMain->width())
                       .arg(frmMain->height());
@@ -328,6 +335,9 @@ void TestTranslatedForms::nothingCutOrOverlapping() {
     }
     // The boxes keep most of their room: long labels and buttons do not squeeze them.
     for (QLineEdit* box : frmMain->findChildren<QLineEdit*>()) {
+        if (box->window() != frmMain) {
+            continue;
+        }
         const int english = englishBoxWidths_.value(box->objectName());
         if (box->width() * 4 < english * 3) {
             faults << QStringLiteral("%1 is %2 pixels wide, %3 in English")

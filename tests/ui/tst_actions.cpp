@@ -66,8 +66,9 @@ public:
 // that is not UTF-8.
 const QByteArray kAwkwardName("caf\xe9 'q\" ;$(touch pwned).txt");
 
-const char* const kAllActions[] = {"actViewFile",    "actCopy",       "actCopyPath",  "actCopyAll",
-                                   "actOpenDefault", "actOpenFolder", "actOpenEditor"};
+const char* const kAllActions[] = {"actViewFile",   "actCopy",        "actCopyPath",
+                                   "actCopyAll",    "actSaveResults", "actOpenDefault",
+                                   "actOpenFolder", "actOpenEditor"};
 
 QByteArray B(const std::string& s) {
     return QByteArray::fromStdString(s);
@@ -310,9 +311,15 @@ void tst_Actions::entryAsPrinted_data() {
     QTest::newRow("path not UTF-8 with controls and a quote")
         << 0 << qint64(1) << QByteArray("\xff\x01\t'a\n") << false
         << QByteArray("''$'\\377\\001\\t'\\''a'$'\\n'");
-    QTest::newRow("path UTF-8 with controls as it is")
+    // A control byte would make a path read back wrong (a newline: two lines): quoted.
+    QTest::newRow("path UTF-8 with controls quoted")
         << 0 << qint64(1) << QByteArray("/t/a\tb\nc\xc3\xa9") << false
-        << QByteArray("/t/a\tb\nc\xc3\xa9");
+        << QByteArray("'/t/a'$'\\t''b'$'\\n''c\xc3\xa9'");
+    QTest::newRow("path UTF-8 with DEL quoted")
+        << 0 << qint64(1) << QByteArray("/t/x\x7f") << false << QByteArray("'/t/x'$'\\177'");
+    QTest::newRow("path UTF-8 as it is")
+        << 0 << qint64(1) << QByteArray("/t/caf\xc3\xa9 'x'.txt") << false
+        << QByteArray("/t/caf\xc3\xa9 'x'.txt");
     QTest::newRow("cut") << 1 << qint64(5) << QByteArray("abc") << true
                          << QByteArray("     5: abc\xe2\x80\xa6");
     QTest::newRow("cut through a character") << 1 << qint64(5) << QByteArray("ab\xe2\x82") << true
@@ -353,7 +360,7 @@ void tst_Actions::menuOffersWhatIsUnderIt() {
     QCOMPARE(offered, all);
     // Below the last entry: only what concerns the whole list.
     useMenu([&] { rightClickRow(-1); }, QString(), &offered);
-    QCOMPARE(offered, QStringList{"actCopyAll"});
+    QCOMPARE(offered, (QStringList{"actCopyAll", "actSaveResults"}));
     QVERIFY(boxes_->seen.isEmpty());
 }
 
@@ -444,14 +451,17 @@ void tst_Actions::copiesKeepTheBytes() {
     searchFor(B(tree_->path()), QStringLiteral("needle"));
     QCOMPARE(lbRighe->count(), std::size_t(5));
     const QByteArray root = B(tree_->path()) + '/';
+    // A name with a control byte is quoted as one that is not UTF-8: raw, its newline would
+    // make two lines of one path.
     const QList<QByteArray> expected{
-        root + "a\tb\nc.txt",
+        "'" + root + "a'$'\\t''b'$'\\n''c.txt'",
         "     1: x\tneedle\x01\x7f",
         "'" + root + "d'$'\\377''.txt'",
         "     1: caf\xc3\xa9 needle",
         "     2: " + QByteArray::fromStdString(longLine.substr(0, 4096)) + "\xe2\x80\xa6",
     };
     QCOMPARE(ReadByShell(expected[2]), root + "d\xff.txt");
+    QCOMPARE(ReadByShell(expected[0]), root + "a\tb\nc.txt");
 
     // Copy of each entry, and Copy path of the file entries.
     for (int row = 0; row < expected.size(); ++row) {

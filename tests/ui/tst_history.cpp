@@ -1,6 +1,8 @@
 // What the window keeps between runs of the program, driven through its real widgets: the boxes'
 // histories and the window's size survive a restart (the boxes still start empty), each history
-// is capped, "Clear history" forgets them in memory and on disk, a damaged or unreadable file is
+// is capped, "Clear history" forgets its box's in memory and on disk, what did not run is
+// not kept, the window's kept place stays within the screen, the completions are as wide as
+// their texts, a damaged or unreadable file is
 // survived and replaced, LINESEEK_NO_HISTORY=1 writes nothing, Enter in a box's completions
 // takes one and searches with one press, a full disk leaves the file whole and is said, two
 // windows keep both their histories, a search writes the file once and drops what the program
@@ -41,6 +43,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "support/BoxCatcher.h"
 #include "support/MenuChooser.h"
 #include "support/TempTree.h"
 #include "ui/results/HListBox.h"
@@ -198,7 +201,11 @@ private slots:
     void historyAndSizeSurviveARestart();
     void previewAndItsSplitterSurviveARestart();
     void eachHistoryIsCapped();
-    void clearHistoryForgetsMemoryAndDisk();
+    void clearHistoryForgetsThatBoxOnly();
+    void onlyWhatRanIsKept();
+    void windowPlaceIsKeptWithinTheScreen_data();
+    void windowPlaceIsKeptWithinTheScreen();
+    void completionsAreAsWideAsTheirLongestText();
     void damagedFileIsSurvived_data();
     void damagedFileIsSurvived();
     void noHistoryWritesNothing();
@@ -359,10 +366,10 @@ void tst_History::eachHistoryIsCapped() {
     QCOMPARE(offers("txtFiles"), QStringList{"*"});
 }
 
-void tst_History::clearHistoryForgetsMemoryAndDisk() {
+void tst_History::clearHistoryForgetsThatBoxOnly() {
     start();
     const QString root = Q(tree_->path());
-    search(root, QStringLiteral("alpha"), QStringLiteral("*"));
+    search(root, QStringLiteral("alpha"), QStringLiteral("*.txt"));
     QVERIFY(!offers("txtTesto").isEmpty());
 
     // The box's context menu, opened by the right button as the system delivers it.
@@ -371,19 +378,124 @@ void tst_History::clearHistoryForgetsMemoryAndDisk() {
         [&] { QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, inWindow); },
         QStringLiteral("mnuBox"), QStringLiteral("actClearHistory"));
 
-    for (const char* box : {"txtDirectory", "txtTesto", "txtFiles", "txtExclude"}) {
-        QVERIFY2(offers(box).isEmpty(), box);
-    }
+    QVERIFY(offers("txtFiles").isEmpty());
+    QCOMPARE(offers("txtTesto"), QStringList{"alpha"});
+    QCOMPARE(offers("txtDirectory"), QStringList{root});
     written();
-    QFile file(configFile());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray kept = file.readAll();
-    QVERIFY2(!kept.contains("alpha") && !kept.contains(root.toUtf8()), kept.constData());
+    const QByteArray kept = Contents(configFile());
+    QVERIFY2(!kept.contains("*.txt"), kept.constData());
+    QCOMPARE(KeptHistory(kept, "text"), QStringList{"alpha"});
     QVERIFY(frmMain->close());
     start();
-    for (const char* box : {"txtDirectory", "txtTesto", "txtFiles"}) {
-        QVERIFY2(offers(box).isEmpty(), box);
+    QVERIFY(offers("txtFiles").isEmpty());
+    QCOMPARE(offers("txtTesto"), QStringList{"alpha"});
+}
+
+// A pattern that cannot be run, or a folder that is not one, ran nothing: neither is offered
+// again. What ran is.
+void tst_History::onlyWhatRanIsKept() {
+    start();
+    BoxCatcher boxes;
+    const QString root = Q(tree_->path());
+    auto* chkRegex = frmMain->findChild<QCheckBox*>(QStringLiteral("chkRegex"));
+    QTest::mouseClick(chkRegex, Qt::LeftButton);
+    txtDirectory->setText(root);
+    txtTesto->setText(QStringLiteral("alpha("));
+    txtFiles->setText(QStringLiteral("*.bad"));
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QVERIFY2(boxes.seen.front().text.startsWith(QStringLiteral("Bad regular expression")),
+             qPrintable(boxes.seen.front().text));
+    QTRY_VERIFY(!frmMain->isSearching());
+    txtDirectory->setText(root + QStringLiteral("/missing"));
+    txtTesto->setText(QStringLiteral("alpha"));
+    QTest::mouseClick(cmdCerca, Qt::LeftButton);
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QVERIFY(offers("txtTesto").isEmpty());
+    QVERIFY(offers("txtFiles").isEmpty());
+    QVERIFY(offers("txtDirectory").isEmpty());
+
+    search(root, QStringLiteral("alpha|beta"), QStringLiteral("*.txt"));
+    QCOMPARE(offers("txtTesto"), QStringList{"alpha|beta"});
+    QCOMPARE(offers("txtFiles"), QStringList{"*.txt"});
+    QCOMPARE(offers("txtDirectory"), QStringList{root});
+    QCOMPARE(boxes.seen.size(), 2);
+}
+
+void tst_History::windowPlaceIsKeptWithinTheScreen_data() {
+    QTest::addColumn<QJsonObject>("window"); // as the file holds it
+    QTest::addColumn<bool>("asKept");        // restored as it is
+    QTest::newRow("on the screen")
+        << QJsonObject{{"size", QJsonArray{700, 500}}, {"position", QJsonArray{40, 30}}} << true;
+    QTest::newRow("larger than the screen")
+        << QJsonObject{{"size", QJsonArray{5000, 4000}}} << false;
+    QTest::newRow("absurd") << QJsonObject{{"size", QJsonArray{99999, 99999}}} << false;
+    QTest::newRow("off the screen")
+        << QJsonObject{{"size", QJsonArray{700, 500}}, {"position", QJsonArray{-3000, 20000}}}
+        << false;
+    QTest::newRow("absurd place") << QJsonObject{{"size", QJsonArray{700, 500}},
+                                                 {"position", QJsonArray{1e12, -1e12}}}
+                                  << false;
+}
+
+// A kept size or place the screen cannot hold (another screen's, or a damaged file's) is
+// brought within the screen; one no screen has is not taken.
+void tst_History::windowPlaceIsKeptWithinTheScreen() {
+    QFETCH(QJsonObject, window);
+    QFETCH(bool, asKept);
+    QVERIFY(QDir().mkpath(config_->path() + QStringLiteral("/lineseek")));
+    QFile file(configFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"window", window}}).toJson());
+    file.close();
+    start();
+    const QRect room = frmMain->screen()->availableGeometry();
+    const QRect shown = frmMain->frameGeometry();
+    QVERIFY2(room.contains(shown.topLeft()) && frmMain->width() <= room.width() &&
+                 frmMain->height() <= room.height(),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(frmMain->width())
+                            .arg(frmMain->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    const QJsonArray size = window.value(QLatin1String("size")).toArray();
+    if (asKept) {
+        QCOMPARE(frmMain->size(), QSize(size.at(0).toInt(), size.at(1).toInt()));
+        QCOMPARE(frmMain->pos(), QPoint(40, 30));
+    } else if (size.at(0).toInt() > 32767) {
+        // Not taken: the window's own size.
+        QCOMPARE(frmMain->size(), QSize(612, 640));
     }
+    // Moved and closed, the place is kept for the next start.
+    frmMain->resize(600, 400);
+    frmMain->move(room.topLeft() + QPoint(10, 20));
+    QTRY_COMPARE(frmMain->pos(), room.topLeft() + QPoint(10, 20));
+    QVERIFY(frmMain->close());
+    start();
+    QCOMPARE(frmMain->pos(), room.topLeft() + QPoint(10, 20));
+}
+
+void tst_History::completionsAreAsWideAsTheirLongestText() {
+    start();
+    const QString root = Q(tree_->path());
+    const QString deep = root + QStringLiteral("/") + QString(120, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(deep));
+    search(deep, QStringLiteral("alpha"), QStringLiteral("*"));
+    search(root, QStringLiteral("alpha"), QStringLiteral("*"));
+    txtDirectory->clear();
+    txtDirectory->setFocus();
+    QTest::keyClicks(txtDirectory, root.left(2));
+    QAbstractItemView* popup = txtDirectory->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    const int needed = popup->fontMetrics().horizontalAdvance(deep);
+    const QRect room = popup->screen()->availableGeometry();
+    QVERIFY2(popup->width() >= std::min(needed, room.width() - 40),
+             qPrintable(QStringLiteral("%1 wide, the text %2").arg(popup->width()).arg(needed)));
+    QVERIFY(popup->width() >= txtDirectory->width());
+    QVERIFY(popup->width() <= room.width());
+    QVERIFY(room.contains(popup->geometry()));
 }
 
 void tst_History::damagedFileIsSurvived_data() {

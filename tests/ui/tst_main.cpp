@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,6 +130,8 @@ private slots:
     void newSearchScrollsToTheLeftEdge();
     void homeAndEndScrollToTheLeftEdge();
     void missingFolder();
+    void folderIsCheckedAsTyped_data();
+    void folderIsCheckedAsTyped();
     void stopKeepsWhatWasFound_data();
     void stopKeepsWhatWasFound();
     void unreadableFile();
@@ -399,8 +402,8 @@ void tst_Main::tabOrder() {
     const QStringList expected = {
         "txtReplace",   "txtFiles",       "txtExclude", "chkSubDirs",     "chkUpLow",
         "chkKeepLines", "chkWholeWords",  "chkRegex",   "chkIgnoreFiles", "chkSkipBinary",
-        "cmdCerca",     "cmdUndoReplace", "cmdAbout",   "chkPreview",     "cmdCercaDir",
-        "txtDirectory", "lbRighe",        "txtTesto"};
+        "cmdCerca",     "cmdUndoReplace", "cmdAbout",   "cmdPreferences", "chkPreview",
+        "cmdCercaDir",  "txtDirectory",   "lbRighe",    "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -640,10 +643,26 @@ void tst_Main::layoutFollowsTheWindow() {
     check();
     const int panel1Height = panel1->height();
     const int listHeight = lbRighe->height();
+    const QList<QLineEdit*> boxes{txtDirectory, txtTesto, txtFiles,
+                                  frmMain->findChild<QLineEdit*>(QStringLiteral("txtExclude")),
+                                  frmMain->findChild<QLineEdit*>(QStringLiteral("txtReplace"))};
+    QList<int> widths;
+    for (QLineEdit* box : boxes) {
+        widths << box->width();
+    }
+    const int wider = 1000 - frmMain->width();
     frmMain->resize(1000, frmMain->height() + 240);
     QTRY_VERIFY(lbRighe->height() > listHeight + 200);
     QCOMPARE(panel1->height(), panel1Height);
     check();
+    // Every box takes what the window gained in width.
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        QVERIFY2(boxes[i]->width() >= widths[i] + wider - 2,
+                 qPrintable(QStringLiteral("%1: %2 -> %3")
+                                .arg(boxes[i]->objectName())
+                                .arg(widths[i])
+                                .arg(boxes[i]->width())));
+    }
 }
 
 void tst_Main::searchListsEntries_data() {
@@ -948,6 +967,48 @@ void tst_Main::missingFolder() {
     QCOMPARE(lblTrovati->text(), QStringLiteral("Files found: 1"));
     QVERIFY(cmdVediFile->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void tst_Main::folderIsCheckedAsTyped_data() {
+    QTest::addColumn<QString>("typed");     // %1: the tree
+    QTest::addColumn<QString>("message");   // %1: the tree; empty: the search runs
+    QTest::addColumn<QStringList>("found"); // %1: the tree
+    const QStringList inSub{"%1/sub/b.txt", "     1: foo in sub"};
+    QTest::newRow("a file") << "%1/a.txt"
+                            << "\"%1/a.txt\" is a file, not a folder." << QStringList{};
+    QTest::newRow("a blank at the end") << "%1/sub " << QString() << inSub;
+    QTest::newRow("blanks and a tab at the end") << "%1/sub \t " << QString() << inSub;
+    QTest::newRow("home") << "~" << QString() << QStringList{"%1/a.txt", "     1: foo"};
+    QTest::newRow("in home") << "~/sub" << QString() << inSub;
+    QTest::newRow("not home's") << "~sub"
+                                << "Folder not found: \"~sub\"." << QStringList{};
+}
+
+// "Search in:" as a user types it: "~" is the home folder, blanks after a folder's name are not
+// part of it, and a file is said to be one.
+void tst_Main::folderIsCheckedAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QStringList, found);
+    TempTree tree;
+    tree.write("a.txt", "foo\n");
+    tree.write("sub/b.txt", "foo in sub\n");
+    const QString root = Q(tree.path());
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", tree.path().c_str());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    setBoxes(typed.arg(root), QStringLiteral("foo"), QStringLiteral("*"));
+    if (message.isEmpty()) {
+        QVERIFY(search());
+        QVERIFY2(boxes_->seen.isEmpty(), qPrintable(boxes_->seen.value(0).text));
+        QCOMPARE(listTexts(), found.replaceInStrings(QStringLiteral("%1"), root));
+    } else {
+        QTest::mouseClick(cmdCerca, Qt::LeftButton);
+        QCOMPARE(boxes_->seen.size(), 1);
+        QCOMPARE(boxes_->seen.front().text, message.replace(QStringLiteral("%1"), root));
+        QVERIFY(!frmMain->isSearching());
+        QVERIFY(listTexts().isEmpty());
+    }
 }
 
 void tst_Main::stopKeepsWhatWasFound_data() {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "ui/viewer/VediTesto.h"
 #include "ui/window/Forms.h"
 #include "ui/window/Main.h"
+#include "ui/window/Settings.h"
 
 using namespace lineseek::ui;
 
@@ -220,6 +222,54 @@ private slots:
     }
     void cleanupTestCase() { DestroyForms(); }
     void cleanup() { hideViewer(); }
+
+    // The status bar says what the viewer cannot show: a text not found, a line that is no
+    // longer the one found (the file changed since the search); the line numbers are a toggle
+    // kept with the window's state.
+    void statusSaysNotFoundAndChangedFiles() {
+        tree.write("said.txt", numberedLines(50));
+        open(tree.at("said.txt"), 20);
+        auto* notice = child<QLabel>("lblNotice");
+        QVERIFY(!notice->isVisible());
+        QSignalSpy beeps(viewer, &TfrmVediTesto::beeped);
+        findNext("absent");
+        QCOMPARE(beeps.count(), 1);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QString("\"absent\" was not found."));
+        findNext("line 3");
+        QVERIFY(!notice->isVisible());
+        findBox()->hide();
+
+        const struct {
+            const char* found;
+            bool changed;
+        } cases[] = {{"line 20", false}, {"line 2", false}, {"line 20 as it was", true}};
+        for (const auto& c : cases) {
+            hideViewer();
+            lineseek::ui::FileToShow file(tree.at("said.txt"), 20);
+            file.SelectHitToShow = true;
+            file.FoundLine = c.found;
+            QString error;
+            QVERIFY2(viewer->LoadFile(file, &error), qPrintable(error));
+            viewer->show();
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QCOMPARE(notice->isVisible(), c.changed);
+            if (c.changed) {
+                QCOMPARE(notice->text(), QString("The file changed since the search: line 20 is "
+                                                 "no longer the line that was found."));
+            }
+        }
+
+        auto* numbers = child<QToolButton>("cmdLineNumbers");
+        const bool before = view->lineNumbersShown();
+        QCOMPARE(numbers->isChecked(), before);
+        QTest::mouseClick(numbers, Qt::LeftButton);
+        QCOMPARE(view->lineNumbersShown(), !before);
+        QCOMPARE(frmMain->settings()->viewerLineNumbers(), !before);
+        QTest::mouseClick(numbers, Qt::LeftButton);
+        QCOMPARE(view->lineNumbersShown(), before);
+        QCOMPARE(frmMain->settings()->viewerLineNumbers(), before);
+    }
 
     void opensAtTheLineOfAMatchEntry() {
         const std::string text = numberedLines(500);

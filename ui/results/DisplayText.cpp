@@ -163,13 +163,15 @@ void AppendPlainText(QByteArray& out, std::string_view bytes, bool cut) {
 void AppendPathPlainText(QByteArray& out, std::string_view path) {
     const auto* p = reinterpret_cast<const Byte*>(path.data());
     const Byte* const end = p + path.size();
-    bool valid = true;
-    for (const Byte* q = p; q < end && valid;) {
-        const int length = *q < 0x80 ? 1 : Utf8SequenceAt(q, end);
-        valid = length > 0;
+    // As it is only when it reads back as it stands: UTF-8 without a control byte (a newline
+    // in a name would make two lines of one path).
+    bool plain = true;
+    for (const Byte* q = p; q < end && plain;) {
+        const int length = *q < 0x20 || *q == 0x7F ? 0 : *q < 0x80 ? 1 : Utf8SequenceAt(q, end);
+        plain = length > 0;
         q += length;
     }
-    if (valid) {
+    if (plain) {
         out.append(path.data(), static_cast<qsizetype>(path.size()));
         return;
     }

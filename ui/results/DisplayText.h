@@ -73,7 +73,8 @@ QString DisplayText(std::string_view bytes, bool cut = false);
 // - A line: valid UTF-8 as it is, tabs and control bytes (a newline included) as they are, a
 //   byte that is not UTF-8 as its Latin-1 character (as the list shows it); a line the list
 //   keeps cut ends in the cut mark, and a character the cut went through is left out.
-// - A path: its bytes as they are when they are valid UTF-8; otherwise quoted so that a POSIX
+// - A path: its bytes as they are when they are valid UTF-8 without a control byte (0-31,
+//   127); otherwise quoted so that a POSIX
 //   shell with $'...' (bash, zsh, ksh) reads it back to the same bytes, as `ls
 //   --quoting-style=shell-escape` writes it: '/t/caf'$'\351''.txt'. (The clipboard also
 //   gets the path as a "file:" URL holding its exact bytes; see ResultActions.)

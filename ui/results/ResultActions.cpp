@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 
 #include "ui/results/DisplayText.h"
 #include "ui/results/HListBox.h"
+#include "ui/results/ResultsSaver.h"
 
 namespace lineseek::ui {
 
@@ -55,18 +57,35 @@ QString Quoted(const QByteArray& path) {
 } // namespace
 
 ResultActions::ResultActions(THListBox* list, QWidget* window)
-    : QObject(window), list_(list), window_(window),
-      launcher_(std::make_unique<DesktopLauncher>()) {
-    // A list emptied by a new search takes an unfinished Copy all with it.
+    : QObject(window), list_(list), window_(window), launcher_(std::make_unique<DesktopLauncher>()),
+      saver_(new ResultsSaver(list_->resultsModel(), this)) {
+    // A list emptied by a new search takes an unfinished Copy all or save with it.
     connect(list_->model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (copying_) {
             endCopyAll(false);
         }
+        if (saver_->isSaving()) {
+            saver_->cancel();
+            showError(tr("The results were not saved to %1: a new search cleared the list")
+                          .arg(Quoted(QFile::encodeName(savePath_))));
+        }
+    });
+    connect(saver_, &ResultsSaver::finished, this, [this](bool saved) {
+        QApplication::restoreOverrideCursor();
+        if (!saved && !saver_->error().isEmpty()) {
+            showError(tr("The results could not be saved to %1: %2")
+                          .arg(Quoted(QFile::encodeName(savePath_)), saver_->error()));
+        }
+        emit saveFinished(saved);
     });
 }
 
 ResultActions::~ResultActions() {
     if (copying_) {
+        QApplication::restoreOverrideCursor();
+    }
+    disconnect(saver_, nullptr, this, nullptr);
+    if (saver_->isSaving()) {
         QApplication::restoreOverrideCursor();
     }
 }
@@ -93,6 +112,8 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
     add("actCopyPath", tr("Copy &path"), entry, [this, at] { copyPath(at); });
     add("actCopyAll", tr("Copy &all results"), list_->count() > 0 && !copying_,
         [this] { copyAll(); });
+    add("actSaveResults", tr("&Save results..."), list_->count() > 0 && !isSaving(),
+        [this] { saveResults(); });
     menu.addSeparator();
     add("actOpenDefault", tr("&Open with default application"), entry,
         [this, at] { openWithDefault(at); });
@@ -192,6 +213,56 @@ void ResultActions::endCopyAll(bool copied) {
     emit copyAllFinished(copied);
 }
 
+bool ResultActions::isSaving() const {
+    return saver_->isSaving();
+}
+
+void ResultActions::saveResults() {
+    if (isSaving() || list_->count() == 0) {
+        return;
+    }
+    const QStringList filters{tr("Text (*.txt)"), tr("CSV (*.csv)"), tr("JSON lines (*.jsonl)")};
+    const char* const suffixes[] = {"txt", "csv", "jsonl"};
+    QFileDialog dialog(window_, tr("Save results"));
+    dialog.setObjectName(QStringLiteral("dlgSaveResults"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog: the same on every desktop, and one that a test can drive.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QLatin1String(suffixes[0]));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, &filters, &suffixes](const QString& filter) {
+                const qsizetype at = filters.indexOf(filter);
+                dialog.setDefaultSuffix(QLatin1String(suffixes[at < 0 ? 0 : at]));
+            });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().front();
+    // The name's ending decides; without a known one, the chosen filter.
+    SaveFormat format = SaveFormat::Text;
+    if (!SaveFormatOfName(path, format)) {
+        const qsizetype at = filters.indexOf(dialog.selectedNameFilter());
+        format = at == 1 ? SaveFormat::Csv : at == 2 ? SaveFormat::JsonLines : SaveFormat::Text;
+    }
+    saveResultsTo(path, format);
+}
+
+void ResultActions::saveResultsTo(const QString& path, SaveFormat format) {
+    if (isSaving()) {
+        return;
+    }
+    savePath_ = path;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!saver_->start(path, format)) {
+        QApplication::restoreOverrideCursor();
+        showError(tr("The results could not be saved to %1: %2")
+                      .arg(Quoted(QFile::encodeName(path)), saver_->error()));
+        emit saveFinished(false);
+    }
+}
+
 QByteArray ResultActions::absolutePath(std::size_t row) const {
     return AbsolutePath(list_->entries().filePath(row));
 }
@@ -219,7 +290,10 @@ void ResultActions::openContainingFolder(std::size_t row) {
 }
 
 void ResultActions::openInEditor(std::size_t row) {
-    const QByteArray command = qgetenv(kEditorVariable);
+    // The variable wins when set, then the preferences' command.
+    const QByteArray variable = qgetenv(kEditorVariable);
+    const bool fromVariable = !variable.trimmed().isEmpty();
+    const QByteArray command = fromVariable ? variable : editorCommand_;
     if (command.trimmed().isEmpty()) {
         openWithDefault(row);
         return;
@@ -232,14 +306,16 @@ void ResultActions::openInEditor(std::size_t row) {
     QList<QByteArray> argv;
     QString error;
     if (!EditorArguments(command, AbsolutePath(location->path), location->line, argv, error)) {
-        showError(tr("The editor command in %1 cannot be used: %2")
-                      .arg(QLatin1String(kEditorVariable), error));
+        showError(
+            tr("The editor command in %1 cannot be used: %2")
+                .arg(fromVariable ? QLatin1String(kEditorVariable) : tr("Preferences"), error));
         return;
     }
     error = launcher_->startDetached(argv);
     if (!error.isEmpty()) {
-        showError(tr("The editor could not be started (%1): %2")
-                      .arg(QLatin1String(kEditorVariable), error));
+        showError(
+            tr("The editor could not be started (%1): %2")
+                .arg(fromVariable ? QLatin1String(kEditorVariable) : tr("Preferences"), error));
     }
 }
 

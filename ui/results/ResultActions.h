@@ -20,6 +20,8 @@ class QWidget;
 namespace lineseek::ui {
 
 class THListBox;
+class ResultsSaver;
+enum class SaveFormat;
 
 // What the results list's context menu does with an entry: view it, copy it, copy its
 // file's path, copy every entry (the text by the plain-text rule of DisplayText), open its file
@@ -45,6 +47,8 @@ public:
     ~ResultActions() override;
 
     void setLauncher(std::unique_ptr<DesktopLauncher> launcher);
+    // The editor command of the preferences, used when LINESEEK_EDITOR is not set.
+    void setEditorCommand(const QByteArray& command) { editorCommand_ = command; }
     // Sets the limit of Copy all results (kCopyAllLimit by default); for tests.
     void setCopyAllLimit(qsizetype bytes) { copyLimit_ = bytes; }
 
@@ -59,15 +63,22 @@ public:
     // clipboard; copyAllFinished() tells the end. A list cleared meanwhile ends it unfinished.
     void copyAll();
     bool isCopyingAll() const { return copying_; }
+    // Save results...: asks for a file and a format (the dialog "dlgSaveResults"), then
+    // writes every entry there (ResultsSaver); saveFinished() tells the end.
+    void saveResults();
+    // Writes every entry to `path` in `format`, as the dialog's choice does.
+    void saveResultsTo(const QString& path, SaveFormat format);
+    bool isSaving() const;
     void openWithDefault(std::size_t row);
     void openContainingFolder(std::size_t row);
-    // Opens the entry with the LINESEEK_EDITOR command; unset or blank, with the default
-    // application.
+    // Opens the entry with the LINESEEK_EDITOR command, else the preferences' one; with neither,
+    // with the default application.
     void openInEditor(std::size_t row);
 
 signals:
     void viewFileRequested();
     void copyAllFinished(bool copied);
+    void saveFinished(bool saved);
 
 private:
     void copyAllSlice();
@@ -78,6 +89,9 @@ private:
     THListBox* list_;
     QWidget* window_;
     std::unique_ptr<DesktopLauncher> launcher_;
+    ResultsSaver* saver_;
+    QByteArray editorCommand_;
+    QString savePath_;
 
     qsizetype copyLimit_ = kCopyAllLimit;
     bool copying_ = false;

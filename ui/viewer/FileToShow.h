@@ -31,6 +31,9 @@ struct FileToShow {
     std::shared_ptr<const lineseek::Query> RunToShow;
     // The entry is a match entry: the first hit on its line is selected.
     bool SelectHitToShow = false;
+    // The line's bytes as the search found them (a match entry's, at most as kept); the viewer
+    // says when the file no longer holds them there. Empty: nothing to compare.
+    std::string FoundLine;
 };
 
 } // namespace lineseek::ui

@@ -7,11 +7,13 @@
 #include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ui/results/DisplayText.h"
 #include "ui/viewer/FindDialog.h"
@@ -69,9 +72,20 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     cmdCopy = makeButton("cmdCopy", "edit-copy", QStringLiteral(":/icons/copy.svg"), tr("Copy"), 8);
     cmdFind =
         makeButton("cmdFind", "edit-find", QStringLiteral(":/icons/find.svg"), tr("Find"), 48);
+    cmdLineNumbers =
+        makeButton("cmdLineNumbers", "format-list-ordered", QString(), tr("Line numbers"), 88);
+    cmdLineNumbers->setCheckable(true);
+    if (cmdLineNumbers->icon().isNull()) {
+        cmdLineNumbers->setText(QStringLiteral("#"));
+    }
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
+    lblNotice = new QLabel(StatusBar1);
+    lblNotice->setObjectName("lblNotice");
+    lblNotice->setTextFormat(Qt::PlainText);
+    StatusBar1->addPermanentWidget(lblNotice, 1);
+    lblNotice->hide();
 
     FindDialog1 = new FindDialog(this);
 
@@ -87,6 +101,10 @@ TfrmVediTesto::TfrmVediTesto(QWidget* parent) : QDialog(parent) {
     connect(cmdCopy, &QToolButton::clicked, this, &TfrmVediTesto::cmdCopyClick);
     connect(txtTesto, &TextView::copyRefused, this, &TfrmVediTesto::copyRefused);
     connect(cmdFind, &QToolButton::clicked, this, &TfrmVediTesto::cmdFindClick);
+    connect(cmdLineNumbers, &QToolButton::toggled, this, [this](bool shown) {
+        txtTesto->setLineNumbersShown(shown);
+        emit lineNumbersToggled(shown);
+    });
     connect(FindDialog1, &FindDialog::find, this, &TfrmVediTesto::FindDialog1Find);
 
     // Ctrl+F opens the find box as it was left (Find empties it). F3 and Shift+F3 find the box's
@@ -162,8 +180,30 @@ void TfrmVediTesto::showEvent(QShowEvent* event) {
     }
 }
 
+void TfrmVediTesto::setLineNumbersShown(bool shown) {
+    const QSignalBlocker quiet(cmdLineNumbers);
+    cmdLineNumbers->setChecked(shown);
+    txtTesto->setLineNumbersShown(shown);
+}
+
 void TfrmVediTesto::FormShow() {
     const std::int64_t line = shown_.LineToShow;
+    // As the preview does: a file changed since the search is said, not shown as found.
+    lblNotice->hide();
+    if (!shown_.FoundLine.empty()) {
+        const std::int64_t start = txtTesto->lineStart(line - 1);
+        const std::int64_t end = txtTesto->lineEnd(line - 1);
+        const bool same =
+            start >= 0 && end >= start &&
+            std::string_view(txtTesto->data() + start, static_cast<std::size_t>(end - start))
+                .starts_with(shown_.FoundLine);
+        if (!same) {
+            lblNotice->setText(tr("The file changed since the search: line %1 is no longer the "
+                                  "line that was found.")
+                                   .arg(line));
+            lblNotice->show();
+        }
+    }
     txtTesto->setRunQuery(shown_.RunToShow);
     // Line 1 leaves the view as loading left it.
     if (line > 1) {
@@ -263,9 +303,12 @@ void TfrmVediTesto::findAgain(bool backward) {
                  : finder.find(txtTesto->buffer(), txtTesto->selectionEnd(), end,
                                TextFinder::Direction::Forward);
     if (!hit.found()) {
+        lblNotice->setText(tr("\"%1\" was not found.").arg(key.text));
+        lblNotice->show();
         Beep();
         return;
     }
+    lblNotice->hide();
     // The viewer is neither raised nor activated: the find box stays above it and keeps the
     // keyboard, so that the next press finds the next one. The text takes the focus when the
     // viewer is active again.

@@ -12,6 +12,7 @@
 
 #include "ui/viewer/FileToShow.h"
 
+class QLabel;
 class QStatusBar;
 class QToolButton;
 
@@ -41,11 +42,17 @@ public:
 
     // "Line N" in the status bar, N being the line of the selection's start.
     void ShowLineNumber();
+    // The line numbers beside the text (cmdLineNumbers); off at first.
+    void setLineNumbersShown(bool shown);
 
     TextView* txtTesto;
     QWidget* Panel1;
     QToolButton* cmdCopy;
     QToolButton* cmdFind;
+    QToolButton* cmdLineNumbers;
+    // In the status bar: the file changed since the search, or the find box's text was not
+    // found; hidden otherwise.
+    QLabel* lblNotice;
     FindDialog* FindDialog1;
     QStatusBar* StatusBar1;
     // Where Find stops: a byte offset, or -1 for the end of the text. Reset by each Find.
@@ -54,6 +61,8 @@ public:
 signals:
     // Emitted with each beep of an unsuccessful find.
     void beeped();
+    // The user showed or hid the line numbers.
+    void lineNumbersToggled(bool shown);
 
 public slots:
     void FormShow();

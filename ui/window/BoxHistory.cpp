@@ -8,8 +8,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringListModel>
+#include <QStyle>
 
+#include <algorithm>
 #include <memory>
 
 namespace lineseek::ui {
@@ -55,11 +59,53 @@ bool BoxHistory::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The completer places the popup under the box, as wide as the box, each time the
+    // completions change: widened again after each placing.
+    if (watched == popup && !fitting_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Move)) {
+        fitting_ = true;
+        fitPopup();
+        fitting_ = false;
+    }
     if (watched == box_ && event->type() == QEvent::ContextMenu) {
         showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void BoxHistory::fitPopup() {
+    // As wide as the longest text offered, at least as wide as the box, at most the screen;
+    // moved left when it would leave the screen.
+    QAbstractItemView* popup = completer_->popup();
+    QAbstractItemModel* offered = completer_->completionModel();
+    int widest = 0;
+    const QFontMetrics metrics = popup->fontMetrics();
+    for (int row = 0; row < offered->rowCount(); ++row) {
+        widest =
+            std::max(widest, metrics.horizontalAdvance(offered->index(row, 0).data().toString()));
+    }
+    const QMargins margins = popup->contentsMargins();
+    const int frame = popup->frameWidth() * 2 + margins.left() + margins.right();
+    int width = widest + frame + popup->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                2 * metrics.averageCharWidth();
+    QRect screen = popup->screen() != nullptr ? popup->screen()->availableGeometry() : QRect();
+    if (screen.isValid()) {
+        width = std::min(width, screen.width());
+    }
+    width = std::max(width, box_->width());
+    QRect place = popup->geometry();
+    place.setWidth(width);
+    if (screen.isValid() && place.right() > screen.right()) {
+        place.moveRight(screen.right());
+    }
+    if (screen.isValid() && place.left() < screen.left()) {
+        place.moveLeft(screen.left());
+    }
+    if (place != popup->geometry()) {
+        popup->setGeometry(place);
+    }
 }
 
 void BoxHistory::showMenu(const QPoint& globalPos) {
@@ -69,7 +115,7 @@ void BoxHistory::showMenu(const QPoint& globalPos) {
     menu->addSeparator();
     QAction* clear = menu->addAction(tr("Clear &history"));
     clear->setObjectName(QStringLiteral("actClearHistory"));
-    connect(clear, &QAction::triggered, settings_, &Settings::clearHistory);
+    connect(clear, &QAction::triggered, this, [this] { settings_->clearHistory(kept_); });
     menu->exec(globalPos);
 }
 

@@ -15,7 +15,8 @@ namespace lineseek::ui {
 
 // Each text once, the newest first, as many as Settings keeps; what another window keeps in the
 // same file joins it when either writes. The box's context menu offers "Clear history", which
-// forgets every box's history. While the completions are shown, Enter
+// forgets this box's history. The completions are as wide as their longest text (up to the
+// screen's width), never narrower than the box. While the completions are shown, Enter
 // takes the highlighted one (or the text as typed when none is) and tells submitted(), so that
 // one press starts the search.
 class BoxHistory : public QObject {
@@ -38,12 +39,14 @@ protected:
 
 private:
     void showMenu(const QPoint& globalPos);
+    void fitPopup();
 
     QLineEdit* box_;
     Settings* settings_;
     Settings::History kept_;
     QStringListModel* model_;
     QCompleter* completer_;
+    bool fitting_ = false;
 };
 
 } // namespace lineseek::ui

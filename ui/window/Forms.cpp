@@ -8,6 +8,7 @@
 #include "ui/dialogs/CercaCartella.h"
 #include "ui/viewer/VediTesto.h"
 #include "ui/window/Main.h"
+#include "ui/window/Settings.h"
 
 namespace lineseek::ui {
 
@@ -21,6 +22,11 @@ void CreateForms(const QByteArray& folderArgument) {
     frmCercaCartella = new TfrmCercaCartella(frmMain);
     frmVediTesto = new TfrmVediTesto(frmMain);
     frmAbout = new TfrmAbout(frmMain);
+    // The viewer's line numbers are kept with the window's state.
+    Settings* settings = frmMain->settings();
+    frmVediTesto->setLineNumbersShown(settings->viewerLineNumbers());
+    QObject::connect(frmVediTesto, &TfrmVediTesto::lineNumbersToggled, settings,
+                     &Settings::setViewerLineNumbers);
 }
 
 void DestroyForms() {

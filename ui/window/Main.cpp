@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -37,6 +42,7 @@
 #include "search/select/FileMask.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/CercaCartella.h"
+#include "ui/dialogs/Preferences.h"
 #include "ui/dialogs/ReplacePreview.h"
 #include "ui/dialogs/UndoReplace.h"
 #include "ui/results/DisplayText.h"
@@ -95,6 +101,19 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// A folder typed as "~" or "~/...": the home folder's.
+QString ExpandHome(const QString& folder) {
+    if (folder == QLatin1String("~") || folder.startsWith(QLatin1String("~/"))) {
+        return QDir::homePath() + folder.mid(1);
+    }
+    return folder;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWindow(parent) {
@@ -113,6 +132,14 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(cmdAbout, &QPushButton::clicked, this, &TfrmMain::cmdAboutClick);
     connect(cmdReplace, &QPushButton::clicked, this, &TfrmMain::cmdReplaceClick);
     connect(cmdUndoReplace, &QPushButton::clicked, this, &TfrmMain::cmdUndoReplaceClick);
+    connect(cmdPreferences, &QPushButton::clicked, this, &TfrmMain::cmdPreferencesClick);
+    auto* preferencesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    preferencesKey->setObjectName(QStringLiteral("keyPreferences"));
+    connect(preferencesKey, &QShortcut::activated, this, [this] {
+        if (cmdPreferences->isEnabled()) {
+            cmdPreferencesClick();
+        }
+    });
     connect(lbRighe, &QAbstractItemView::doubleClicked, this, &TfrmMain::lbRigheDblClick);
     connect(chkPreview, &QCheckBox::toggled, this, &TfrmMain::setPreviewShown);
     connect(lbRighe->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -126,6 +153,10 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
         actions_->showMenu(row, at, cmdVediFile->isEnabled());
     });
     connect(actions_, &ResultActions::viewFileRequested, this, &TfrmMain::cmdVediFileClick);
+    // Save results... from the keyboard too.
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    saveKey->setObjectName(QStringLiteral("keySaveResults"));
+    connect(saveKey, &QShortcut::activated, actions_, &ResultActions::saveResults);
     // View File is there for any entry listed, also while the search goes on.
     const auto listChanged = [this] { cmdVediFile->setEnabled(lbRighe->count() > 0); };
     connect(lbRighe->resultsModel(), &QAbstractItemModel::rowsInserted, this, listChanged);
@@ -156,9 +187,10 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
             cmdReplace->click();
         }
     });
-    if (settings_->windowSize().isValid()) {
-        resize(settings_->windowSize());
-    }
+    restoreWindowPlace();
+    frmPreferences = new TfrmPreferences(this);
+    applyPreferences();
+    connect(settings_, &Settings::preferencesChanged, this, &TfrmMain::applyPreferences);
     // The preview's toggle and its splitter come back as they were left.
     if (!settings_->splitterState().isEmpty()) {
         splitResults->restoreState(settings_->splitterState());
@@ -189,6 +221,7 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(session_, &SearchSession::finished, this,
             [this](const SearchEnd& end) { finishSearch(end, true); });
 
+    restoreLastSearch();
     if (!folderArgument.isEmpty()) {
         setSearchFolder(folderArgument);
     }
@@ -282,10 +315,11 @@ void TfrmMain::buildForm() {
     cmdAbout = Make<QPushButton>("cmdAbout", tr("About..."), Panel1);
     cmdReplace = Make<QPushButton>("cmdReplace", tr("Replace..."), Panel1);
     cmdUndoReplace = Make<QPushButton>("cmdUndoReplace", tr("Undo replace..."), Panel1);
+    cmdPreferences = Make<QPushButton>("cmdPreferences", tr("Preferences..."), Panel1);
     // Enter anywhere in the window presses Search (see keyPressEvent); Enter on a focused
     // button presses that button, as in a dialog.
-    for (QPushButton* button :
-         {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout, cmdReplace, cmdUndoReplace}) {
+    for (QPushButton* button : {cmdCercaDir, cmdCerca, cmdVediFile, cmdAbout, cmdReplace,
+                                cmdUndoReplace, cmdPreferences}) {
         button->setAutoDefault(true);
     }
     cmdCerca->setDefault(true);
@@ -299,18 +333,13 @@ void TfrmMain::buildForm() {
     boxes->addWidget(cmdCercaDir, 0, 2);
     boxes->addWidget(Label2, 1, 0);
     boxes->addWidget(txtTesto, 1, 1);
+    // Every box takes the width the window gives.
     boxes->addWidget(Label5, 2, 0);
     boxes->addWidget(txtReplace, 2, 1);
-    auto* filesRow = new QHBoxLayout;
-    filesRow->addWidget(txtFiles, 4);
-    filesRow->addStretch(3);
     boxes->addWidget(Label3, 3, 0);
-    boxes->addLayout(filesRow, 3, 1);
-    auto* excludeRow = new QHBoxLayout;
-    excludeRow->addWidget(txtExclude, 4);
-    excludeRow->addStretch(3);
+    boxes->addWidget(txtFiles, 3, 1);
     boxes->addWidget(Label4, 4, 0);
-    boxes->addLayout(excludeRow, 4, 1);
+    boxes->addWidget(txtExclude, 4, 1);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
@@ -320,6 +349,7 @@ void TfrmMain::buildForm() {
     buttons->addWidget(cmdReplace);
     buttons->addWidget(cmdUndoReplace);
     buttons->addWidget(cmdAbout);
+    buttons->addWidget(cmdPreferences);
     buttons->addStretch(1);
     buttons->addWidget(chkPreview);
 
@@ -374,16 +404,17 @@ void TfrmMain::buildForm() {
     cmdReplace->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,      txtReplace,   txtFiles,      txtExclude,   chkSubDirs,
-                        chkUpLow,      chkKeepLines, chkWholeWords, chkRegex,     chkIgnoreFiles,
-                        chkSkipBinary, cmdCerca,     cmdVediFile,   cmdReplace,   cmdUndoReplace,
-                        cmdAbout,      chkPreview,   cmdCercaDir,   txtDirectory, lbRighe};
+    QWidget* order[] = {txtTesto,      txtReplace,     txtFiles,      txtExclude,  chkSubDirs,
+                        chkUpLow,      chkKeepLines,   chkWholeWords, chkRegex,    chkIgnoreFiles,
+                        chkSkipBinary, cmdCerca,       cmdVediFile,   cmdReplace,  cmdUndoReplace,
+                        cmdAbout,      cmdPreferences, chkPreview,    cmdCercaDir, txtDirectory,
+                        lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
 
     // Tall enough that the list starts out taller than the settings above it.
-    resize(612, 580);
+    resize(612, 640);
 }
 
 void TfrmMain::UpdateSearchButton() {
@@ -435,6 +466,89 @@ void TfrmMain::cmdAboutClick() {
     frmAbout->exec();
 }
 
+void TfrmMain::cmdPreferencesClick() {
+    frmPreferences->showPreferences(settings_->preferences());
+    if (frmPreferences->exec() == QDialog::Accepted) {
+        settings_->setPreferences(frmPreferences->chosen());
+    }
+}
+
+void TfrmMain::applyPreferences() {
+    const Settings::Preferences preferences = settings_->preferences();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!preferences.listFont.isEmpty()) {
+        QFont chosen;
+        if (chosen.fromString(preferences.listFont)) {
+            font = chosen;
+        }
+    }
+    if (lbRighe->font() != font) {
+        lbRighe->setFont(font);
+    }
+    actions_->setEditorCommand(preferences.editor.toUtf8());
+}
+
+void TfrmMain::restoreLastSearch() {
+    const std::optional<Settings::LastSearch> last = settings_->lastSearch();
+    if (!settings_->preferences().restoreLastSearch || !last) {
+        return;
+    }
+    txtDirectory->setText(last->folder);
+    txtTesto->setText(last->text);
+    txtFiles->setText(last->mask);
+    txtExclude->setText(last->exclude);
+    chkSubDirs->setChecked(last->subfolders);
+    chkUpLow->setChecked(last->matchCase);
+    chkKeepLines->setChecked(last->keepLines);
+    chkWholeWords->setChecked(last->wholeWords);
+    chkRegex->setChecked(last->regex);
+    chkIgnoreFiles->setChecked(last->ignoreFiles);
+    chkSkipBinary->setChecked(last->skipBinary);
+}
+
+void TfrmMain::restoreWindowPlace() {
+    const std::optional<QPoint> at = settings_->windowPosition();
+    QScreen* screen = at ? QGuiApplication::screenAt(*at) : nullptr;
+    if (screen == nullptr) {
+        screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    }
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+    QSize size = settings_->windowSize();
+    if (size.isValid()) {
+        if (room.isValid()) {
+            size = size.boundedTo(room.size());
+        }
+        resize(size.expandedTo(minimumSizeHint()));
+    }
+    if (at && room.isValid()) {
+        // The whole window on the screen where it fits, its top left corner at least.
+        const int x = std::max(room.left(), std::min(at->x(), room.right() + 1 - width()));
+        const int y = std::max(room.top(), std::min(at->y(), room.bottom() + 1 - height()));
+        move(x, y);
+    }
+}
+
+QString TfrmMain::checkFolder() {
+    std::string folder = lineseek::FolderWithSeparator(request_.folder);
+    if (IsFolder(folder)) {
+        return {};
+    }
+    // Blanks at the end, which the box does not show, when the name without them is a folder.
+    std::string trimmed = request_.folder;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) {
+        trimmed.pop_back();
+    }
+    if (trimmed != request_.folder && !trimmed.empty() &&
+        IsFolder(lineseek::FolderWithSeparator(trimmed))) {
+        request_.folder = trimmed;
+        return {};
+    }
+    if (IsFile(request_.folder)) {
+        return tr("\"%1\" is a file, not a folder").arg(runFolderText_);
+    }
+    return tr("Folder not found: \"%1\"").arg(runFolderText_);
+}
+
 void TfrmMain::setSearchFolder(const QByteArray& localPath) {
     txtDirectory->setText(PathText(localPath));
     folderBytes_ = localPath;
@@ -455,6 +569,9 @@ void TfrmMain::ViewSelectedFile() {
     file.LineToShow = LineToShow;
     file.RunToShow = lbRighe->resultsModel()->runOf(index);
     file.SelectHitToShow = lbRighe->entries().kind(index) == lineseek::EntryKind::Match;
+    if (file.SelectHitToShow) {
+        file.FoundLine = lbRighe->entries().bytes(index);
+    }
     QString error;
     if (!frmVediTesto->LoadFile(file, &error)) {
         // No text: the user cancelled a long load.
@@ -463,7 +580,26 @@ void TfrmMain::ViewSelectedFile() {
         }
         return;
     }
-    frmVediTesto->exec();
+    if (!settings_->preferences().viewersBeside) {
+        frmVediTesto->exec();
+        return;
+    }
+    // Beside the window, where the screen has room for it, and not modal: the window stays
+    // usable while the viewer is open.
+    if (!frmVediTesto->isVisible()) {
+        const QRect room = screen() != nullptr ? screen()->availableGeometry() : QRect();
+        const QRect window = frameGeometry();
+        const int width = frmVediTesto->frameGeometry().width();
+        if (room.isValid() && window.right() + width < room.right()) {
+            frmVediTesto->move(window.right() + 1, window.top());
+        } else if (room.isValid() && window.left() - width > room.left()) {
+            frmVediTesto->move(window.left() - width, window.top());
+        }
+    }
+    frmVediTesto->setModal(false);
+    frmVediTesto->show();
+    frmVediTesto->raise();
+    frmVediTesto->activateWindow();
 }
 
 void TfrmMain::setPreviewShown(bool shown) {
@@ -502,12 +638,9 @@ void TfrmMain::startSearch() {
     // Texts go to the engine as UTF-8, the encoding of file names and of most text here.
     lineseek::SearchRequest request;
     runFolderText_ = txtDirectory->text();
-    for (BoxHistory* history : histories_) {
-        history->remember();
-    }
     request.folder = (!folderBytes_.isEmpty() && runFolderText_ == folderBytesText_)
                          ? folderBytes_.toStdString()
-                         : runFolderText_.toStdString();
+                         : ExpandHome(runFolderText_).toStdString();
     request.text = txtTesto->text().toStdString();
     request.mask = txtFiles->text().toStdString();
     request.subDirs = chkSubDirs->isChecked();
@@ -549,14 +682,25 @@ void TfrmMain::runPrepared(const SearchPrepared& prepared) {
 }
 
 void TfrmMain::beginRun(std::shared_ptr<const lineseek::Query> query) {
-    const std::string folder = lineseek::FolderWithSeparator(request_.folder);
-    if (!IsFolder(folder)) {
+    const QString wrong = checkFolder();
+    if (!wrong.isEmpty()) {
         // Before anything is reset: the list and the counters stay as they were.
         if (atWork_) {
             leaveSearching(false);
         }
-        showError(tr("Folder not found: \"%1\"").arg(runFolderText_));
+        showError(wrong);
         return;
+    }
+    // Only what runs is kept: a pattern refused or a folder not found is not offered again.
+    // (The boxes cannot change while a pattern compiles: they are disabled.)
+    for (BoxHistory* history : histories_) {
+        history->remember();
+    }
+    if (settings_->preferences().restoreLastSearch) {
+        settings_->setLastSearch({runFolderText_, txtTesto->text(), txtFiles->text(),
+                                  txtExclude->text(), request_.subDirs, request_.matchCase,
+                                  request_.keepLines, request_.wholeWords, request_.regex,
+                                  request_.ignoreFiles, request_.skipBinary});
     }
     if (!request_.keepLines) {
         lbRighe->Clear();
@@ -646,7 +790,7 @@ void TfrmMain::setSettingsEnabled(bool enabled) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
              txtDirectory, txtTesto, txtFiles, txtExclude, txtReplace, chkSubDirs, chkUpLow,
              chkKeepLines, chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir,
-             cmdAbout, cmdUndoReplace}) {
+             cmdAbout, cmdUndoReplace, cmdPreferences}) {
         widget->setEnabled(enabled);
     }
 }
@@ -735,6 +879,13 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // With the preference, Enter in the results views the selected entry.
+        if (focusWidget() == lbRighe && settings_->preferences().enterOpensEntry &&
+            lbRighe->selectedIndex() >= 0) {
+            ViewSelectedFile();
+            event->accept();
+            return;
+        }
         // The default button, as a dialog has one: Enter in the boxes, on a check box or in
         // the results list presses Search when it is enabled (Stop while a search runs).
         if (cmdCerca->isEnabled() && cmdCerca->isVisible()) {
@@ -759,6 +910,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // Quitting while a search runs ends it first, so no thread outlives the window.
     abandonSearch();
     settings_->setWindowSize(size());
+    settings_->setWindowPosition(pos());
     settings_->setSplitterState(splitResults->saveState());
     QMainWindow::closeEvent(event);
 }

@@ -35,6 +35,7 @@ class PreviewPane;
 class ResultActions;
 class SearchSession;
 class Settings;
+class TfrmPreferences;
 class THListBox;
 struct SearchEnd;
 struct SearchPrepared;
@@ -120,6 +121,8 @@ public:
     QCheckBox* chkRegex;
     QCheckBox* chkIgnoreFiles;
     QCheckBox* chkSkipBinary;
+    QPushButton* cmdPreferences;
+    TfrmPreferences* frmPreferences;
 
 public slots:
     void txtDirectoryChange();
@@ -134,6 +137,8 @@ public slots:
     void cmdReplaceClick();
     // "Undo replace...": the replaces kept, one of them undone.
     void cmdUndoReplaceClick();
+    // Preferences... (the button, Ctrl+,): the dialog, and what it chose kept and applied.
+    void cmdPreferencesClick();
 
 signals:
     // A search has ended and the window is back in its resting state (any error box about
@@ -151,6 +156,15 @@ protected:
 
 private:
     void buildForm();
+    // The kept size and place, within the screen they are on; absurd ones are not taken.
+    void restoreWindowPlace();
+    // The preferences kept, put to work (the list's font, the editor command).
+    void applyPreferences();
+    // The boxes and options of the last search, when the preferences ask for them.
+    void restoreLastSearch();
+    // What the window does when the folder of a run is not one: "~" expanded, blanks at the
+    // end dropped when that names a folder; the message when none is found.
+    QString checkFolder();
     // Shows the selected entry in the preview pane, when it is shown.
     void updatePreview();
     void startSearch();

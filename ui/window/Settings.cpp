@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <utility>
@@ -44,6 +45,62 @@ constexpr std::array<HistoryKey, Settings::kHistories> kHistoryKeys{{
     {"exclude", "txtExclude"},
     {"replace", "txtReplace"},
 }};
+
+// The kept values besides the histories, the size and the preview, each of one kind; a value
+// not of its kind is not taken.
+enum class ValueKind { String, Bool, Point };
+struct ValueKey {
+    const char* key;
+    ValueKind kind;
+};
+constexpr ValueKey kValueKeys[] = {
+    {"window/position", ValueKind::Point},
+    {"viewer/lineNumbers", ValueKind::Bool},
+    {"preferences/editor", ValueKind::String},
+    {"preferences/restoreLastSearch", ValueKind::Bool},
+    {"preferences/enterOpensEntry", ValueKind::Bool},
+    {"preferences/viewersBeside", ValueKind::Bool},
+    {"preferences/listFont", ValueKind::String},
+    {"lastSearch/folder", ValueKind::String},
+    {"lastSearch/text", ValueKind::String},
+    {"lastSearch/mask", ValueKind::String},
+    {"lastSearch/exclude", ValueKind::String},
+    {"lastSearch/subfolders", ValueKind::Bool},
+    {"lastSearch/matchCase", ValueKind::Bool},
+    {"lastSearch/keepLines", ValueKind::Bool},
+    {"lastSearch/wholeWords", ValueKind::Bool},
+    {"lastSearch/regex", ValueKind::Bool},
+    {"lastSearch/ignoreFiles", ValueKind::Bool},
+    {"lastSearch/skipBinary", ValueKind::Bool},
+};
+
+bool InRange(double n) {
+    return n >= -Settings::kMaxWindowExtent && n <= Settings::kMaxWindowExtent &&
+           n == static_cast<int>(n);
+}
+
+bool OfKind(const QJsonValue& value, ValueKind kind) {
+    switch (kind) {
+    case ValueKind::String:
+        return value.isString();
+    case ValueKind::Bool:
+        return value.isBool();
+    case ValueKind::Point: {
+        const QJsonArray point = value.toArray();
+        return value.isArray() && point.size() == 2 && point.at(0).isDouble() &&
+               point.at(1).isDouble() && InRange(point.at(0).toDouble()) &&
+               InRange(point.at(1).toDouble());
+    }
+    }
+    return false;
+}
+
+// "a/b" split into the group "a" and the member "b".
+std::pair<QString, QString> SplitKey(const char* key) {
+    const QString whole = QLatin1String(key);
+    const qsizetype slash = whole.indexOf(QLatin1Char('/'));
+    return {whole.left(slash), whole.mid(slash + 1)};
+}
 
 // How long a write waits for another window's write to end.
 constexpr int kLockWaitMs = 10000;
@@ -98,15 +155,19 @@ bool Settings::Changes::empty() const {
             return false;
         }
     }
-    return !cleared && !rewrite && !windowSize && !splitter && !previewShown;
+    return cleared == std::array<bool, kHistories>{} && !rewrite && !windowSize && !splitter &&
+           !previewShown && values.isEmpty();
 }
 
 void Settings::Changes::then(const Changes& later) {
     for (std::size_t i = 0; i < kHistories; ++i) {
         remembered[i] =
-            later.cleared ? later.remembered[i] : Capped(later.remembered[i] + remembered[i]);
+            later.cleared[i] ? later.remembered[i] : Capped(later.remembered[i] + remembered[i]);
+        cleared[i] = cleared[i] || later.cleared[i];
     }
-    cleared = cleared || later.cleared;
+    for (auto it = later.values.begin(); it != later.values.end(); ++it) {
+        values.insert(it.key(), it.value());
+    }
     if (later.windowSize) {
         windowSize = later.windowSize;
     }
@@ -122,8 +183,11 @@ void Settings::Changes::then(const Changes& later) {
 Settings::Kept Settings::Merged(const Kept& base, const Changes& changes) {
     Kept merged = base;
     for (std::size_t i = 0; i < kHistories; ++i) {
-        merged.histories[i] = Capped(changes.cleared ? changes.remembered[i]
-                                                     : changes.remembered[i] + base.histories[i]);
+        merged.histories[i] = Capped(
+            changes.cleared[i] ? changes.remembered[i] : changes.remembered[i] + base.histories[i]);
+    }
+    for (auto it = changes.values.begin(); it != changes.values.end(); ++it) {
+        merged.values.insert(it.key(), it.value());
     }
     merged.windowSize = changes.windowSize.value_or(base.windowSize);
     merged.splitter = changes.splitter.value_or(base.splitter);
@@ -229,7 +293,8 @@ Settings::Kept Settings::ReadJson(const QByteArray& bytes, bool* ok) {
         root.value(QLatin1String("window")).toObject().value(QLatin1String("size")).toArray();
     if (size.size() == 2 && size.at(0).isDouble() && size.at(1).isDouble()) {
         const QSize keptSize(size.at(0).toInt(), size.at(1).toInt());
-        if (keptSize.isValid() && !keptSize.isEmpty()) {
+        if (keptSize.isValid() && !keptSize.isEmpty() && InRange(size.at(0).toDouble()) &&
+            InRange(size.at(1).toDouble())) {
             kept.windowSize = keptSize;
         }
     }
@@ -243,6 +308,13 @@ Settings::Kept Settings::ReadJson(const QByteArray& bytes, bool* ok) {
         }
     }
     kept.previewShown = preview.value(QLatin1String("shown")).toBool(false);
+    for (const ValueKey& known : kValueKeys) {
+        const auto [group, member] = SplitKey(known.key);
+        const QJsonValue value = root.value(group).toObject().value(member);
+        if (OfKind(value, known.kind)) {
+            kept.values.insert(QLatin1String(known.key), value);
+        }
+    }
     return kept;
 }
 
@@ -311,6 +383,16 @@ QByteArray Settings::Json(const Kept& kept) {
     }
     if (!preview.isEmpty()) {
         root.insert(QLatin1String("preview"), preview);
+    }
+    for (const ValueKey& known : kValueKeys) {
+        const QJsonValue value = kept.values.value(QLatin1String(known.key));
+        if (!OfKind(value, known.kind)) {
+            continue;
+        }
+        const auto [group, member] = SplitKey(known.key);
+        QJsonObject object = root.value(group).toObject();
+        object.insert(member, value);
+        root.insert(group, object);
     }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -469,9 +551,116 @@ void Settings::remember(History box, const QString& text) {
 }
 
 void Settings::clearHistory() {
-    pending_.remembered = {};
-    pending_.cleared = true;
+    for (std::size_t i = 0; i < kHistories; ++i) {
+        clearHistory(static_cast<History>(i));
+    }
+}
+
+void Settings::clearHistory(History box) {
+    pending_.remembered[Index(box)].clear();
+    pending_.cleared[Index(box)] = true;
+    // What the last search had in the box goes with the box's history.
+    const QString last =
+        QStringLiteral("lastSearch/") + QLatin1String(kHistoryKeys[Index(box)].key);
+    if (view_.values.contains(last)) {
+        pending_.values.insert(last, QString());
+    }
     changed();
+}
+
+QJsonValue Settings::value(const char* key) const {
+    return view_.values.value(QLatin1String(key));
+}
+
+void Settings::setValues(const QJsonObject& values) {
+    bool any = false;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (view_.values.value(it.key()) != it.value()) {
+            pending_.values.insert(it.key(), it.value());
+            any = true;
+        }
+    }
+    if (any) {
+        changed();
+    }
+}
+
+std::optional<QPoint> Settings::windowPosition() const {
+    const QJsonArray at = value("window/position").toArray();
+    if (at.size() != 2) {
+        return std::nullopt;
+    }
+    return QPoint(at.at(0).toInt(), at.at(1).toInt());
+}
+
+void Settings::setWindowPosition(const QPoint& at) {
+    if (std::abs(at.x()) > kMaxWindowExtent || std::abs(at.y()) > kMaxWindowExtent) {
+        return;
+    }
+    setValues({{QStringLiteral("window/position"), QJsonArray{at.x(), at.y()}}});
+}
+
+Settings::Preferences Settings::preferences() const {
+    Preferences preferences;
+    preferences.editor = value("preferences/editor").toString();
+    preferences.restoreLastSearch = value("preferences/restoreLastSearch").toBool();
+    preferences.enterOpensEntry = value("preferences/enterOpensEntry").toBool();
+    preferences.viewersBeside = value("preferences/viewersBeside").toBool();
+    preferences.listFont = value("preferences/listFont").toString();
+    return preferences;
+}
+
+void Settings::setPreferences(const Preferences& preferences) {
+    if (preferences == this->preferences()) {
+        return;
+    }
+    setValues({{QStringLiteral("preferences/editor"), preferences.editor},
+               {QStringLiteral("preferences/restoreLastSearch"), preferences.restoreLastSearch},
+               {QStringLiteral("preferences/enterOpensEntry"), preferences.enterOpensEntry},
+               {QStringLiteral("preferences/viewersBeside"), preferences.viewersBeside},
+               {QStringLiteral("preferences/listFont"), preferences.listFont}});
+    emit preferencesChanged();
+}
+
+bool Settings::viewerLineNumbers() const {
+    return value("viewer/lineNumbers").toBool();
+}
+
+void Settings::setViewerLineNumbers(bool shown) {
+    setValues({{QStringLiteral("viewer/lineNumbers"), shown}});
+}
+
+std::optional<Settings::LastSearch> Settings::lastSearch() const {
+    if (!value("lastSearch/text").isString()) {
+        return std::nullopt;
+    }
+    LastSearch search;
+    search.folder = value("lastSearch/folder").toString();
+    search.text = value("lastSearch/text").toString();
+    search.mask = value("lastSearch/mask").toString();
+    search.exclude = value("lastSearch/exclude").toString();
+    search.subfolders = value("lastSearch/subfolders").toBool();
+    search.matchCase = value("lastSearch/matchCase").toBool();
+    search.keepLines = value("lastSearch/keepLines").toBool();
+    search.wholeWords = value("lastSearch/wholeWords").toBool();
+    search.regex = value("lastSearch/regex").toBool();
+    search.ignoreFiles = value("lastSearch/ignoreFiles").toBool();
+    search.skipBinary = value("lastSearch/skipBinary").toBool();
+    return search;
+}
+
+void Settings::setLastSearch(const LastSearch& search) {
+    setValues({{QStringLiteral("lastSearch/folder"), search.folder},
+               {QStringLiteral("lastSearch/text"), search.text},
+               {QStringLiteral("lastSearch/mask"), search.mask},
+               {QStringLiteral("lastSearch/exclude"), search.exclude},
+               {QStringLiteral("lastSearch/subfolders"), search.subfolders},
+               {QStringLiteral("lastSearch/matchCase"), search.matchCase},
+               {QStringLiteral("lastSearch/keepLines"), search.keepLines},
+               {QStringLiteral("lastSearch/wholeWords"), search.wholeWords},
+               {QStringLiteral("lastSearch/regex"), search.regex},
+               {QStringLiteral("lastSearch/ignoreFiles"), search.ignoreFiles},
+               {QStringLiteral("lastSearch/skipBinary"), search.skipBinary}});
 }
 
 void Settings::setWindowSize(const QSize& size) {

@@ -1,10 +1,13 @@
 #pragma once
 
-// What the window keeps between runs of the program: each box's history, the window's size, and
-// the state of the preview (its splitter and its toggle). Nothing else is kept.
+// What the window keeps between runs of the program: each box's history, the window's size and
+// place, the state of the preview (its splitter and its toggle), the viewer's line numbers, the
+// user's preferences and the last search's settings. Nothing else is kept.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -20,7 +23,13 @@ namespace lineseek::ui {
 // ~/.config/lineseek/lineseek.conf), a JSON object under keys that name what they hold:
 // `history/folder`, `history/text`, `history/mask`, `history/exclude`, `history/replace` (lists,
 // newest first),
-// `window/size` ([width, height]), `preview/splitter` (base64) and `preview/shown`.
+// `window/size` ([width, height]), `window/position` ([x, y]), `preview/splitter` (base64),
+// `preview/shown`, `viewer/lineNumbers`, `preferences/editor`, `preferences/restoreLastSearch`,
+// `preferences/enterOpensEntry`, `preferences/viewersBeside`, `preferences/listFont`, and
+// `lastSearch/...` (the boxes' texts `folder`, `text`, `mask`, `exclude` and the options
+// `subfolders`, `matchCase`, `keepLines`, `wholeWords`, `regex`, `ignoreFiles`, `skipBinary`).
+// A key "a/b" is the member "b" of the object "a". A size or place beyond kMaxWindowExtent is
+// not taken.
 //
 // The file is read when the object is made, and again by each write. A file in the earlier
 // form (the INI file whose histories were kept under the boxes' object names,
@@ -50,6 +59,27 @@ public:
     // The boxes that keep a history, each under its own key.
     enum class History { Folder, Text, Mask, Exclude, Replace };
     static constexpr std::size_t kHistories = 5;
+    // A window's width, height or coordinate beyond this is no real one.
+    static constexpr int kMaxWindowExtent = 32767;
+
+    // What the user chose in Preferences...; each off or empty by default.
+    struct Preferences {
+        // The editor command (%f the file, %l the line); LINESEEK_EDITOR wins when set.
+        QString editor;
+        bool restoreLastSearch = false; // the boxes and options of the last search at start
+        bool enterOpensEntry = false;   // Enter in the results views the entry
+        bool viewersBeside = false;     // the viewer opens beside the window, not modal
+        QString listFont;               // QFont::toString(); empty: the list's own
+        bool operator==(const Preferences&) const = default;
+    };
+
+    // The settings of the last search started, for restoreLastSearch.
+    struct LastSearch {
+        QString folder, text, mask, exclude;
+        bool subfolders = false, matchCase = false, keepLines = false, wholeWords = false,
+             regex = false, ignoreFiles = false, skipBinary = false;
+        bool operator==(const LastSearch&) const = default;
+    };
 
     explicit Settings(QObject* parent = nullptr);
     // Writes what has changed and waits for it.
@@ -64,10 +94,23 @@ public:
     void remember(History box, const QString& text);
     // Forgets every box's history, in memory and in the file.
     void clearHistory();
+    // Forgets the history of `box` alone.
+    void clearHistory(History box);
 
     // The window's size; invalid when none was kept.
     QSize windowSize() const { return view_.windowSize; }
     void setWindowSize(const QSize& size);
+    // The window's place (its frame's top left); none when none was kept.
+    std::optional<QPoint> windowPosition() const;
+    void setWindowPosition(const QPoint& at);
+    Preferences preferences() const;
+    void setPreferences(const Preferences& preferences);
+    // Whether the viewer shows line numbers; false when nothing was kept.
+    bool viewerLineNumbers() const;
+    void setViewerLineNumbers(bool shown);
+    // The last search's settings; none when none was kept.
+    std::optional<LastSearch> lastSearch() const;
+    void setLastSearch(const LastSearch& search);
     // The preview's splitter, as QSplitter::saveState() gives it; empty when none was kept.
     QByteArray splitterState() const { return view_.splitter; }
     void setSplitterState(const QByteArray& state);
@@ -84,6 +127,8 @@ public:
 signals:
     // A box's history changed, here or merged from the file.
     void historyChanged();
+    // The preferences changed.
+    void preferencesChanged();
     // Something is wrong with the file (the text says what), or, with an empty text, a write
     // works again.
     void problemChanged(const QString& text);
@@ -95,16 +140,20 @@ private:
         QSize windowSize;
         QByteArray splitter;
         bool previewShown = false;
+        // The other kept values, under their keys ("window/position", "preferences/editor").
+        QJsonObject values;
     };
     // Changes made since the file was last written.
     struct Changes {
         // Texts put first, newest first, for each box.
         std::array<QStringList, kHistories> remembered;
-        // The histories were cleared before the texts above were remembered.
-        bool cleared = false;
+        // Each box's history was cleared before the texts above were remembered.
+        std::array<bool, kHistories> cleared{};
         std::optional<QSize> windowSize;
         std::optional<QByteArray> splitter;
         std::optional<bool> previewShown;
+        // Values set, under their keys.
+        QJsonObject values;
         // The file is to be written in its present form even with nothing changed.
         bool rewrite = false;
 
@@ -147,6 +196,9 @@ private:
     bool takeWrite();
     // The state the window sees: the file as last known with every change made since.
     void updateView();
+    QJsonValue value(const char* key) const;
+    // Sets the values of `values` that differ from the view's.
+    void setValues(const QJsonObject& values);
     // Tells a problem with the file: on standard error and by problemChanged().
     void tell(const QString& what);
 
