@@ -66,8 +66,9 @@ public:
 // that is not UTF-8.
 const QByteArray kAwkwardName("caf\xe9 'q\" ;$(touch pwned).txt");
 
-const char* const kAllActions[] = {"actViewFile",    "actCopy",       "actCopyPath",  "actCopyAll",
-                                   "actOpenDefault", "actOpenFolder", "actOpenEditor"};
+const char* const kAllActions[] = {"actViewFile",    "actCopy",       "actCopyPath",   "actCopyAll",
+                                   "actOpenDefault", "actOpenFolder", "actOpenEditor", "actFoldAll",
+                                   "actUnfoldAll",   "actSort"};
 
 QByteArray B(const std::string& s) {
     return QByteArray::fromStdString(s);
@@ -353,7 +354,7 @@ void tst_Actions::menuOffersWhatIsUnderIt() {
     QCOMPARE(offered, all);
     // Below the last entry: only what concerns the whole list.
     useMenu([&] { rightClickRow(-1); }, QString(), &offered);
-    QCOMPARE(offered, QStringList{"actCopyAll"});
+    QCOMPARE(offered, QStringList({"actCopyAll", "actFoldAll", "actUnfoldAll", "actSort"}));
     QVERIFY(boxes_->seen.isEmpty());
 }
 

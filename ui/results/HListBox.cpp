@@ -696,6 +696,8 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
         layout.endLayout();
     };
     lay(option.text);
+    // Where the hits are drawn: in the entry's text, or in the excerpt shown instead.
+    std::vector<TextRange> drawn = hits.shown;
     const qreal x = textRect.left() + margin + (file ? markWidth_ : 0);
     // A first hit beyond the right edge of a list scrolled to its left edge: the row shows
     // the text from a little before it, after the field and a cut mark.
@@ -709,13 +711,12 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
         }
         if (from > field + 1) {
             const qsizetype shift = from - field - 1;
-            std::vector<TextRange> moved;
+            drawn.clear();
             for (const TextRange& range : hits.shown) {
                 if (range.end > from) {
-                    moved.push_back({std::max(range.begin, from) - shift, range.end - shift});
+                    drawn.push_back({std::max(range.begin, from) - shift, range.end - shift});
                 }
             }
-            hits.shown = std::move(moved);
             hits.excerptFrom = from;
             lay(option.text.left(field) + QChar(kEllipsis) + option.text.mid(from));
         }
@@ -727,9 +728,9 @@ void THListBox::paintRow(QPainter& painter, const QStyleOptionViewItem& rowOptio
     // The hits' background first, then the text once over it (drawing the hits as formats of
     // the layout would draw the whole line again for each of them).
     const QPointF origin(x, y);
-    if (!hits.shown.empty()) {
+    if (!drawn.empty()) {
         const QColor background = HitBackground(option.palette, group, selected);
-        for (const TextRange& range : hits.shown) {
+        for (const TextRange& range : drawn) {
             const qreal left = line.cursorToX(static_cast<int>(range.begin));
             const qreal right = line.cursorToX(static_cast<int>(range.end));
             painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, line.height()),

@@ -37,7 +37,7 @@ struct EntryHits {
     std::vector<lineseek::ui::TextRange> shown;
     // Set by the list when the row showed the text from this character on (after its
     // line-number field and a cut mark), its first hit lying beyond its right edge; `shown`
-    // then tells where the hits lay in that text. -1: the row showed its text whole.
+    // still tells where the hits lie in the whole text. -1: the row showed its text whole.
     qsizetype excerptFrom = -1;
 };
 
