@@ -321,6 +321,38 @@
         <source>Preferences</source>
         <translation>Einstellungen</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>A&amp;lle einklappen</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>Alle a&amp;usklappen</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>Dateien &amp;sortieren nach</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>&amp;Fundreihenfolge</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>&amp;Pfad</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>Änderungs&amp;zeit</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>Anzahl &amp;Trefferzeilen</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -425,34 +457,6 @@
         <translation>Wird durchsucht: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>Dateien durchsucht: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>Dateien gefunden: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Suchen in:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Wählen...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Suchtext:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>Dateien:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Ausnahmen:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Optionen</translation>
     </message>
@@ -487,22 +491,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>&amp;Vorschau</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Anzeigen</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Über...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Anhalten</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -582,6 +570,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>„%1“ ist eine Datei, kein Ordner</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>Dateien durchsucht: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>Dateien gefunden: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>Nach der letzten Trefferzeile: weiter ab der ersten</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Vor der ersten Trefferzeile: weiter ab der letzten</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>Such&amp;en in:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>Wä&amp;hlen...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>Su&amp;chtext:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>&amp;Dateien:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>Ausnah&amp;men:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>An&amp;zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;Über...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>&amp;Anhalten</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Zeilen gefunden: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Ergebnisse filtern (Esc leert)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Zeilen gefunden: %L1</translation>
     </message>
 </context>
 <context>

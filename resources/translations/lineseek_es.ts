@@ -321,6 +321,38 @@
         <source>Preferences</source>
         <translation>Preferencias</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>Ple&amp;gar todo</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>&amp;Desplegar todo</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>Orde&amp;nar archivos por</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>&amp;Orden encontrado</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>&amp;Ruta</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Nombre</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>Fecha de &amp;modificación</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>Número de &amp;líneas</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -425,34 +457,6 @@
         <translation>Examinando: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>Archivos examinados: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>Archivos encontrados: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Buscar en:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Examinar...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Texto:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>Archivos:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Excluir:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Opciones</translation>
     </message>
@@ -487,22 +491,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>&amp;Vista previa</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Buscar</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Ver archivo</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Acerca de...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Detener</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -582,6 +570,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>«%1» es un archivo, no una carpeta</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>Archivos examinados: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>Archivos encontrados: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>Pasada la última línea encontrada: se sigue desde la primera</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Antes de la primera línea encontrada: se sigue desde la última</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>Buscar e&amp;n:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>E&amp;xaminar...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>&amp;Texto:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>Arc&amp;hivos:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>&amp;Excluir:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>B&amp;uscar</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>Ver archiv&amp;o</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;Acerca de...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Líneas encontradas: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Filtrar los resultados (Esc borra)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Líneas encontradas: %L1</translation>
     </message>
 </context>
 <context>

@@ -321,6 +321,38 @@
         <source>Preferences</source>
         <translation>Préférences</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>Tout re&amp;plier</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>Tout dép&amp;lier</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>T&amp;rier les fichiers par</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>&amp;Ordre trouvé</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>&amp;Chemin</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Nom</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>Date de &amp;modification</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>Nombre de &amp;lignes</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -425,34 +457,6 @@
         <translation>Analyse de&#xa0;: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>Fichiers analysés&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>Fichiers trouvés&#xa0;: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Dossier&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Parcourir...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Texte&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>Fichiers&#xa0;:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Exclure&#xa0;:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Options</translation>
     </message>
@@ -487,22 +491,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>&amp;Aperçu</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Rechercher</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Afficher</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>À propos...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -582,6 +570,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>« %1 » est un fichier, pas un dossier</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>Fichiers analysés&#xa0;: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>Fichiers trouvés&#xa0;: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>Après la dernière ligne trouvée&#xa0;: reprise à la première</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Avant la première ligne trouvée&#xa0;: reprise à la dernière</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>&amp;Dossier&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>&amp;Parcourir...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>Te&amp;xte&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>&amp;Fichiers&#xa0;:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>Excl&amp;ure&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>Rec&amp;hercher</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>Affich&amp;er</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>À pr&amp;opos...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>Arrê&amp;ter</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Lignes trouvées&#xa0;: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Filtrer les résultats (Échap efface)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Lignes trouvées&#xa0;: %L1</translation>
     </message>
 </context>
 <context>

@@ -321,6 +321,38 @@
         <source>Preferences</source>
         <translation>Preferenze</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>Co&amp;mprimi tutto</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>Espan&amp;di tutto</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>&amp;Ordina file per</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>&amp;Ordine trovato</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>&amp;Percorso</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Nome</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>Data di &amp;modifica</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>Numero di &amp;righe</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -425,34 +457,6 @@
         <translation>Analisi di: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>File analizzati: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>File trovati: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Cerca in:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Sfoglia...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Testo:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>File:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Escludi:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Opzioni</translation>
     </message>
@@ -487,22 +491,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>&amp;Anteprima</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Cerca</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Visualizza</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Informazioni...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Interrompi</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -582,6 +570,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>«%1» è un file, non una cartella</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>File analizzati: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>File trovati: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>Oltre l&apos;ultima riga trovata: si riprende dalla prima</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Prima della prima riga trovata: si riprende dall&apos;ultima</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>Cerca i&amp;n:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>S&amp;foglia...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>&amp;Testo:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>Fi&amp;le:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>Escl&amp;udi:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>C&amp;erca</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>&amp;Visualizza</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Inf&amp;ormazioni...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>Interrom&amp;pi</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Righe trovate: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Filtra i risultati (Esc cancella)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Righe trovate: %L1</translation>
     </message>
 </context>
 <context>

@@ -318,6 +318,38 @@
         <source>Preferences</source>
         <translation>設定</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>すべて折りたたむ(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>すべて展開(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>ファイルの並べ替え(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>検出順(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>パス(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>名前(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>更新日時(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>一致した行数(&amp;L)</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -422,34 +454,6 @@
         <translation>検索中: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>検索したファイル: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>見つかったファイル: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>検索場所:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>参照...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>検索文字列:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>ファイル:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>除外:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>オプション</translation>
     </message>
@@ -484,22 +488,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>プレビュー(&amp;P)</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>検索</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>表示</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>バージョン情報...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>中止</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -578,6 +566,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>「%1」はファイルで、フォルダーではありません</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>検索したファイル: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>見つかったファイル: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>最後の一致行を過ぎたため、最初から続けます</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>最初の一致行より前のため、最後から続けます</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>検索先(&amp;N):</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>参照(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>文字列(&amp;T):</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>ファイル(&amp;F):</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>除外(&amp;X):</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>検索(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>情報(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>中止(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>見つかった行: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>結果を絞り込む (Esc で消去)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>見つかった行: %L1</translation>
     </message>
 </context>
 <context>

@@ -321,6 +321,38 @@
         <source>Preferences</source>
         <translation>Preferências</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>Recol&amp;her tudo</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>E&amp;xpandir tudo</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>O&amp;rdenar arquivos por</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>&amp;Ordem encontrada</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>&amp;Caminho</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>&amp;Nome</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>Data de &amp;modificação</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>Número de &amp;linhas</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -425,34 +457,6 @@
         <translation>Examinando: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>Arquivos examinados: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>Arquivos encontrados: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Pasta:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Procurar...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Texto:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>Arquivos:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Excluir:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Opções</translation>
     </message>
@@ -487,22 +491,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>Pré&amp;via</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Pesquisar</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Ver arquivo</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>Sobre...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Parar</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -582,6 +570,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>&quot;%1&quot; é um arquivo, não uma pasta</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>Arquivos examinados: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>Arquivos encontrados: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>Passou da última linha encontrada: segue da primeira</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Passou da primeira linha encontrada: segue da última</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>Pas&amp;ta:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>Pr&amp;ocurar...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>Te&amp;xto:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>Arq&amp;uivos:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>Exc&amp;luir:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>Pes&amp;quisar</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>Visuali&amp;zar</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Sobr&amp;e...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>P&amp;arar</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Linhas encontradas: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Filtrar os resultados (Esc limpa)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Linhas encontradas: %L1</translation>
     </message>
 </context>
 <context>

@@ -324,6 +324,38 @@
         <source>Preferences</source>
         <translation>Параметры</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>&amp;Свернуть все</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>Ра&amp;звернуть все</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>Сор&amp;тировать файлы по</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>В порядке &amp;обхода</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>По &amp;пути</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>По &amp;имени</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>По &amp;времени изменения</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>По числу &amp;строк</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -428,34 +460,6 @@
         <translation>Просматривается: </translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>Просмотрено файлов: %1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>Найдено файлов: %1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>Искать в:</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>Обзор...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>Текст:</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>Файлы:</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>Кроме:</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>Параметры</translation>
     </message>
@@ -490,22 +494,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>&amp;Превью</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>Найти</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>Просмотр</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>О программе...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>Остановить</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -586,6 +574,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>«%1» — это файл, а не папка</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>Просмотрено файлов: %L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>Найдено файлов: %L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>После последней найденной строки: снова с первой</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>Перед первой найденной строкой: снова с последней</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>И&amp;скать в:</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>&amp;Обзор...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>&amp;Текст:</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>&amp;Файлы:</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>&amp;Кроме:</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>На&amp;йти</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>Прос&amp;мотр</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>О про&amp;грамме...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>Ост&amp;ановить</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>Найдено строк: 0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>Фильтр результатов (Esc очищает)</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>Найдено строк: %L1</translation>
     </message>
 </context>
 <context>

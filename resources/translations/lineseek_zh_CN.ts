@@ -318,6 +318,38 @@
         <source>Preferences</source>
         <translation>首选项</translation>
     </message>
+    <message>
+        <source>Fol&amp;d all</source>
+        <translation>全部折叠(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Unfold all</source>
+        <translation>全部展开(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Sort files by</source>
+        <translation>文件排序方式(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Order found</source>
+        <translation>查找顺序(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Path</source>
+        <translation>路径(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Name</source>
+        <translation>名称(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Modification time</source>
+        <translation>修改时间(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Number of matching &amp;lines</source>
+        <translation>匹配行数(&amp;L)</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -422,34 +454,6 @@
         <translation>正在扫描：</translation>
     </message>
     <message>
-        <source>Files scanned: %1</source>
-        <translation>已扫描文件：%1</translation>
-    </message>
-    <message>
-        <source>Files found: %1</source>
-        <translation>找到的文件：%1</translation>
-    </message>
-    <message>
-        <source>Search in:</source>
-        <translation>搜索位置：</translation>
-    </message>
-    <message>
-        <source>Browse...</source>
-        <translation>浏览...</translation>
-    </message>
-    <message>
-        <source>Text to find:</source>
-        <translation>查找文本：</translation>
-    </message>
-    <message>
-        <source>Files:</source>
-        <translation>文件：</translation>
-    </message>
-    <message>
-        <source>Exclude:</source>
-        <translation>排除：</translation>
-    </message>
-    <message>
         <source>Options</source>
         <translation>选项</translation>
     </message>
@@ -484,22 +488,6 @@
     <message>
         <source>&amp;Preview</source>
         <translation>预览(&amp;P)</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>搜索</translation>
-    </message>
-    <message>
-        <source>View File</source>
-        <translation>查看文件</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>关于...</translation>
-    </message>
-    <message>
-        <source>Stop</source>
-        <translation>停止</translation>
     </message>
     <message>
         <source>Scanning file:</source>
@@ -578,6 +566,70 @@
     <message>
         <source>&quot;%1&quot; is a file, not a folder</source>
         <translation>“%1”是文件，不是文件夹</translation>
+    </message>
+    <message>
+        <source>Files scanned: %L1</source>
+        <translation>已扫描文件：%L1</translation>
+    </message>
+    <message>
+        <source>Files found: %L1</source>
+        <translation>找到的文件：%L1</translation>
+    </message>
+    <message>
+        <source>Past the last matching line: on from the first</source>
+        <translation>已过最后一个匹配行：从第一个继续</translation>
+    </message>
+    <message>
+        <source>Past the first matching line: on from the last</source>
+        <translation>已过第一个匹配行：从最后一个继续</translation>
+    </message>
+    <message>
+        <source>Search i&amp;n:</source>
+        <translation>搜索位置(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Brows&amp;e...</source>
+        <translation>浏览(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>&amp;Text to find:</source>
+        <translation>查找文本(&amp;T)：</translation>
+    </message>
+    <message>
+        <source>&amp;Files:</source>
+        <translation>文件(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>排除(&amp;X)：</translation>
+    </message>
+    <message>
+        <source>Searc&amp;h</source>
+        <translation>搜索(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;View File</source>
+        <translation>查看文件(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>关于(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>St&amp;op</source>
+        <translation>停止(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Lines found: 0</source>
+        <translation>找到的行：0</translation>
+    </message>
+    <message>
+        <source>Filter the results (Esc clears)</source>
+        <translation>筛选结果（Esc 清除）</translation>
+    </message>
+    <message>
+        <source>Lines found: %L1</source>
+        <translation>找到的行：%L1</translation>
     </message>
 </context>
 <context>

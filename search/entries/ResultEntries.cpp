@@ -167,6 +167,17 @@ void ResultEntries::addMatch(std::int64_t lineNumber, std::string_view line, boo
     add(MatchRecord(keep(bytes), bytes, lineNumber, cut, offset, count_ - lastFile_));
 }
 
+ResultEntries ResultEntries::snapshot() const {
+    ResultEntries copy;
+    copy.records_ = records_;
+    copy.count_ = count_;
+    copy.sharedLast_ = true;
+    copy.chunks_ = chunks_;
+    copy.lastFile_ = lastFile_;
+    copy.haveFile_ = haveFile_;
+    return copy;
+}
+
 void ResultEntries::adopt(const Block& block) {
     // The bytes stay where the writer put them, whichever way the records come in.
     chunks_.insert(chunks_.end(), block.byteChunks_.begin(), block.byteChunks_.end());

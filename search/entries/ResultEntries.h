@@ -160,6 +160,11 @@ public:
     // Bytes held, for the memory figures.
     std::size_t memoryBytes() const;
 
+    // The same entries, sharing their chunks with this list (nothing is copied but the lists
+    // of chunks): for reading on another thread while this list goes on growing or is
+    // cleared, since the entries already added never change. Not to be added to.
+    ResultEntries snapshot() const;
+
 private:
     // 32 bytes an entry; the bytes live in large chunks that never move, so neither list
     // grows by copying or by doubling slack.

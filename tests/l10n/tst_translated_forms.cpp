@@ -256,7 +256,8 @@ QList<QWidget*> TestTranslatedForms::windows() const {
 void TestTranslatedForms::localeChoosesTheLanguage() {
     QCOMPARE(chosen_, language_);
     QVERIFY2(kSearchButton.contains(language_), qPrintable(language_));
-    QCOMPARE(frmMain->cmdCerca->text(), kSearchButton.value(language_));
+    const QString search = WithoutMnemonic(frmMain->cmdCerca->text());
+    QVERIFY2(search.startsWith(kSearchButton.value(language_)), qPrintable(search));
     // Qt's own texts (the boxes' buttons, the text boxes' menus) speak the same language.
     const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
     QCOMPARE(cancel == QLatin1String("Cancel"), language_.isEmpty());

@@ -68,7 +68,8 @@ const QByteArray kAwkwardName("caf\xe9 'q\" ;$(touch pwned).txt");
 
 const char* const kAllActions[] = {"actViewFile",   "actCopy",        "actCopyPath",
                                    "actCopyAll",    "actSaveResults", "actOpenDefault",
-                                   "actOpenFolder", "actOpenEditor"};
+                                   "actOpenFolder", "actOpenEditor",  "actFoldAll",
+                                   "actUnfoldAll",  "actSort"};
 
 QByteArray B(const std::string& s) {
     return QByteArray::fromStdString(s);
@@ -317,9 +318,8 @@ void tst_Actions::entryAsPrinted_data() {
         << QByteArray("'/t/a'$'\\t''b'$'\\n''c\xc3\xa9'");
     QTest::newRow("path UTF-8 with DEL quoted")
         << 0 << qint64(1) << QByteArray("/t/x\x7f") << false << QByteArray("'/t/x'$'\\177'");
-    QTest::newRow("path UTF-8 as it is")
-        << 0 << qint64(1) << QByteArray("/t/caf\xc3\xa9 'x'.txt") << false
-        << QByteArray("/t/caf\xc3\xa9 'x'.txt");
+    QTest::newRow("path UTF-8 as it is") << 0 << qint64(1) << QByteArray("/t/caf\xc3\xa9 'x'.txt")
+                                         << false << QByteArray("/t/caf\xc3\xa9 'x'.txt");
     QTest::newRow("cut") << 1 << qint64(5) << QByteArray("abc") << true
                          << QByteArray("     5: abc\xe2\x80\xa6");
     QTest::newRow("cut through a character") << 1 << qint64(5) << QByteArray("ab\xe2\x82") << true
@@ -360,7 +360,8 @@ void tst_Actions::menuOffersWhatIsUnderIt() {
     QCOMPARE(offered, all);
     // Below the last entry: only what concerns the whole list.
     useMenu([&] { rightClickRow(-1); }, QString(), &offered);
-    QCOMPARE(offered, (QStringList{"actCopyAll", "actSaveResults"}));
+    QCOMPARE(offered, QStringList({"actCopyAll", "actSaveResults", "actFoldAll", "actUnfoldAll",
+                                   "actSort"}));
     QVERIFY(boxes_->seen.isEmpty());
 }
 

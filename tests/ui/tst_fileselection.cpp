@@ -101,7 +101,7 @@ void tst_FileSelection::controls() {
     auto* label = child<QLabel>("Label4");
     auto* exclude = child<QLineEdit>("txtExclude");
     auto* files = child<QLineEdit>("txtFiles");
-    QCOMPARE(label->text(), QStringLiteral("Exclude:"));
+    QCOMPARE(label->text(), QStringLiteral("E&xclude:"));
     QCOMPARE(label->buddy(), exclude);
     QVERIFY(exclude->text().isEmpty());
     // Below "Files:", lined up with it.

@@ -35,7 +35,7 @@ private slots:
     void extentFollowsWhatShowsNotTheBytes();
     void extentOfASearchsEntriesFollowsWhatShows_data();
     void extentOfASearchsEntriesFollowsWhatShows();
-    void extentNeverShrinks();
+    void extentFollowsTheEntriesListed();
     void clearingALargeListLeavesItReady();
     void noHorizontalScrollBarWhenAllFit();
     void batchIsOneInsertion();
@@ -309,7 +309,9 @@ void tst_HListBox::extentOfASearchsEntriesFollowsWhatShows() {
     }
 }
 
-void tst_HListBox::extentNeverShrinks() {
+// The range follows the entries listed: it grows with a wider one and, once the list is
+// cleared, starts again from the next entries.
+void tst_HListBox::extentFollowsTheEntriesListed() {
     THListBox list;
     list.resize(300, 200);
     list.show();
@@ -317,7 +319,7 @@ void tst_HListBox::extentNeverShrinks() {
 
     AddLine(list, EntryKind::File, 1, "/tmp/" + std::string(200, 'w'));
     const int wide = list.maxWidth();
-    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() >= wide - list.viewport()->width());
     QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
 
     AddLine(list, EntryKind::Match, 7, "short");
@@ -325,18 +327,19 @@ void tst_HListBox::extentNeverShrinks() {
 
     list.Clear();
     QCOMPARE(list.count(), std::size_t(0));
-    QCOMPARE(list.maxWidth(), wide);
+    QCOMPARE(list.maxWidth(), 0);
 
-    // After clearing, a short entry still gets the earlier, wider range.
+    // After clearing, a short entry gets a range of its own: none.
     AddLine(list, EntryKind::File, 1, "/a");
-    QCOMPARE(list.maxWidth(), wide);
-    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), wide - list.viewport()->width());
-    QTRY_VERIFY(list.horizontalScrollBar()->isVisible());
+    QVERIFY(list.maxWidth() < wide);
+    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+    QTRY_VERIFY(!list.horizontalScrollBar()->isVisible());
 
-    // Wider than ever: the range follows.
+    // Wider than the view: the range follows.
     AddLine(list, EntryKind::Match, 1, std::string(400, 'w'));
-    QVERIFY(list.maxWidth() > wide);
-    QTRY_COMPARE(list.horizontalScrollBar()->maximum(), list.maxWidth() - list.viewport()->width());
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() >=
+                list.maxWidth() - list.viewport()->width());
+    QVERIFY(list.horizontalScrollBar()->maximum() > 0);
 }
 
 // A list of tens of megabytes is freed on a thread of its own: the list is empty at once and

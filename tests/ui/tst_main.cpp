@@ -238,13 +238,13 @@ QStringList tst_Main::listTexts() const {
 
 void tst_Main::startState() {
     QCOMPARE(frmMain->windowTitle(), QStringLiteral("Lineseek"));
-    const std::pair<const char*, const char*> texts[] = {{"Label1", "Search in:"},
-                                                         {"Label2", "Text to find:"},
-                                                         {"Label3", "Files:"},
-                                                         {"cmdCercaDir", "Browse..."},
-                                                         {"cmdCerca", "Search"},
-                                                         {"cmdVediFile", "View File"},
-                                                         {"cmdAbout", "About..."},
+    const std::pair<const char*, const char*> texts[] = {{"Label1", "Search i&n:"},
+                                                         {"Label2", "&Text to find:"},
+                                                         {"Label3", "&Files:"},
+                                                         {"cmdCercaDir", "Brows&e..."},
+                                                         {"cmdCerca", "Searc&h"},
+                                                         {"cmdVediFile", "&View File"},
+                                                         {"cmdAbout", "&About..."},
                                                          {"GroupBox1", "Options"},
                                                          {"chkSubDirs", "&Subfolders"},
                                                          {"chkUpLow", "Match &case"},
@@ -253,7 +253,8 @@ void tst_Main::startState() {
                                                          {"chkRegex", "&Regular expression"},
                                                          {"lblCurFile", "Scanning file:"},
                                                          {"lblControllati", "Files scanned: 0"},
-                                                         {"lblTrovati", "Files found: 0"}};
+                                                         {"lblTrovati", "Files found: 0"},
+                                                         {"lblLinesFound", "Lines found: 0"}};
     for (const auto& [name, text] : texts) {
         QObject* widget = frmMain->findChild<QObject*>(QLatin1String(name));
         QVERIFY2(widget != nullptr, name);
@@ -326,7 +327,7 @@ void tst_Main::searchButtonRule() {
         QTest::keyClick(txtTesto, Qt::Key_Return);
         QVERIFY(!frmMain->isSearching());
         QCOMPARE(lblCurFile->text(), QStringLiteral("Scanning file:"));
-        QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+        QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
     }
     QVERIFY(boxes_->seen.isEmpty());
 }
@@ -464,7 +465,7 @@ void tst_Main::badPatternStartsNoRun() {
         QCOMPARE(boxes_->seen.front().icon, QMessageBox::Critical);
         QCOMPARE(boxes_->seen.front().text, b.message);
         QVERIFY(!frmMain->isSearching());
-        QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+        QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
         QVERIFY(chkRegex->isEnabled());
         QCOMPARE(listTexts(), before);
         QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
@@ -488,14 +489,14 @@ void tst_Main::stopEndsALongCompile() {
     QSignalSpy finished(frmMain, &TfrmMain::searchFinished);
     QTest::mouseClick(cmdCerca, Qt::LeftButton);
     QVERIFY(frmMain->isSearching());
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Stop"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("St&op"));
     QCOMPARE(listTexts(), before);
     QTRY_COMPARE(lineseek::Pattern::compilations(), compiled + 1); // the compile has begun
     QTest::mouseClick(cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(10000));
     QCOMPARE(lblCurFile->text(), QStringLiteral("Stopped before the search began."));
     QVERIFY(!frmMain->isSearching());
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
     QVERIFY(chkRegex->isEnabled());
     QCOMPARE(listTexts(), before);
     QCOMPARE(lblControllati->text(), QStringLiteral("Files scanned: 1"));
@@ -743,7 +744,7 @@ void tst_Main::searchListsEntries() {
              QStringLiteral("Files found: %1").arg(expected.filter(root).size()));
     QCOMPARE(lblCurFile->text(), QString());
     // Back at rest: the list has the focus and View File opens its entries.
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
     QVERIFY(cmdCerca->isEnabled());
     QVERIFY(cmdVediFile->isEnabled());
     QVERIFY(txtTesto->isEnabled() && chkSubDirs->isEnabled() && cmdAbout->isEnabled());
@@ -908,13 +909,17 @@ void tst_Main::newSearchScrollsToTheLeftEdge() {
     QVERIFY(search());
     QCOMPARE(listTexts(),
              QStringList({Q(tree.at("long.txt")), QStringLiteral("     2: short needle")}));
-    // The extent stays; the view is back at the left edge, where the new entries are.
-    QVERIFY(bar->maximum() > 0);
+    // The range follows the entries listed now, which all fit: the view is at the left edge.
+    QTRY_COMPARE(bar->maximum(), 0);
     QCOMPARE(bar->value(), 0);
 
     // With Keep found lines nothing is cleared, and the view stays where it was.
-    bar->setValue(bar->maximum());
     chkKeepLines->setChecked(true);
+    txtTesto->setText(QStringLiteral("needle"));
+    QVERIFY(search());
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    txtTesto->setText(QStringLiteral("short"));
     QVERIFY(search());
     QCOMPARE(bar->value(), bar->maximum());
 }
@@ -1031,7 +1036,7 @@ void tst_Main::stopKeepsWhatWasFound() {
 
     // While it runs: Stop, a busy cursor, and the settings and other commands disabled.
     QVERIFY(frmMain->isSearching());
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Stop"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("St&op"));
     QVERIFY(cmdCerca->isEnabled());
     QVERIFY(QApplication::overrideCursor() != nullptr);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
@@ -1060,7 +1065,7 @@ void tst_Main::stopKeepsWhatWasFound() {
     QCOMPARE(listed, quick.mid(0, listed.size()));
     QVERIFY(Counter(lblControllati) < allFiles);
     QCOMPARE(Counter(lblTrovati), listed.filter(QStringLiteral("/a/f")).size());
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
     QVERIFY(cmdCerca->isEnabled());
     QVERIFY(txtTesto->isEnabled() && chkSubDirs->isEnabled() && cmdCercaDir->isEnabled());
     QVERIFY(cmdVediFile->isEnabled());

@@ -431,7 +431,7 @@ void tst_Reliability::stopDuringATwoGigabyteFile() {
              "the search read on through the file after Stop");
     QCOMPARE(listTexts(), QStringList({Q(tree.at("a")), QStringLiteral("     1: needle")}));
     QVERIFY(seen_.boxes.isEmpty());
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
 }
 
 // Ten million matching lines: the list fills while the window goes on handling events, Stop
@@ -557,7 +557,7 @@ void tst_Reliability::fullBacklogStopOrQuitEnds() {
     for (std::size_t i = 1; i < kLimit; ++i) {
         QCOMPARE(texts.at(static_cast<qsizetype>(i)), QStringLiteral("%1: hit").arg(i, 6));
     }
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
 }
 
 void tst_Reliability::failedRunSaysItEndedEarly_data() {
@@ -601,7 +601,7 @@ void tst_Reliability::failedRunSaysItEndedEarly() {
     QCOMPARE(lblCurFile->text(), QStringLiteral("Ended early (") + reason +
                                      QStringLiteral("): the results are partial."));
     QCOMPARE(listTexts(), QStringList({Q(tree.at("a")), QStringLiteral("     1: hit")}));
-    QCOMPARE(cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(cmdCerca->text(), QStringLiteral("Searc&h"));
     QVERIFY(cmdCerca->isEnabled());
 }
 

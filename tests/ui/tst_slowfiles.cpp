@@ -127,7 +127,7 @@ void tst_SlowFiles::scanningNamesTheSlowFileAndStopEndsTheRun() {
     QTest::mouseClick(w.cmdCerca, Qt::LeftButton);
     QVERIFY(finished.wait(5000));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(w.cmdCerca->text(), QStringLiteral("Search"));
+    QCOMPARE(w.cmdCerca->text(), QStringLiteral("Searc&h"));
     QVERIFY(w.lbRighe->count() >= 2); // the quick file and its line at least
     DestroyForms();
 }

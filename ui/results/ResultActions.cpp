@@ -1,6 +1,7 @@
 #include "ui/results/ResultActions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -120,6 +121,31 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
     add("actOpenFolder", tr("Open containing &folder"), entry,
         [this, at] { openContainingFolder(at); });
     add("actOpenEditor", tr("Open in &editor at line"), entry, [this, at] { openInEditor(at); });
+    // How the list shows its entries: a view only, every action above acts on every entry.
+    menu.addSeparator();
+    const bool listed = list_->count() > 0;
+    add("actFoldAll", tr("Fol&d all"), listed, [this] { list_->foldAll(true); });
+    add("actUnfoldAll", tr("&Unfold all"), listed, [this] { list_->foldAll(false); });
+    QMenu* sort = menu.addMenu(tr("&Sort files by"));
+    sort->setObjectName(QStringLiteral("mnuSort"));
+    sort->menuAction()->setObjectName(QStringLiteral("actSort"));
+    const std::pair<const char*, QString> orders[] = {
+        {"actSortWalk", tr("&Order found")},
+        {"actSortPath", tr("&Path")},
+        {"actSortName", tr("&Name")},
+        {"actSortModified", tr("&Modification time")},
+        {"actSortLines", tr("Number of matching &lines")},
+    };
+    auto* group = new QActionGroup(sort);
+    for (std::size_t i = 0; i < std::size(orders); ++i) {
+        QAction* action = sort->addAction(orders[i].second);
+        action->setObjectName(QLatin1String(orders[i].first));
+        action->setCheckable(true);
+        action->setActionGroup(group);
+        const auto order = static_cast<THListBox::FileOrder>(i);
+        action->setChecked(list_->fileOrder() == order);
+        connect(action, &QAction::triggered, this, [this, order] { list_->sortFiles(order); });
+    }
     menu.exec(globalPos);
 }
 

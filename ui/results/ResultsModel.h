@@ -35,6 +35,10 @@ QString EntryDisplayText(const lineseek::EntryRow& row, std::vector<qsizetype>* 
 struct EntryHits {
     std::vector<lineseek::ByteRange> bytes;
     std::vector<lineseek::ui::TextRange> shown;
+    // Set by the list when the row showed the text from this character on (after its
+    // line-number field and a cut mark), its first hit lying beyond its right edge; `shown`
+    // still tells where the hits lie in the whole text. -1: the row showed its text whole.
+    qsizetype excerptFrom = -1;
 };
 
 // The entries are kept compactly (kind, line number, file, the kept bytes) with their text

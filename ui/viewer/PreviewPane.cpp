@@ -90,6 +90,9 @@ void PreviewPane::showEntry(const FileToShow& file, std::int64_t offset, std::st
     text_->setRunQuery(file.RunToShow);
     if (found.empty()) {
         text_->setMarkedLine(-1);
+    } else if (const auto hit = text_->firstHitOn(marked)) {
+        // A hit far along its line is scrolled into view.
+        text_->showSideways(hit->first, hit->first + hit->second);
     }
 }
 

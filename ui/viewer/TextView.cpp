@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <climits>
 
 #include "search/match/WordRule.h"
@@ -548,6 +549,23 @@ void TextView::ensureCaretVisible() {
         bar->setValue(static_cast<int>(
             std::min<double>(x + cellWidth_ - width + width / 4.0, bar->maximum())));
     }
+}
+
+void TextView::showSideways(std::int64_t begin, std::int64_t end) {
+    const std::int64_t last = text_.columnOf(end);
+    if (last > widest_) {
+        widest_ = last;
+        updateScrollBars();
+    }
+    QScrollBar* bar = horizontalScrollBar();
+    const double left = static_cast<double>(text_.columnOf(begin)) * cellWidth_;
+    const double right = static_cast<double>(last) * cellWidth_;
+    const int width = viewport()->width();
+    if (left >= bar->value() && right <= bar->value() + width) {
+        return;
+    }
+    bar->setValue(static_cast<int>(std::clamp<double>(
+        std::min(left - width / 4.0, right - width + width / 4.0), 0, bar->maximum())));
 }
 
 bool TextView::copy() {

@@ -98,6 +98,9 @@ public:
     // The first hit of the run's text on `line`: its offset and its text's length; nothing
     // when there is no run or no hit.
     std::optional<std::pair<std::int64_t, std::int64_t>> firstHitOn(std::int64_t line) const;
+    // Scrolls sideways, when needed, so that the text from `begin` to `end` (offsets in the
+    // text) is in view, some of what comes before it too; the caret stays where it is.
+    void showSideways(std::int64_t begin, std::int64_t end);
     // What the last paint showed: each line on screen that has hits, with their byte ranges
     // (offsets in the file) as far as it painted the line.
     using LineHits = std::pair<std::int64_t, std::vector<lineseek::ByteRange>>;

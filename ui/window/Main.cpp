@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -214,9 +215,33 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     connect(session_, &SearchSession::progressed, this,
             [this](const ResultsFeed::Progress& progress) {
                 lblCurFile->setText(tr("Scanning file: ") + PathText(progress.currentFile));
-                lblControllati->setText(tr("Files scanned: %1").arg(progress.filesScanned));
-                lblTrovati->setText(tr("Files found: %1").arg(progress.filesFound));
+                lblControllati->setText(tr("Files scanned: %L1").arg(progress.filesScanned));
+                lblTrovati->setText(tr("Files found: %L1").arg(progress.filesFound));
             });
+    connect(lbRighe, &THListBox::rowsShownChanged, this, &TfrmMain::updateLinesFound);
+
+    // The results list's filter, and the keys that step from hit to hit anywhere in the window.
+    connect(txtFilter, &QLineEdit::textChanged, lbRighe, &THListBox::setFilterText);
+    connect(lbRighe, &THListBox::filterRequested, this, &TfrmMain::openFilter);
+    auto* filterKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this);
+    connect(filterKey, &QShortcut::activated, this, &TfrmMain::openFilter);
+    for (const bool forward : {true, false}) {
+        auto* key =
+            new QShortcut(QKeySequence(forward ? Qt::Key_F4 : (Qt::SHIFT | Qt::Key_F4)), this);
+        connect(key, &QShortcut::activated, this,
+                [this, forward] { lbRighe->selectNextMatch(forward); });
+    }
+    connect(lbRighe, &THListBox::wrapped, this, [this](bool forward) {
+        showNote(forward ? tr("Past the last matching line: on from the first")
+                         : tr("Past the first matching line: on from the last"));
+    });
+    // An option's mnemonic ticks it at once, so Enter right after it searches with what the
+    // box shows (a button's mnemonic otherwise clicks after a press animation of 100 ms).
+    for (QCheckBox* box : {chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, chkRegex,
+                           chkIgnoreFiles, chkSkipBinary, chkPreview}) {
+        box->installEventFilter(this);
+    }
+    txtFilter->installEventFilter(this);
     connect(session_, &SearchSession::prepared, this, &TfrmMain::runPrepared);
     connect(session_, &SearchSession::finished, this,
             [this](const SearchEnd& end) { finishSearch(end, true); });
@@ -252,16 +277,16 @@ void TfrmMain::buildForm() {
 
     // Settings: the four boxes, the options and the command buttons.
     Panel1 = MakePanel("Panel1", 2, central);
-    Label1 = Make<QLabel>("Label1", tr("Search in:"), Panel1);
+    Label1 = Make<QLabel>("Label1", tr("Search i&n:"), Panel1);
     txtDirectory = Make<QLineEdit>("txtDirectory", Panel1);
-    cmdCercaDir = Make<QPushButton>("cmdCercaDir", tr("Browse..."), Panel1);
-    Label2 = Make<QLabel>("Label2", tr("Text to find:"), Panel1);
+    cmdCercaDir = Make<QPushButton>("cmdCercaDir", tr("Brows&e..."), Panel1);
+    Label2 = Make<QLabel>("Label2", tr("&Text to find:"), Panel1);
     txtTesto = Make<QLineEdit>("txtTesto", Panel1);
-    Label3 = Make<QLabel>("Label3", tr("Files:"), Panel1);
+    Label3 = Make<QLabel>("Label3", tr("&Files:"), Panel1);
     txtFiles = Make<QLineEdit>("txtFiles", Panel1);
     Label1->setBuddy(txtDirectory);
     Label2->setBuddy(txtTesto);
-    Label4 = Make<QLabel>("Label4", tr("Exclude:"), Panel1);
+    Label4 = Make<QLabel>("Label4", tr("E&xclude:"), Panel1);
     txtExclude = Make<QLineEdit>("txtExclude", Panel1);
     Label3->setBuddy(txtFiles);
     Label4->setBuddy(txtExclude);
@@ -310,9 +335,9 @@ void TfrmMain::buildForm() {
     // Not a search option: it shows the preview pane below the results.
     chkPreview = Make<QCheckBox>("chkPreview", tr("&Preview"), Panel1);
 
-    cmdCerca = Make<QPushButton>("cmdCerca", tr("Search"), Panel1);
-    cmdVediFile = Make<QPushButton>("cmdVediFile", tr("View File"), Panel1);
-    cmdAbout = Make<QPushButton>("cmdAbout", tr("About..."), Panel1);
+    cmdCerca = Make<QPushButton>("cmdCerca", tr("Searc&h"), Panel1);
+    cmdVediFile = Make<QPushButton>("cmdVediFile", tr("&View File"), Panel1);
+    cmdAbout = Make<QPushButton>("cmdAbout", tr("&About..."), Panel1);
     cmdReplace = Make<QPushButton>("cmdReplace", tr("Replace..."), Panel1);
     cmdUndoReplace = Make<QPushButton>("cmdUndoReplace", tr("Undo replace..."), Panel1);
     cmdPreferences = Make<QPushButton>("cmdPreferences", tr("Preferences..."), Panel1);
@@ -325,7 +350,7 @@ void TfrmMain::buildForm() {
     cmdCerca->setDefault(true);
     // Wide enough for both of its texts, so the column does not jump when a search starts.
     cmdCerca->setMinimumWidth(qMax(cmdCerca->sizeHint().width(),
-                                   cmdCerca->fontMetrics().horizontalAdvance(tr("Stop")) + 24));
+                                   cmdCerca->fontMetrics().horizontalAdvance(tr("St&op")) + 24));
 
     auto* boxes = new QGridLayout;
     boxes->addWidget(Label1, 0, 0);
@@ -365,6 +390,7 @@ void TfrmMain::buildForm() {
     lblCurFile = Make<QLabel>("lblCurFile", tr("Scanning file:"), Panel2);
     lblControllati = Make<QLabel>("lblControllati", tr("Files scanned: 0"), Panel2);
     lblTrovati = Make<QLabel>("lblTrovati", tr("Files found: 0"), Panel2);
+    lblLinesFound = Make<QLabel>("lblLinesFound", tr("Lines found: 0"), Panel2);
     // A long path must not widen the window; it is cut at the right instead.
     lblCurFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     lblCurFile->setMinimumHeight(lblCurFile->fontMetrics().height());
@@ -372,10 +398,11 @@ void TfrmMain::buildForm() {
     auto* progress = new QGridLayout(Panel2);
     progress->setContentsMargins(12, 6, 12, 6);
     progress->setHorizontalSpacing(24);
-    progress->addWidget(lblCurFile, 0, 0, 1, 3);
+    progress->addWidget(lblCurFile, 0, 0, 1, 4);
     progress->addWidget(lblControllati, 1, 0);
     progress->addWidget(lblTrovati, 1, 1);
-    progress->setColumnStretch(2, 1);
+    progress->addWidget(lblLinesFound, 1, 2);
+    progress->setColumnStretch(3, 1);
     progress->setColumnMinimumWidth(
         0, lblControllati->fontMetrics().horizontalAdvance(tr("Files scanned: 0000000")));
 
@@ -383,9 +410,20 @@ void TfrmMain::buildForm() {
     Panel3 = MakePanel("Panel3", 4, central);
     // The list above, the preview (hidden at first) below, in a splitter the user can drag.
     splitResults = Make<QSplitter>("splitResults", Qt::Vertical, Panel3);
-    lbRighe = Make<THListBox>("lbRighe", splitResults);
+    // The filter box over the list, hidden until asked for.
+    auto* listColumn = new QWidget(splitResults);
+    txtFilter = Make<QLineEdit>("txtFilter", listColumn);
+    txtFilter->setPlaceholderText(tr("Filter the results (Esc clears)"));
+    txtFilter->setClearButtonEnabled(true);
+    txtFilter->hide();
+    lbRighe = Make<THListBox>("lbRighe", listColumn);
+    auto* listLayout = new QVBoxLayout(listColumn);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(2);
+    listLayout->addWidget(txtFilter);
+    listLayout->addWidget(lbRighe);
     preview = new PreviewPane(splitResults);
-    splitResults->addWidget(lbRighe);
+    splitResults->addWidget(listColumn);
     splitResults->addWidget(preview);
     splitResults->setStretchFactor(0, 3);
     splitResults->setStretchFactor(1, 2);
@@ -408,7 +446,7 @@ void TfrmMain::buildForm() {
                         chkUpLow,      chkKeepLines,   chkWholeWords, chkRegex,    chkIgnoreFiles,
                         chkSkipBinary, cmdCerca,       cmdVediFile,   cmdReplace,  cmdUndoReplace,
                         cmdAbout,      cmdPreferences, chkPreview,    cmdCercaDir, txtDirectory,
-                        lbRighe};
+                        txtFilter,     lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -718,14 +756,14 @@ void TfrmMain::enterSearching() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     focusBeforeSearch_ = QApplication::focusWidget();
     setSettingsEnabled(false);
-    cmdCerca->setText(tr("Stop"));
+    cmdCerca->setText(tr("St&op"));
     cmdCerca->setEnabled(true);
     cmdReplace->setEnabled(false);
 }
 
 void TfrmMain::leaveSearching(bool focusList) {
     atWork_ = false;
-    cmdCerca->setText(tr("Search"));
+    cmdCerca->setText(tr("Searc&h"));
     setSettingsEnabled(true);
     UpdateSearchButton();
     updateReplaceButton();
@@ -754,8 +792,9 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
     } else {
         lblCurFile->clear();
     }
-    lblControllati->setText(tr("Files scanned: %1").arg(end.filesScanned));
-    lblTrovati->setText(tr("Files found: %1").arg(end.filesFound));
+    lblControllati->setText(tr("Files scanned: %L1").arg(end.filesScanned));
+    lblTrovati->setText(tr("Files found: %L1").arg(end.filesFound));
+    updateLinesFound();
 
     for (const ResultsFeed::Stamped& stamped : end.stamps) {
         lastRun_.stamps[stamped.entry] = stamped;
@@ -865,6 +904,38 @@ void TfrmMain::showSettingsProblem(const QString& text) {
     bar->setVisible(!text.isEmpty());
 }
 
+void TfrmMain::showNote(const QString& text) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setVisible(true);
+    bar->showMessage(text, 5000);
+    // Once the note is gone, the bar shows the kept state's problem, or goes.
+    connect(
+        bar, &QStatusBar::messageChanged, this,
+        [this](const QString& message) {
+            if (message.isEmpty()) {
+                showSettingsProblem(settings_->problem());
+            }
+        },
+        Qt::SingleShotConnection);
+}
+
+void TfrmMain::openFilter() {
+    txtFilter->show();
+    txtFilter->setFocus(Qt::ShortcutFocusReason);
+    txtFilter->selectAll();
+}
+
+void TfrmMain::closeFilter() {
+    txtFilter->clear();
+    txtFilter->hide();
+    lbRighe->setFocus();
+}
+
+void TfrmMain::updateLinesFound() {
+    lblLinesFound->setText(tr("Lines found: %L1").arg(lbRighe->linesFound()));
+}
+
 void TfrmMain::showError(const QString& text, const QString& details) {
     QMessageBox box(QMessageBox::Critical, tr("Lineseek"), text + QLatin1Char('.'), QMessageBox::Ok,
                     this);
@@ -971,6 +1042,26 @@ void TfrmMain::dropEvent(QDropEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtFilter && event->type() == QEvent::KeyPress) {
+        // Esc clears the filter (a search goes on), Enter goes back to the list.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            closeFilter();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lbRighe->setFocus();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Shortcut) {
+        auto* box = qobject_cast<QCheckBox*>(watched);
+        if (box != nullptr && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->click();
+            return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

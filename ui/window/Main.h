@@ -106,7 +106,12 @@ public:
     QLabel* lblControllati;
     QLabel* lblCurFile;
     QLabel* lblTrovati;
+    // The third counter: the matching lines listed.
+    QLabel* lblLinesFound;
     QFrame* Panel3;
+    // Over the list, shown by Ctrl+Shift+F or `/` in the list: narrows it to the lines that
+    // hold its text; Esc clears it.
+    QLineEdit* txtFilter;
     THListBox* lbRighe;
     QPushButton* cmdVediFile;
     QPushButton* cmdAbout;
@@ -189,6 +194,13 @@ private:
     void showError(const QString& text, const QString& details = QString());
     // Shows what is wrong with the kept state's file in the status bar; an empty text hides it.
     void showSettingsProblem(const QString& text);
+    // Tells `text` in the status bar for a few seconds.
+    void showNote(const QString& text);
+    // The filter box shown, with the focus in it; hidden, its text cleared and the focus on
+    // the list.
+    void openFilter();
+    void closeFilter();
+    void updateLinesFound();
     // The folder a drop of `data` names, in the file system's bytes; empty when it names
     // none that exists.
     static QByteArray droppedFolder(const QMimeData* data);
