@@ -12,12 +12,12 @@
         <translation>%1: Befehl nicht gefunden</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>ein &apos; ist nicht geschlossen</translation>
+        <source>a ' is not closed</source>
+        <translation>ein ' ist nicht geschlossen</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>ein &quot; ist nicht geschlossen</translation>
+        <source>a " is not closed</source>
+        <translation>ein " ist nicht geschlossen</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -232,7 +232,7 @@
         <translation>Angehalten. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1 „Rückgängig...“ nimmt es zurück.</translation>
     </message>
 </context>
@@ -330,10 +330,6 @@
         <translation>Alle a&amp;usklappen</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>Dateien &amp;sortieren nach</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>&amp;Fundreihenfolge</translation>
     </message>
@@ -352,6 +348,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>Anzahl &amp;Trefferzeilen</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>&amp;Dateien sortieren nach</translation>
     </message>
 </context>
 <context>
@@ -407,7 +407,7 @@
         <translation>Geschrieben von den Lineseek-Entwicklern</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(siehe README des Projekts)</translation>
     </message>
     <message>
@@ -513,7 +513,7 @@
         <translation>Ungültiger regulärer Ausdruck: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>Ordner nicht gefunden: „%1“</translation>
     </message>
     <message>
@@ -568,7 +568,7 @@
         <translation>Vorgaben...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>„%1“ ist eine Datei, kein Ordner</translation>
     </message>
     <message>
@@ -634,6 +634,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>Zeilen gefunden: %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>A&amp;lle Wörter</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>Zeile&amp;nübergreifend</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>Nur Namen (&amp;F)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Größer als:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Kleiner als:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Geändert nach:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Geändert vor:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>„Alle Wörter“ und „Zeilenübergreifend“ gehen nicht zusammen.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Alle Wörter: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Filter: %1</translation>
     </message>
 </context>
 <context>
@@ -710,7 +754,7 @@
         <translation>Die Datei hat sich seit der Suche geändert: Zeile %1 ist nicht mehr die gefundene Zeile.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>„%1“ wurde nicht gefunden.</translation>
     </message>
 </context>
@@ -729,7 +773,7 @@
         <translation>Schließen</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   „%2“ → „%3“   %4</translation>
     </message>
     <message>

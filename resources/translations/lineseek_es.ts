@@ -12,12 +12,12 @@
         <translation>%1: no se encontró la orden</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>hay una &apos; sin cerrar</translation>
+        <source>a ' is not closed</source>
+        <translation>hay una ' sin cerrar</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>hay una &quot; sin cerrar</translation>
+        <source>a " is not closed</source>
+        <translation>hay una " sin cerrar</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -232,7 +232,7 @@
         <translation>Detenido. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1 «Deshacer...» lo revierte.</translation>
     </message>
 </context>
@@ -323,15 +323,11 @@
     </message>
     <message>
         <source>Fol&amp;d all</source>
-        <translation>Ple&amp;gar todo</translation>
+        <translation>Plegar todo (&amp;B)</translation>
     </message>
     <message>
         <source>&amp;Unfold all</source>
         <translation>&amp;Desplegar todo</translation>
-    </message>
-    <message>
-        <source>&amp;Sort files by</source>
-        <translation>Orde&amp;nar archivos por</translation>
     </message>
     <message>
         <source>&amp;Order found</source>
@@ -352,6 +348,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>Número de &amp;líneas</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>Ordenar arc&amp;hivos por</translation>
     </message>
 </context>
 <context>
@@ -407,7 +407,7 @@
         <translation>Escrito por los desarrolladores de Lineseek</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(consulte el README del proyecto)</translation>
     </message>
     <message>
@@ -513,7 +513,7 @@
         <translation>Expresión regular no válida: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>No se encontró la carpeta «%1»</translation>
     </message>
     <message>
@@ -568,7 +568,7 @@
         <translation>Preferencias...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>«%1» es un archivo, no una carpeta</translation>
     </message>
     <message>
@@ -634,6 +634,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>Líneas encontradas: %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>Todas &amp;las palabras</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>Entre l&amp;íneas</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>Solo nombres (&amp;F)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filtros</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Mayor que:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Menor que:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Modificado después de:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Modificado antes de:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>«Todas las palabras» y «Entre líneas» no pueden ir juntas.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Todas las palabras: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Filtros: %1</translation>
     </message>
 </context>
 <context>
@@ -710,7 +754,7 @@
         <translation>El archivo cambió desde la búsqueda: la línea %1 ya no es la que se encontró.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>No se encontró «%1».</translation>
     </message>
 </context>
@@ -729,7 +773,7 @@
         <translation>Cerrar</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   «%2» → «%3»   %4</translation>
     </message>
     <message>

@@ -5,50 +5,50 @@
     <name>DesktopLauncher</name>
     <message>
         <source>no program is named</source>
-        <translation>aucun programme n&apos;est indiqué</translation>
+        <translation>aucun programme n'est indiqué</translation>
     </message>
     <message>
         <source>%1: command not found</source>
-        <translation>%1&#xa0;: commande introuvable</translation>
+        <translation>%1 : commande introuvable</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>une &apos; n&apos;est pas fermée</translation>
+        <source>a ' is not closed</source>
+        <translation>une ' n'est pas fermée</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>un &quot; n&apos;est pas fermé</translation>
+        <source>a " is not closed</source>
+        <translation>un " n'est pas fermé</translation>
     </message>
     <message>
         <source>it names no program</source>
-        <translation>elle n&apos;indique aucun programme</translation>
+        <translation>elle n'indique aucun programme</translation>
     </message>
 </context>
 <context>
     <name>TextBuffer</name>
     <message>
         <source>it is a FIFO (named pipe), not a regular file</source>
-        <translation>c&apos;est une FIFO (tube nommé), pas un fichier ordinaire</translation>
+        <translation>c'est une FIFO (tube nommé), pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>it is a socket, not a regular file</source>
-        <translation>c&apos;est un socket, pas un fichier ordinaire</translation>
+        <translation>c'est un socket, pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>it is a device, not a regular file</source>
-        <translation>c&apos;est un périphérique, pas un fichier ordinaire</translation>
+        <translation>c'est un périphérique, pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+        <translation>ce n'est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>Cannot open file %1: %2.</source>
-        <translation>Impossible d&apos;ouvrir le fichier %1&#xa0;: %2.</translation>
+        <translation>Impossible d'ouvrir le fichier %1 : %2.</translation>
     </message>
     <message>
         <source>The file %1 is too large to view: %2 MB, more than the %3 MB (three quarters of the available memory) that the viewer may use.</source>
-        <translation>Le fichier %1 est trop volumineux pour être affiché&#xa0;: %2 Mo, plus que les %3 Mo (les trois quarts de la mémoire disponible) que la visionneuse peut utiliser.</translation>
+        <translation>Le fichier %1 est trop volumineux pour être affiché : %2 Mo, plus que les %3 Mo (les trois quarts de la mémoire disponible) que la visionneuse peut utiliser.</translation>
     </message>
     <message>
         <source>Not enough memory to view the file %1.</source>
@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>Cannot read file %1: %2.</source>
-        <translation>Impossible de lire le fichier %1&#xa0;: %2.</translation>
+        <translation>Impossible de lire le fichier %1 : %2.</translation>
     </message>
     <message>
         <source>The file %1 has too many lines to view in the memory available.</source>
@@ -64,18 +64,18 @@
     </message>
     <message>
         <source>The file %1 changed while it was being loaded: it is shorter than when it was opened.</source>
-        <translation>Le fichier %1 a été modifié pendant le chargement&#xa0;: il est plus court qu&apos;à l&apos;ouverture.</translation>
+        <translation>Le fichier %1 a été modifié pendant le chargement : il est plus court qu'à l'ouverture.</translation>
     </message>
     <message>
         <source>The file %1 changed since the search: it ends before line %2.</source>
-        <translation>Le fichier %1 a été modifié depuis la recherche&#xa0;: il se termine avant la ligne %2.</translation>
+        <translation>Le fichier %1 a été modifié depuis la recherche : il se termine avant la ligne %2.</translation>
     </message>
 </context>
 <context>
     <name>lineseek::ui::BoxHistory</name>
     <message>
         <source>Clear &amp;history</source>
-        <translation>Effacer l&apos;&amp;historique</translation>
+        <translation>Effacer l'&amp;historique</translation>
     </message>
 </context>
 <context>
@@ -86,7 +86,7 @@
     </message>
     <message>
         <source>Find what:</source>
-        <translation>Rechercher&#xa0;:</translation>
+        <translation>Rechercher :</translation>
     </message>
     <message>
         <source>Match case</source>
@@ -121,18 +121,18 @@
     </message>
     <message>
         <source>The last action could not be completed: %1.</source>
-        <translation>La dernière action n&apos;a pas pu aboutir&#xa0;: %1.</translation>
+        <translation>La dernière action n'a pas pu aboutir : %1.</translation>
     </message>
 </context>
 <context>
     <name>lineseek::ui::PreviewPane</name>
     <message>
         <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
-        <translation>La ligne %1 de %2 est trop loin dans le fichier pour l&apos;aperçu&#xa0;; «&#xa0;Afficher&#xa0;» la montre.</translation>
+        <translation>La ligne %1 de %2 est trop loin dans le fichier pour l'aperçu ; « Afficher » la montre.</translation>
     </message>
     <message>
         <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
-        <translation>Le fichier %1 a été modifié depuis la recherche&#xa0;: la ligne %2 n&apos;est plus celle qui a été trouvée.</translation>
+        <translation>Le fichier %1 a été modifié depuis la recherche : la ligne %2 n'est plus celle qui a été trouvée.</translation>
     </message>
 </context>
 <context>
@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>left as it is: %1</source>
-        <translation>laissé tel quel&#xa0;: %1</translation>
+        <translation>laissé tel quel : %1</translation>
     </message>
     <message>
         <source>%1 in %2</source>
@@ -187,23 +187,23 @@
     </message>
     <message>
         <source>Nothing was replaced: %1.</source>
-        <translation>Rien n&apos;a été remplacé&#xa0;: %1.</translation>
+        <translation>Rien n'a été remplacé : %1.</translation>
     </message>
     <message>
         <source>Written: %1 (%2)</source>
-        <translation>Écrit&#xa0;: %1 (%2)</translation>
+        <translation>Écrit : %1 (%2)</translation>
     </message>
     <message>
         <source>Skipped: %1: %2</source>
-        <translation>Ignoré&#xa0;: %1&#xa0;: %2</translation>
+        <translation>Ignoré : %1 : %2</translation>
     </message>
     <message>
         <source>Not written: %1: %2</source>
-        <translation>Non écrit&#xa0;: %1&#xa0;: %2</translation>
+        <translation>Non écrit : %1 : %2</translation>
     </message>
     <message>
         <source>%1 written in %2, %3 not written.</source>
-        <translation>Écrit&#xa0;: %1 dans %2&#xa0;; non écrits&#xa0;: %3.</translation>
+        <translation>Écrit : %1 dans %2 ; non écrits : %3.</translation>
     </message>
     <message>
         <source>1 change</source>
@@ -232,8 +232,8 @@
         <translation>Arrêté. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
-        <translation>%1 «&#xa0;Annuler...&#xa0;» le défait.</translation>
+        <source>%1 "Undo replace..." takes it back.</source>
+        <translation>%1 « Annuler... » le défait.</translation>
     </message>
 </context>
 <context>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>&amp;Open with default application</source>
-        <translation>&amp;Ouvrir avec l&apos;application par défaut</translation>
+        <translation>&amp;Ouvrir avec l'application par défaut</translation>
     </message>
     <message>
         <source>Open containing &amp;folder</source>
@@ -264,26 +264,26 @@
     </message>
     <message>
         <source>Open in &amp;editor at line</source>
-        <translation>Ouvrir dans l&apos;&amp;éditeur à la ligne</translation>
+        <translation>Ouvrir dans l'&amp;éditeur à la ligne</translation>
     </message>
     <message numerus="yes">
         <source>The results are too large to copy: %n entries hold more than %1 of text, the most the clipboard is given</source>
         <translation>
-            <numerusform>Les résultats sont trop volumineux pour être copiés&#xa0;: %n entrée contient plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
-            <numerusform>Les résultats sont trop volumineux pour être copiés&#xa0;: %n entrées contiennent plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
+            <numerusform>Les résultats sont trop volumineux pour être copiés : %n entrée contient plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
+            <numerusform>Les résultats sont trop volumineux pour être copiés : %n entrées contiennent plus de %1 de texte, le maximum accordé au presse-papiers</numerusform>
         </translation>
     </message>
     <message>
         <source>No application could be started to open %1</source>
-        <translation>Aucune application n&apos;a pu être lancée pour ouvrir %1</translation>
+        <translation>Aucune application n'a pu être lancée pour ouvrir %1</translation>
     </message>
     <message>
         <source>The editor command in %1 cannot be used: %2</source>
-        <translation>La commande d&apos;éditeur de %1 est inutilisable&#xa0;: %2</translation>
+        <translation>La commande d'éditeur de %1 est inutilisable : %2</translation>
     </message>
     <message>
         <source>The editor could not be started (%1): %2</source>
-        <translation>L&apos;éditeur n&apos;a pas pu être lancé (%1)&#xa0;: %2</translation>
+        <translation>L'éditeur n'a pas pu être lancé (%1) : %2</translation>
     </message>
     <message>
         <source>Lineseek</source>
@@ -291,11 +291,11 @@
     </message>
     <message>
         <source>The results were not saved to %1: a new search cleared the list</source>
-        <translation>Les résultats n&apos;ont pas été enregistrés dans %1 : une nouvelle recherche a vidé la liste</translation>
+        <translation>Les résultats n'ont pas été enregistrés dans %1 : une nouvelle recherche a vidé la liste</translation>
     </message>
     <message>
         <source>The results could not be saved to %1: %2</source>
-        <translation>Les résultats n&apos;ont pas pu être enregistrés dans %1 : %2</translation>
+        <translation>Les résultats n'ont pas pu être enregistrés dans %1 : %2</translation>
     </message>
     <message>
         <source>&amp;Save results...</source>
@@ -330,10 +330,6 @@
         <translation>Tout dép&amp;lier</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>T&amp;rier les fichiers par</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>&amp;Ordre trouvé</translation>
     </message>
@@ -353,6 +349,10 @@
         <source>Number of matching &amp;lines</source>
         <translation>Nombre de &amp;lignes</translation>
     </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>T&amp;rier les fichiers par</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::ResultsModel</name>
@@ -365,11 +365,11 @@
     <name>lineseek::ui::Settings</name>
     <message>
         <source>cannot be read; starting with no history</source>
-        <translation>est illisible&#xa0;; démarrage sans historique</translation>
+        <translation>est illisible ; démarrage sans historique</translation>
     </message>
     <message>
         <source>is damaged; starting with no history</source>
-        <translation>est endommagé&#xa0;; démarrage sans historique</translation>
+        <translation>est endommagé ; démarrage sans historique</translation>
     </message>
     <message>
         <source>its folder cannot be made</source>
@@ -389,7 +389,7 @@
     </message>
     <message>
         <source>cannot be written (%1); the history is kept until the program ends</source>
-        <translation>ne peut pas être écrit (%1)&#xa0;; l&apos;historique est conservé jusqu&apos;à la fermeture du programme</translation>
+        <translation>ne peut pas être écrit (%1) ; l'historique est conservé jusqu'à la fermeture du programme</translation>
     </message>
 </context>
 <context>
@@ -407,7 +407,7 @@
         <translation>Écrit par les développeurs de Lineseek</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(voir le README du projet)</translation>
     </message>
     <message>
@@ -416,11 +416,11 @@
     </message>
     <message>
         <source>Phisical memory:</source>
-        <translation>Mémoire physique&#xa0;:</translation>
+        <translation>Mémoire physique :</translation>
     </message>
     <message>
         <source>Memory in use:</source>
-        <translation>Mémoire utilisée&#xa0;:</translation>
+        <translation>Mémoire utilisée :</translation>
     </message>
 </context>
 <context>
@@ -454,7 +454,7 @@
     </message>
     <message>
         <source>Scanning file: </source>
-        <translation>Analyse de&#xa0;: </translation>
+        <translation>Analyse de : </translation>
     </message>
     <message>
         <source>Options</source>
@@ -494,54 +494,54 @@
     </message>
     <message>
         <source>Scanning file:</source>
-        <translation>Analyse de&#xa0;:</translation>
+        <translation>Analyse de :</translation>
     </message>
     <message>
         <source>Files scanned: 0</source>
-        <translation>Fichiers analysés&#xa0;: 0</translation>
+        <translation>Fichiers analysés : 0</translation>
     </message>
     <message>
         <source>Files found: 0</source>
-        <translation>Fichiers trouvés&#xa0;: 0</translation>
+        <translation>Fichiers trouvés : 0</translation>
     </message>
     <message>
         <source>Files scanned: 0000000</source>
-        <translation>Fichiers analysés&#xa0;: 0000000</translation>
+        <translation>Fichiers analysés : 0000000</translation>
     </message>
     <message>
         <source>Bad regular expression: %1</source>
-        <translation>Expression régulière non valide&#xa0;: %1</translation>
+        <translation>Expression régulière non valide : %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
-        <translation>Dossier introuvable&#xa0;: «&#xa0;%1&#xa0;»</translation>
+        <source>Folder not found: "%1"</source>
+        <translation>Dossier introuvable : « %1 »</translation>
     </message>
     <message>
         <source>Stopped: the results are partial.</source>
-        <translation>Arrêté&#xa0;: les résultats sont incomplets.</translation>
+        <translation>Arrêté : les résultats sont incomplets.</translation>
     </message>
     <message>
         <source>Ended early (%1): the results are partial.</source>
-        <translation>Interrompu (%1)&#xa0;: les résultats sont incomplets.</translation>
+        <translation>Interrompu (%1) : les résultats sont incomplets.</translation>
     </message>
     <message>
         <source>The search ended early: %1</source>
-        <translation>La recherche s&apos;est interrompue&#xa0;: %1</translation>
+        <translation>La recherche s'est interrompue : %1</translation>
     </message>
     <message>
         <source>1 file could not be read</source>
-        <translation>1 fichier n&apos;a pas pu être lu</translation>
+        <translation>1 fichier n'a pas pu être lu</translation>
     </message>
     <message numerus="yes">
         <source>%n files could not be read</source>
         <translation>
-            <numerusform>%n fichier n&apos;a pas pu être lu</numerusform>
-            <numerusform>%n fichiers n&apos;ont pas pu être lus</numerusform>
+            <numerusform>%n fichier n'a pas pu être lu</numerusform>
+            <numerusform>%n fichiers n'ont pas pu être lus</numerusform>
         </translation>
     </message>
     <message>
         <source>The text is not taken: it has %L1 characters, and a box takes at most %L2</source>
-        <translation>Le texte n&apos;est pas accepté&#xa0;: il compte %L1 caractères, et un champ en accepte au plus %L2</translation>
+        <translation>Le texte n'est pas accepté : il compte %L1 caractères, et un champ en accepte au plus %L2</translation>
     </message>
     <message>
         <source>Stopped before the search began.</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Replace with:</source>
-        <translation>Par&#xa0;:</translation>
+        <translation>Par :</translation>
     </message>
     <message>
         <source>Replace...</source>
@@ -561,35 +561,35 @@
     </message>
     <message>
         <source>Bad replacement: %1</source>
-        <translation>Remplacement non valide&#xa0;: %1</translation>
+        <translation>Remplacement non valide : %1</translation>
     </message>
     <message>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>« %1 » est un fichier, pas un dossier</translation>
     </message>
     <message>
         <source>Files scanned: %L1</source>
-        <translation>Fichiers analysés&#xa0;: %L1</translation>
+        <translation>Fichiers analysés : %L1</translation>
     </message>
     <message>
         <source>Files found: %L1</source>
-        <translation>Fichiers trouvés&#xa0;: %L1</translation>
+        <translation>Fichiers trouvés : %L1</translation>
     </message>
     <message>
         <source>Past the last matching line: on from the first</source>
-        <translation>Après la dernière ligne trouvée&#xa0;: reprise à la première</translation>
+        <translation>Après la dernière ligne trouvée : reprise à la première</translation>
     </message>
     <message>
         <source>Past the first matching line: on from the last</source>
-        <translation>Avant la première ligne trouvée&#xa0;: reprise à la dernière</translation>
+        <translation>Avant la première ligne trouvée : reprise à la dernière</translation>
     </message>
     <message>
         <source>Search i&amp;n:</source>
-        <translation>&amp;Dossier&#xa0;:</translation>
+        <translation>&amp;Dossier :</translation>
     </message>
     <message>
         <source>Brows&amp;e...</source>
@@ -597,15 +597,15 @@
     </message>
     <message>
         <source>&amp;Text to find:</source>
-        <translation>Te&amp;xte&#xa0;:</translation>
+        <translation>Te&amp;xte :</translation>
     </message>
     <message>
         <source>&amp;Files:</source>
-        <translation>&amp;Fichiers&#xa0;:</translation>
+        <translation>&amp;Fichiers :</translation>
     </message>
     <message>
         <source>E&amp;xclude:</source>
-        <translation>Excl&amp;ure&#xa0;:</translation>
+        <translation>Excl&amp;ure :</translation>
     </message>
     <message>
         <source>Searc&amp;h</source>
@@ -625,7 +625,7 @@
     </message>
     <message>
         <source>Lines found: 0</source>
-        <translation>Lignes trouvées&#xa0;: 0</translation>
+        <translation>Lignes trouvées : 0</translation>
     </message>
     <message>
         <source>Filter the results (Esc clears)</source>
@@ -633,7 +633,51 @@
     </message>
     <message>
         <source>Lines found: %L1</source>
-        <translation>Lignes trouvées&#xa0;: %L1</translation>
+        <translation>Lignes trouvées : %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>Tous &amp;les mots</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>Sur plusieurs lig&amp;nes</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>Noms seuls (&amp;J)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filtres</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Plus grand que :</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Plus petit que :</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Modifié après :</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Modifié avant :</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>« Tous les mots » et « Sur plusieurs lignes » ne vont pas ensemble.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Tous les mots : %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Filtres : %1</translation>
     </message>
 </context>
 <context>
@@ -644,11 +688,11 @@
     </message>
     <message>
         <source>&amp;Editor command:</source>
-        <translation>Commande de l&apos;&amp;éditeur :</translation>
+        <translation>Commande de l'&amp;éditeur :</translation>
     </message>
     <message>
         <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
-        <translation>%f désigne le fichier, %l la ligne ; %1, s&apos;il est défini, est utilisé à la place.</translation>
+        <translation>%f désigne le fichier, %l la ligne ; %1, s'il est défini, est utilisé à la place.</translation>
     </message>
     <message>
         <source>&amp;Restore the last search at start</source>
@@ -656,7 +700,7 @@
     </message>
     <message>
         <source>Enter in the results &amp;opens the entry</source>
-        <translation>Entrée dans les résultats &amp;ouvre l&apos;entrée</translation>
+        <translation>Entrée dans les résultats &amp;ouvre l'entrée</translation>
     </message>
     <message>
         <source>Open &amp;viewers beside the window</source>
@@ -695,11 +739,11 @@
     </message>
     <message>
         <source>Bad regular expression: %1.</source>
-        <translation>Expression régulière non valide&#xa0;: %1.</translation>
+        <translation>Expression régulière non valide : %1.</translation>
     </message>
     <message>
         <source>Nothing was copied: the selection holds %1 of text, more than the %2 the clipboard is given.</source>
-        <translation>Rien n&apos;a été copié&#xa0;: la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
+        <translation>Rien n'a été copié : la sélection contient %1 de texte, plus que les %2 accordés au presse-papiers.</translation>
     </message>
     <message>
         <source>Line numbers</source>
@@ -707,10 +751,10 @@
     </message>
     <message>
         <source>The file changed since the search: line %1 is no longer the line that was found.</source>
-        <translation>Le fichier a changé depuis la recherche : la ligne %1 n&apos;est plus celle qui a été trouvée.</translation>
+        <translation>Le fichier a changé depuis la recherche : la ligne %1 n'est plus celle qui a été trouvée.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>« %1 » est introuvable.</translation>
     </message>
 </context>
@@ -729,8 +773,8 @@
         <translation>Fermer</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
-        <translation>%1   «&#xa0;%2&#xa0;» → «&#xa0;%3&#xa0;»   %4</translation>
+        <source>%1   "%2" → "%3"   %4</source>
+        <translation>%1   « %2 » → « %3 »   %4</translation>
     </message>
     <message>
         <source>1 file</source>
@@ -738,7 +782,7 @@
     </message>
     <message>
         <source>No replace has been made.</source>
-        <translation>Aucun remplacement n&apos;a été fait.</translation>
+        <translation>Aucun remplacement n'a été fait.</translation>
     </message>
     <message>
         <source>Undoing...</source>
@@ -746,19 +790,19 @@
     </message>
     <message>
         <source>Nothing was undone: %1.</source>
-        <translation>Rien n&apos;a été annulé&#xa0;: %1.</translation>
+        <translation>Rien n'a été annulé : %1.</translation>
     </message>
     <message>
         <source>Restored: %1</source>
-        <translation>Restauré&#xa0;: %1</translation>
+        <translation>Restauré : %1</translation>
     </message>
     <message>
         <source>Left: %1: %2</source>
-        <translation>Laissé&#xa0;: %1&#xa0;: %2</translation>
+        <translation>Laissé : %1 : %2</translation>
     </message>
     <message>
         <source>%1 restored, %2 left as they are.</source>
-        <translation>Restaurés&#xa0;: %1&#xa0;; laissés tels quels&#xa0;: %2.</translation>
+        <translation>Restaurés : %1 ; laissés tels quels : %2.</translation>
     </message>
     <message numerus="yes">
         <source>%n files</source>

@@ -12,12 +12,12 @@
         <translation>%1: comando non trovato</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>c&apos;è un &apos; non chiuso</translation>
+        <source>a ' is not closed</source>
+        <translation>c'è un ' non chiuso</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>c&apos;è un &quot; non chiuso</translation>
+        <source>a " is not closed</source>
+        <translation>c'è un " non chiuso</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -121,14 +121,14 @@
     </message>
     <message>
         <source>The last action could not be completed: %1.</source>
-        <translation>Impossibile completare l&apos;ultima azione: %1.</translation>
+        <translation>Impossibile completare l'ultima azione: %1.</translation>
     </message>
 </context>
 <context>
     <name>lineseek::ui::PreviewPane</name>
     <message>
         <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
-        <translation>La riga %1 di %2 è troppo avanti nel file per l&apos;anteprima; «Visualizza» la mostra.</translation>
+        <translation>La riga %1 di %2 è troppo avanti nel file per l'anteprima; «Visualizza» la mostra.</translation>
     </message>
     <message>
         <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>left as it is: %1</source>
-        <translation>lasciato com&apos;è: %1</translation>
+        <translation>lasciato com'è: %1</translation>
     </message>
     <message>
         <source>%1 in %2</source>
@@ -232,7 +232,7 @@
         <translation>Interrotto. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1 «Annulla...» la annulla.</translation>
     </message>
 </context>
@@ -256,7 +256,7 @@
     </message>
     <message>
         <source>&amp;Open with default application</source>
-        <translation>&amp;Apri con l&apos;applicazione predefinita</translation>
+        <translation>&amp;Apri con l'applicazione predefinita</translation>
     </message>
     <message>
         <source>Open containing &amp;folder</source>
@@ -264,7 +264,7 @@
     </message>
     <message>
         <source>Open in &amp;editor at line</source>
-        <translation>Apri nell&apos;&amp;editor alla riga</translation>
+        <translation>Apri nell'&amp;editor alla riga</translation>
     </message>
     <message numerus="yes">
         <source>The results are too large to copy: %n entries hold more than %1 of text, the most the clipboard is given</source>
@@ -275,15 +275,15 @@
     </message>
     <message>
         <source>No application could be started to open %1</source>
-        <translation>Impossibile avviare un&apos;applicazione per aprire %1</translation>
+        <translation>Impossibile avviare un'applicazione per aprire %1</translation>
     </message>
     <message>
         <source>The editor command in %1 cannot be used: %2</source>
-        <translation>Il comando dell&apos;editor in %1 non è utilizzabile: %2</translation>
+        <translation>Il comando dell'editor in %1 non è utilizzabile: %2</translation>
     </message>
     <message>
         <source>The editor could not be started (%1): %2</source>
-        <translation>Impossibile avviare l&apos;editor (%1): %2</translation>
+        <translation>Impossibile avviare l'editor (%1): %2</translation>
     </message>
     <message>
         <source>Lineseek</source>
@@ -291,7 +291,7 @@
     </message>
     <message>
         <source>The results were not saved to %1: a new search cleared the list</source>
-        <translation>I risultati non sono stati salvati in %1: una nuova ricerca ha svuotato l&apos;elenco</translation>
+        <translation>I risultati non sono stati salvati in %1: una nuova ricerca ha svuotato l'elenco</translation>
     </message>
     <message>
         <source>The results could not be saved to %1: %2</source>
@@ -330,10 +330,6 @@
         <translation>Espan&amp;di tutto</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>&amp;Ordina file per</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>&amp;Ordine trovato</translation>
     </message>
@@ -352,6 +348,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>Numero di &amp;righe</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>&amp;Ordina file per</translation>
     </message>
 </context>
 <context>
@@ -377,7 +377,7 @@
     </message>
     <message>
         <source>another window holds %1.lock</source>
-        <translation>%1.lock è in uso da un&apos;altra finestra</translation>
+        <translation>%1.lock è in uso da un'altra finestra</translation>
     </message>
     <message>
         <source>%1.lock cannot be made</source>
@@ -407,7 +407,7 @@
         <translation>Scritto dagli sviluppatori di Lineseek</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(vedi il README del progetto)</translation>
     </message>
     <message>
@@ -513,7 +513,7 @@
         <translation>Espressione regolare non valida: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>Cartella non trovata: «%1»</translation>
     </message>
     <message>
@@ -545,7 +545,7 @@
     </message>
     <message>
         <source>Stopped before the search began.</source>
-        <translation>Interrotto prima dell&apos;inizio della ricerca.</translation>
+        <translation>Interrotto prima dell'inizio della ricerca.</translation>
     </message>
     <message>
         <source>Replace with:</source>
@@ -568,7 +568,7 @@
         <translation>Preferenze...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>«%1» è un file, non una cartella</translation>
     </message>
     <message>
@@ -581,11 +581,11 @@
     </message>
     <message>
         <source>Past the last matching line: on from the first</source>
-        <translation>Oltre l&apos;ultima riga trovata: si riprende dalla prima</translation>
+        <translation>Oltre l'ultima riga trovata: si riprende dalla prima</translation>
     </message>
     <message>
         <source>Past the first matching line: on from the last</source>
-        <translation>Prima della prima riga trovata: si riprende dall&apos;ultima</translation>
+        <translation>Prima della prima riga trovata: si riprende dall'ultima</translation>
     </message>
     <message>
         <source>Search i&amp;n:</source>
@@ -635,6 +635,50 @@
         <source>Lines found: %L1</source>
         <translation>Righe trovate: %L1</translation>
     </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>Tutte le parole (&amp;D)</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>Su pi&amp;ù righe</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>Solo nomi (&amp;H)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filtri</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Più grande di:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Più piccolo di:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Modificato dopo:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Modificato prima del:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>«Tutte le parole» e «Su più righe» non possono andare insieme.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Tutte le parole: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Filtri: %1</translation>
+    </message>
 </context>
 <context>
     <name>lineseek::ui::TfrmPreferences</name>
@@ -644,7 +688,7 @@
     </message>
     <message>
         <source>&amp;Editor command:</source>
-        <translation>Comando dell&apos;&amp;editor:</translation>
+        <translation>Comando dell'&amp;editor:</translation>
     </message>
     <message>
         <source>%f stands for the file, %l for the line; %1, when set, is used instead.</source>
@@ -652,7 +696,7 @@
     </message>
     <message>
         <source>&amp;Restore the last search at start</source>
-        <translation>&amp;Ripristina l&apos;ultima ricerca all&apos;avvio</translation>
+        <translation>&amp;Ripristina l'ultima ricerca all'avvio</translation>
     </message>
     <message>
         <source>Enter in the results &amp;opens the entry</source>
@@ -664,7 +708,7 @@
     </message>
     <message>
         <source>Results list &amp;font:</source>
-        <translation>&amp;Carattere dell&apos;elenco:</translation>
+        <translation>&amp;Carattere dell'elenco:</translation>
     </message>
 </context>
 <context>
@@ -710,7 +754,7 @@
         <translation>Il file è cambiato dopo la ricerca: la riga %1 non è più quella trovata.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>«%1» non è stato trovato.</translation>
     </message>
 </context>
@@ -729,7 +773,7 @@
         <translation>Chiudi</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   «%2» → «%3»   %4</translation>
     </message>
     <message>
@@ -758,7 +802,7 @@
     </message>
     <message>
         <source>%1 restored, %2 left as they are.</source>
-        <translation>Ripristinati: %1; lasciati com&apos;erano: %2.</translation>
+        <translation>Ripristinati: %1; lasciati com'erano: %2.</translation>
     </message>
     <message numerus="yes">
         <source>%n files</source>

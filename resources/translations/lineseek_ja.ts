@@ -12,12 +12,12 @@
         <translation>%1: コマンドが見つかりません</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>&apos; が閉じられていません</translation>
+        <source>a ' is not closed</source>
+        <translation>' が閉じられていません</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>&quot; が閉じられていません</translation>
+        <source>a " is not closed</source>
+        <translation>" が閉じられていません</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -230,7 +230,7 @@
         <translation>中止しました。%1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1「置換を元に戻す...」で元に戻せます。</translation>
     </message>
 </context>
@@ -327,10 +327,6 @@
         <translation>すべて展開(&amp;U)</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>ファイルの並べ替え(&amp;S)</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>検出順(&amp;O)</translation>
     </message>
@@ -349,6 +345,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>一致した行数(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>ファイルの並べ替え(&amp;T)</translation>
     </message>
 </context>
 <context>
@@ -404,7 +404,7 @@
         <translation>作成: Lineseek 開発者</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>（プロジェクトの README を参照）</translation>
     </message>
     <message>
@@ -510,7 +510,7 @@
         <translation>正規表現が正しくありません: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>フォルダー「%1」が見つかりません</translation>
     </message>
     <message>
@@ -564,7 +564,7 @@
         <translation>設定...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>「%1」はファイルで、フォルダーではありません</translation>
     </message>
     <message>
@@ -630,6 +630,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>見つかった行: %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>すべての語(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>行をまたぐ(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>名前のみ(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>フィルター</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>次より大きい:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>次より小さい:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>次より後に更新:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>次より前に更新:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>「すべての語」と「行をまたぐ」は同時に使えません。</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>すべての語: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>フィルター: %1</translation>
     </message>
 </context>
 <context>
@@ -706,7 +750,7 @@
         <translation>検索の後にファイルが変更されました: %1 行目は見つかった行ではなくなっています。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>「%1」は見つかりませんでした。</translation>
     </message>
 </context>
@@ -725,7 +769,7 @@
         <translation>閉じる</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   「%2」→「%3」   %4</translation>
     </message>
     <message>

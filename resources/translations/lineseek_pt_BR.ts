@@ -12,12 +12,12 @@
         <translation>%1: comando não encontrado</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>há uma &apos; sem fechar</translation>
+        <source>a ' is not closed</source>
+        <translation>há uma ' sem fechar</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>há uma &quot; sem fechar</translation>
+        <source>a " is not closed</source>
+        <translation>há uma " sem fechar</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -128,7 +128,7 @@
     <name>lineseek::ui::PreviewPane</name>
     <message>
         <source>Line %1 of %2 is too far into the file to preview; View File shows it.</source>
-        <translation>A linha %1 de %2 está longe demais no arquivo para a pré-visualização; &quot;Ver arquivo&quot; a mostra.</translation>
+        <translation>A linha %1 de %2 está longe demais no arquivo para a pré-visualização; "Ver arquivo" a mostra.</translation>
     </message>
     <message>
         <source>The file %1 changed since the search: line %2 is no longer the line that was found.</source>
@@ -232,8 +232,8 @@
         <translation>Parado. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
-        <translation>%1 &quot;Desfazer...&quot; a desfaz.</translation>
+        <source>%1 "Undo replace..." takes it back.</source>
+        <translation>%1 "Desfazer..." a desfaz.</translation>
     </message>
 </context>
 <context>
@@ -330,10 +330,6 @@
         <translation>E&amp;xpandir tudo</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>O&amp;rdenar arquivos por</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>&amp;Ordem encontrada</translation>
     </message>
@@ -352,6 +348,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>Número de &amp;linhas</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>O&amp;rdenar arquivos por</translation>
     </message>
 </context>
 <context>
@@ -407,7 +407,7 @@
         <translation>Escrito pelos desenvolvedores do Lineseek</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(veja o README do projeto)</translation>
     </message>
     <message>
@@ -513,8 +513,8 @@
         <translation>Expressão regular inválida: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
-        <translation>Pasta não encontrada: &quot;%1&quot;</translation>
+        <source>Folder not found: "%1"</source>
+        <translation>Pasta não encontrada: "%1"</translation>
     </message>
     <message>
         <source>Stopped: the results are partial.</source>
@@ -568,8 +568,8 @@
         <translation>Preferências...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
-        <translation>&quot;%1&quot; é um arquivo, não uma pasta</translation>
+        <source>"%1" is a file, not a folder</source>
+        <translation>"%1" é um arquivo, não uma pasta</translation>
     </message>
     <message>
         <source>Files scanned: %L1</source>
@@ -634,6 +634,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>Linhas encontradas: %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>To&amp;das as palavras</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>E&amp;ntre linhas</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>S&amp;ó nomes</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filtros</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Maior que:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Menor que:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Modificado após:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Modificado antes de:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>“Todas as palavras” e “Entre linhas” não podem ser usadas juntas.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Todas as palavras: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Filtros: %1</translation>
     </message>
 </context>
 <context>
@@ -710,8 +754,8 @@
         <translation>O arquivo mudou desde a pesquisa: a linha %1 não é mais a que foi encontrada.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
-        <translation>&quot;%1&quot; não foi encontrado.</translation>
+        <source>"%1" was not found.</source>
+        <translation>"%1" não foi encontrado.</translation>
     </message>
 </context>
 <context>
@@ -729,7 +773,7 @@
         <translation>Fechar</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   “%2” → “%3”   %4</translation>
     </message>
     <message>

@@ -12,12 +12,12 @@
         <translation>%1: команда не найдена</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>не закрыта &apos;</translation>
+        <source>a ' is not closed</source>
+        <translation>не закрыта '</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>не закрыта &quot;</translation>
+        <source>a " is not closed</source>
+        <translation>не закрыта "</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -234,7 +234,7 @@
         <translation>Остановлено. %1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1 «Отменить...» вернёт всё как было.</translation>
     </message>
 </context>
@@ -326,15 +326,11 @@
     </message>
     <message>
         <source>Fol&amp;d all</source>
-        <translation>&amp;Свернуть все</translation>
+        <translation>Св&amp;ернуть все</translation>
     </message>
     <message>
         <source>&amp;Unfold all</source>
         <translation>Ра&amp;звернуть все</translation>
-    </message>
-    <message>
-        <source>&amp;Sort files by</source>
-        <translation>Сор&amp;тировать файлы по</translation>
     </message>
     <message>
         <source>&amp;Order found</source>
@@ -355,6 +351,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>По числу &amp;строк</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>Сор&amp;тировать файлы по</translation>
     </message>
 </context>
 <context>
@@ -410,7 +410,7 @@
         <translation>Авторы: разработчики Lineseek</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>(см. README проекта)</translation>
     </message>
     <message>
@@ -516,7 +516,7 @@
         <translation>Неверное регулярное выражение: %1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>Папка не найдена: «%1»</translation>
     </message>
     <message>
@@ -572,7 +572,7 @@
         <translation>Параметры...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>«%1» — это файл, а не папка</translation>
     </message>
     <message>
@@ -638,6 +638,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>Найдено строк: %L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>Вс&amp;е слова</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>&amp;Через строки</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>То&amp;лько имена</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Фильтры</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>Больше чем:</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>Меньше чем:</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>Изменён после:</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>Изменён до:</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>«Все слова» и «Через строки» нельзя использовать вместе.</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>Все слова: %1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>Фильтры: %1</translation>
     </message>
 </context>
 <context>
@@ -714,7 +758,7 @@
         <translation>Файл изменился после поиска: строка %1 уже не та, что была найдена.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>«%1» не найдено.</translation>
     </message>
 </context>
@@ -733,7 +777,7 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   «%2» → «%3»   %4</translation>
     </message>
     <message>

@@ -12,12 +12,12 @@
         <translation>%1：找不到命令</translation>
     </message>
     <message>
-        <source>a &apos; is not closed</source>
-        <translation>有未闭合的 &apos;</translation>
+        <source>a ' is not closed</source>
+        <translation>有未闭合的 '</translation>
     </message>
     <message>
-        <source>a &quot; is not closed</source>
-        <translation>有未闭合的 &quot;</translation>
+        <source>a " is not closed</source>
+        <translation>有未闭合的 "</translation>
     </message>
     <message>
         <source>it names no program</source>
@@ -230,7 +230,7 @@
         <translation>已停止。%1</translation>
     </message>
     <message>
-        <source>%1 &quot;Undo replace...&quot; takes it back.</source>
+        <source>%1 "Undo replace..." takes it back.</source>
         <translation>%1 可用“撤销替换...”撤销。</translation>
     </message>
 </context>
@@ -327,10 +327,6 @@
         <translation>全部展开(&amp;U)</translation>
     </message>
     <message>
-        <source>&amp;Sort files by</source>
-        <translation>文件排序方式(&amp;S)</translation>
-    </message>
-    <message>
         <source>&amp;Order found</source>
         <translation>查找顺序(&amp;O)</translation>
     </message>
@@ -349,6 +345,10 @@
     <message>
         <source>Number of matching &amp;lines</source>
         <translation>匹配行数(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Sor&amp;t files by</source>
+        <translation>文件排序方式(&amp;T)</translation>
     </message>
 </context>
 <context>
@@ -404,7 +404,7 @@
         <translation>由 Lineseek 开发者编写</translation>
     </message>
     <message>
-        <source>(see the project&apos;s README)</source>
+        <source>(see the project's README)</source>
         <translation>（参见项目的 README）</translation>
     </message>
     <message>
@@ -510,7 +510,7 @@
         <translation>无效的正则表达式：%1</translation>
     </message>
     <message>
-        <source>Folder not found: &quot;%1&quot;</source>
+        <source>Folder not found: "%1"</source>
         <translation>找不到文件夹“%1”</translation>
     </message>
     <message>
@@ -564,7 +564,7 @@
         <translation>首选项...</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is a file, not a folder</source>
+        <source>"%1" is a file, not a folder</source>
         <translation>“%1”是文件，不是文件夹</translation>
     </message>
     <message>
@@ -630,6 +630,50 @@
     <message>
         <source>Lines found: %L1</source>
         <translation>找到的行：%L1</translation>
+    </message>
+    <message>
+        <source>All wor&amp;ds</source>
+        <translation>所有词(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Across &amp;lines</source>
+        <translation>跨行(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Na&amp;mes only</source>
+        <translation>仅文件名(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>Larger than:</source>
+        <translation>大于：</translation>
+    </message>
+    <message>
+        <source>Smaller than:</source>
+        <translation>小于：</translation>
+    </message>
+    <message>
+        <source>Modified after:</source>
+        <translation>修改晚于：</translation>
+    </message>
+    <message>
+        <source>Modified before:</source>
+        <translation>修改早于：</translation>
+    </message>
+    <message>
+        <source>All words and Across lines cannot go together.</source>
+        <translation>“所有词”和“跨行”不能同时使用。</translation>
+    </message>
+    <message>
+        <source>All words: %1</source>
+        <translation>所有词：%1</translation>
+    </message>
+    <message>
+        <source>Filters: %1</source>
+        <translation>筛选：%1</translation>
     </message>
 </context>
 <context>
@@ -706,7 +750,7 @@
         <translation>文件在搜索后已更改：第 %1 行已不是找到的那一行。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was not found.</source>
+        <source>"%1" was not found.</source>
         <translation>未找到“%1”。</translation>
     </message>
 </context>
@@ -725,7 +769,7 @@
         <translation>关闭</translation>
     </message>
     <message>
-        <source>%1   &quot;%2&quot; → &quot;%3&quot;   %4</source>
+        <source>%1   "%2" → "%3"   %4</source>
         <translation>%1   “%2” → “%3”   %4</translation>
     </message>
     <message>

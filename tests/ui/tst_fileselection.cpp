@@ -148,9 +148,11 @@ void tst_FileSelection::tabOrder() {
     child<QLineEdit>("txtFiles")->setText(QStringLiteral("*"));
     child<QLineEdit>("txtTesto")->setFocus();
     // "Replace with:" stands below "Text to find:", and comes next.
-    const QStringList expected = {"txtReplace",     "txtFiles",      "txtExclude",    "chkSubDirs",
-                                  "chkUpLow",       "chkKeepLines",  "chkWholeWords", "chkRegex",
-                                  "chkIgnoreFiles", "chkSkipBinary", "cmdCerca"};
+    // The filters' toggle after the boxes; their row, folded, takes no Tab.
+    const QStringList expected = {
+        "txtReplace",    "txtFiles",     "txtExclude",    "cmdFilters", "chkSubDirs",
+        "chkUpLow",      "chkKeepLines", "chkWholeWords", "chkRegex",   "chkIgnoreFiles",
+        "chkSkipBinary", "chkAllWords",  "chkNamesOnly",  "cmdCerca"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -399,12 +399,14 @@ void tst_Main::tabOrder() {
     setBoxes(QStringLiteral("/tmp"), QStringLiteral("x"), QStringLiteral("*"));
     txtTesto->setFocus();
     QCOMPARE(QApplication::focusWidget(), txtTesto);
-    // View File and Replace... are disabled, so Tab passes them by.
+    // View File and Replace... are disabled, so Tab passes them by, as it passes Across lines
+    // (without Regular expression) and the filters' boxes (their row folded).
     const QStringList expected = {
-        "txtReplace",   "txtFiles",       "txtExclude", "chkSubDirs",     "chkUpLow",
-        "chkKeepLines", "chkWholeWords",  "chkRegex",   "chkIgnoreFiles", "chkSkipBinary",
-        "cmdCerca",     "cmdUndoReplace", "cmdAbout",   "cmdPreferences", "chkPreview",
-        "cmdCercaDir",  "txtDirectory",   "lbRighe",    "txtTesto"};
+        "txtReplace",    "txtFiles",       "txtExclude",    "cmdFilters",  "chkSubDirs",
+        "chkUpLow",      "chkKeepLines",   "chkWholeWords", "chkRegex",    "chkIgnoreFiles",
+        "chkSkipBinary", "chkAllWords",    "chkNamesOnly",  "cmdCerca",    "cmdUndoReplace",
+        "cmdAbout",      "cmdPreferences", "chkPreview",    "cmdCercaDir", "txtDirectory",
+        "lbRighe",       "txtTesto"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

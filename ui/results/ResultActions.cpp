@@ -126,7 +126,7 @@ void ResultActions::showMenu(std::ptrdiff_t row, const QPoint& globalPos, bool c
     const bool listed = list_->count() > 0;
     add("actFoldAll", tr("Fol&d all"), listed, [this] { list_->foldAll(true); });
     add("actUnfoldAll", tr("&Unfold all"), listed, [this] { list_->foldAll(false); });
-    QMenu* sort = menu.addMenu(tr("&Sort files by"));
+    QMenu* sort = menu.addMenu(tr("Sor&t files by"));
     sort->setObjectName(QStringLiteral("mnuSort"));
     sort->menuAction()->setObjectName(QStringLiteral("actSort"));
     const std::pair<const char*, QString> orders[] = {

@@ -25,6 +25,7 @@
 #include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -35,12 +36,15 @@
 #include <sys/stat.h>
 
 #include "search/match/Query.h"
+#include "search/match/Terms.h"
 #include "search/replace/ReplaceTarget.h"
 #include "search/replace/Replacement.h"
 #include "search/scan/RunPlan.h"
 #include "search/scan/Search.h"
 #include "search/scan/SearchState.h"
+#include "search/select/FileLimits.h"
 #include "search/select/FileMask.h"
+#include "search/select/FolderList.h"
 #include "ui/dialogs/About.h"
 #include "ui/dialogs/CercaCartella.h"
 #include "ui/dialogs/Preferences.h"
@@ -237,10 +241,12 @@ TfrmMain::TfrmMain(const QByteArray& folderArgument, QWidget* parent) : QMainWin
     });
     // An option's mnemonic ticks it at once, so Enter right after it searches with what the
     // box shows (a button's mnemonic otherwise clicks after a press animation of 100 ms).
-    for (QCheckBox* box : {chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, chkRegex,
-                           chkIgnoreFiles, chkSkipBinary, chkPreview}) {
+    for (QCheckBox* box :
+         {chkSubDirs, chkUpLow, chkKeepLines, chkWholeWords, chkRegex, chkIgnoreFiles,
+          chkSkipBinary, chkAllWords, chkAcrossLines, chkNamesOnly, chkPreview}) {
         box->installEventFilter(this);
     }
+    connect(chkNamesOnly, &QCheckBox::toggled, this, [this] { UpdateSearchButton(); });
     txtFilter->installEventFilter(this);
     connect(session_, &SearchSession::prepared, this, &TfrmMain::runPrepared);
     connect(session_, &SearchSession::finished, this,
@@ -321,6 +327,12 @@ void TfrmMain::buildForm() {
     chkRegex = Make<QCheckBox>("chkRegex", tr("&Regular expression"), GroupBox1);
     chkIgnoreFiles = Make<QCheckBox>("chkIgnoreFiles", tr("Skip &ignored files"), GroupBox1);
     chkSkipBinary = Make<QCheckBox>("chkSkipBinary", tr("Skip &binary files"), GroupBox1);
+    chkAllWords = Make<QCheckBox>("chkAllWords", tr("All wor&ds"), GroupBox1);
+    chkAcrossLines = Make<QCheckBox>("chkAcrossLines", tr("Across &lines"), GroupBox1);
+    chkNamesOnly = Make<QCheckBox>("chkNamesOnly", tr("Na&mes only"), GroupBox1);
+    // Across lines asks a pattern of Regular expression.
+    chkAcrossLines->setEnabled(false);
+    connect(chkRegex, &QCheckBox::toggled, chkAcrossLines, &QCheckBox::setEnabled);
     auto* options = new QVBoxLayout(GroupBox1);
     // The boxes close together, so that the settings leave the list most of the window.
     options->setSpacing(0);
@@ -332,6 +344,9 @@ void TfrmMain::buildForm() {
     options->addWidget(chkRegex);
     options->addWidget(chkIgnoreFiles);
     options->addWidget(chkSkipBinary);
+    options->addWidget(chkAllWords);
+    options->addWidget(chkAcrossLines);
+    options->addWidget(chkNamesOnly);
     // Not a search option: it shows the preview pane below the results.
     chkPreview = Make<QCheckBox>("chkPreview", tr("&Preview"), Panel1);
 
@@ -365,6 +380,42 @@ void TfrmMain::buildForm() {
     boxes->addWidget(txtFiles, 3, 1);
     boxes->addWidget(Label4, 4, 0);
     boxes->addWidget(txtExclude, 4, 1);
+    // The size and date filters, in a row that folds away (closed at start).
+    cmdFilters = Make<QToolButton>("cmdFilters", Panel1);
+    cmdFilters->setText(tr("Filters"));
+    cmdFilters->setCheckable(true);
+    cmdFilters->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cmdFilters->setArrowType(Qt::RightArrow);
+    cmdFilters->setAutoRaise(true);
+    pnlFilters = Make<QWidget>("pnlFilters", Panel1);
+    txtLargerThan = Make<QLineEdit>("txtLargerThan", pnlFilters);
+    txtSmallerThan = Make<QLineEdit>("txtSmallerThan", pnlFilters);
+    txtModifiedAfter = Make<QLineEdit>("txtModifiedAfter", pnlFilters);
+    txtModifiedBefore = Make<QLineEdit>("txtModifiedBefore", pnlFilters);
+    txtLargerThan->setPlaceholderText(QStringLiteral("10k"));
+    txtSmallerThan->setPlaceholderText(QStringLiteral("5M"));
+    txtModifiedAfter->setPlaceholderText(QStringLiteral("3d"));
+    txtModifiedBefore->setPlaceholderText(QStringLiteral("2026-12-01"));
+    auto* filters = new QGridLayout(pnlFilters);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->addWidget(Make<QLabel>("lblLargerThan", tr("Larger than:"), pnlFilters), 0, 0);
+    filters->addWidget(txtLargerThan, 0, 1);
+    filters->addWidget(Make<QLabel>("lblSmallerThan", tr("Smaller than:"), pnlFilters), 0, 2);
+    filters->addWidget(txtSmallerThan, 0, 3);
+    filters->addWidget(Make<QLabel>("lblModifiedAfter", tr("Modified after:"), pnlFilters), 1, 0);
+    filters->addWidget(txtModifiedAfter, 1, 1);
+    filters->addWidget(Make<QLabel>("lblModifiedBefore", tr("Modified before:"), pnlFilters), 1, 2);
+    filters->addWidget(txtModifiedBefore, 1, 3);
+    filters->setColumnStretch(1, 1);
+    filters->setColumnStretch(3, 1);
+    pnlFilters->setVisible(false);
+    connect(cmdFilters, &QToolButton::toggled, this, [this](bool open) {
+        cmdFilters->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        pnlFilters->setVisible(open);
+    });
+    // Under the boxes, not in the labels' column, which it would widen.
+    boxes->addWidget(cmdFilters, 5, 1, Qt::AlignLeft);
+    boxes->addWidget(pnlFilters, 6, 0, 1, 3);
     boxes->setColumnStretch(1, 1);
     boxes->setVerticalSpacing(12);
 
@@ -442,11 +493,13 @@ void TfrmMain::buildForm() {
     cmdReplace->setEnabled(false);
 
     // "Text to find:" first, "Search in:" last, then the list.
-    QWidget* order[] = {txtTesto,      txtReplace,     txtFiles,      txtExclude,  chkSubDirs,
-                        chkUpLow,      chkKeepLines,   chkWholeWords, chkRegex,    chkIgnoreFiles,
-                        chkSkipBinary, cmdCerca,       cmdVediFile,   cmdReplace,  cmdUndoReplace,
-                        cmdAbout,      cmdPreferences, chkPreview,    cmdCercaDir, txtDirectory,
-                        txtFilter,     lbRighe};
+    QWidget* order[] = {
+        txtTesto,      txtReplace,     txtFiles,         txtExclude,        cmdFilters,
+        txtLargerThan, txtSmallerThan, txtModifiedAfter, txtModifiedBefore, chkSubDirs,
+        chkUpLow,      chkKeepLines,   chkWholeWords,    chkRegex,          chkIgnoreFiles,
+        chkSkipBinary, chkAllWords,    chkAcrossLines,   chkNamesOnly,      cmdCerca,
+        cmdVediFile,   cmdReplace,     cmdUndoReplace,   cmdAbout,          cmdPreferences,
+        chkPreview,    cmdCercaDir,    txtDirectory,     txtFilter,         lbRighe};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -459,8 +512,8 @@ void TfrmMain::UpdateSearchButton() {
     if (isSearching()) {
         return;
     }
-    // A "Files:" box of blanks is taken as empty.
-    cmdCerca->setEnabled(!txtTesto->text().isEmpty() &&
+    // A "Files:" box of blanks is taken as empty; Names only needs no text.
+    cmdCerca->setEnabled((!txtTesto->text().isEmpty() || chkNamesOnly->isChecked()) &&
                          !lineseek::IsBlankMask(txtFiles->text().toStdString()) &&
                          !txtDirectory->text().isEmpty());
 }
@@ -566,10 +619,58 @@ void TfrmMain::restoreWindowPlace() {
     }
 }
 
+QString TfrmMain::readNarrowing(lineseek::SearchRequest& request) const {
+    if (request.allWords && request.acrossLines) {
+        return tr("All words and Across lines cannot go together.");
+    }
+    if (request.allWords && !request.namesOnly) {
+        try {
+            (void)lineseek::ParseTerms(request.text);
+        } catch (const lineseek::BadTerms& e) {
+            return tr("All words: %1").arg(QString::fromUtf8(e.what()));
+        }
+    }
+    // The filters count only while their row is open.
+    if (!cmdFilters->isChecked()) {
+        return {};
+    }
+    const auto readSize = [](QLineEdit* box, std::optional<std::int64_t>& to, std::string& why) {
+        const std::string text = box->text().trimmed().toStdString();
+        if (!text.empty()) {
+            to = lineseek::ParseFileSize(text, why);
+        }
+        return why.empty();
+    };
+    const auto readTime = [](QLineEdit* box, std::optional<std::int64_t>& to, std::string& why) {
+        const std::string text = box->text().trimmed().toStdString();
+        if (!text.empty()) {
+            to = lineseek::ParseFileTime(text, lineseek::NowForFileTimes(), why);
+        }
+        return why.empty();
+    };
+    std::string why;
+    if (!readSize(txtLargerThan, request.limits.largerThan, why) ||
+        !readSize(txtSmallerThan, request.limits.smallerThan, why) ||
+        !readTime(txtModifiedAfter, request.limits.newerThan, why) ||
+        !readTime(txtModifiedBefore, request.limits.olderThan, why)) {
+        return tr("Filters: %1").arg(QString::fromStdString(why));
+    }
+    return {};
+}
+
 QString TfrmMain::checkFolder() {
     std::string folder = lineseek::FolderWithSeparator(request_.folder);
     if (IsFolder(folder)) {
         return {};
+    }
+    // Several folders, separated by ';': each must be there.
+    const std::vector<std::string> folders =
+        lineseek::RunFolders(request_.folder, request_.moreFolders, request_.subDirs);
+    if (folders.size() > 1) {
+        const std::string missing = lineseek::FirstMissingFolder(folders);
+        return missing.empty() ? QString()
+                               : tr("Folder not found: \"%1\"")
+                                     .arg(PathText(QByteArray::fromStdString(missing)));
     }
     // Blanks at the end, which the box does not show, when the name without them is a folder.
     std::string trimmed = request_.folder;
@@ -689,12 +790,20 @@ void TfrmMain::startSearch() {
     request.excludes = lineseek::SplitMaskList(txtExclude->text().toStdString());
     request.ignoreFiles = chkIgnoreFiles->isChecked();
     request.skipBinary = chkSkipBinary->isChecked();
+    request.allWords = chkAllWords->isChecked();
+    request.acrossLines = chkRegex->isChecked() && chkAcrossLines->isChecked();
+    request.namesOnly = chkNamesOnly->isChecked();
+    const QString refused = readNarrowing(request);
+    if (!refused.isEmpty()) {
+        showError(refused);
+        return;
+    }
 
     request_ = request;
     // The run's query, before anything is reset: a pattern that cannot be run starts no run.
     // A literal needs no compiling; a pattern is compiled on the session's worker, the window
     // going on meanwhile and Stop ending it (runPrepared goes on from there).
-    if (!request.regex) {
+    if (!request.regex || request.namesOnly) {
         beginRun(lineseek::CompileQuery(request));
         return;
     }
@@ -827,15 +936,19 @@ void TfrmMain::finishSearch(const SearchEnd& end, bool report) {
 
 void TfrmMain::setSettingsEnabled(bool enabled) {
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             txtDirectory, txtTesto, txtFiles, txtExclude, txtReplace, chkSubDirs, chkUpLow,
-             chkKeepLines, chkWholeWords, chkRegex, chkIgnoreFiles, chkSkipBinary, cmdCercaDir,
-             cmdAbout, cmdUndoReplace, cmdPreferences}) {
+             txtDirectory,   txtTesto,      txtFiles,     txtExclude,    txtReplace,
+             chkSubDirs,     chkUpLow,      chkKeepLines, chkWholeWords, chkRegex,
+             chkIgnoreFiles, chkSkipBinary, cmdCercaDir,  cmdAbout,      cmdUndoReplace,
+             cmdPreferences, chkAllWords,   chkNamesOnly, cmdFilters,    pnlFilters}) {
         widget->setEnabled(enabled);
     }
+    chkAcrossLines->setEnabled(enabled && chkRegex->isChecked());
 }
 
 void TfrmMain::updateReplaceButton() {
     cmdReplace->setEnabled(!isSearching() && lastRun_.query != nullptr &&
+                           !lastRun_.query->allWords() &&
+                           lastRun_.query->acrossLines() == nullptr && !request_.namesOnly &&
                            lastRun_.stamps.size() > lastRun_.replaced.size());
 }
 

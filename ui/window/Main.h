@@ -17,6 +17,7 @@
 #include "ui/results/ResultsFeed.h"
 
 class QCheckBox;
+class QToolButton;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -126,6 +127,15 @@ public:
     QCheckBox* chkRegex;
     QCheckBox* chkIgnoreFiles;
     QCheckBox* chkSkipBinary;
+    QCheckBox* chkAllWords;    // the text's words, all on a line, in any order
+    QCheckBox* chkAcrossLines; // with Regular expression: a match may span lines
+    QCheckBox* chkNamesOnly;   // the files picked, listed unread; no text needed
+    QToolButton* cmdFilters;   // shows or hides the size and date filters
+    QWidget* pnlFilters;       // "Larger than", "Smaller than", "Modified after", "Modified before"
+    QLineEdit* txtLargerThan;
+    QLineEdit* txtSmallerThan;
+    QLineEdit* txtModifiedAfter;
+    QLineEdit* txtModifiedBefore;
     QPushButton* cmdPreferences;
     TfrmPreferences* frmPreferences;
 
@@ -170,6 +180,9 @@ private:
     // What the window does when the folder of a run is not one: "~" expanded, blanks at the
     // end dropped when that names a folder; the message when none is found.
     QString checkFolder();
+    // All words' terms and the size and date filters read into `request`: what is wrong with
+    // them, or nothing.
+    QString readNarrowing(lineseek::SearchRequest& request) const;
     // Shows the selected entry in the preview pane, when it is shown.
     void updatePreview();
     void startSearch();
