@@ -23,7 +23,10 @@ class Numbers : public lineseek::LineSink {
 public:
     void matchingLine(std::int64_t lineNumber, std::string_view line, bool cut) override {
         (void)cut;
-        text += (text.empty() ? "" : " ") + std::to_string(lineNumber);
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(lineNumber);
         lines.emplace_back(line);
     }
     std::string text;
