@@ -72,6 +72,31 @@ bool ModelHolds(std::string_view line, const std::string& term, bool matchCase, 
     return false;
 }
 
+// Texts put together by appending: GCC 12's optimised build warns of a false overlap in a
+// literal + a temporary string.
+std::string FileName(int n) {
+    std::string name = "f";
+    name += std::to_string(n);
+    name += ".txt";
+    return name;
+}
+
+std::string FileEntry(const std::string& path) {
+    std::string entry = "F ";
+    entry += path;
+    entry += '\n';
+    return entry;
+}
+
+std::string MatchEntry(std::size_t n, const std::string& line) {
+    std::string entry = "M ";
+    entry += std::to_string(n);
+    entry += '|';
+    entry += line;
+    entry += '\n';
+    return entry;
+}
+
 bool ModelHits(std::string_view line, const lineseek::Terms& terms, bool matchCase,
                bool wholeWords) {
     for (const std::string& term : terms.wanted) {
@@ -101,7 +126,7 @@ TEST(AllWords, RunsAgainstTheModel) {
         for (const std::string& line : lines) {
             text += line + ends[e];
         }
-        tree.write("f" + std::to_string(e) + ".txt", text);
+        tree.write(FileName(e), text);
     }
     std::string big;
     std::vector<std::string> bigLines;
@@ -123,22 +148,21 @@ TEST(AllWords, RunsAgainstTheModel) {
                     std::string entries;
                     for (std::size_t n = 0; n < lines.size(); ++n) {
                         if (ModelHits(lines[n], terms, matchCase, wholeWords)) {
-                            entries += "M " + std::to_string(n + 1) + "|" + lines[n] + "\n";
+                            entries += MatchEntry(n + 1, lines[n]);
                         }
                     }
                     if (!entries.empty()) {
-                        expected +=
-                            "F " + tree.at("f" + std::to_string(e) + ".txt") + "\n" + entries;
+                        expected += FileEntry(tree.at(FileName(e))) + entries;
                     }
                 }
                 std::string bigEntries;
                 for (std::size_t n = 0; n < bigLines.size(); ++n) {
                     if (ModelHits(bigLines[n], terms, matchCase, wholeWords)) {
-                        bigEntries += "M " + std::to_string(n + 1) + "|" + bigLines[n] + "\n";
+                        bigEntries += MatchEntry(n + 1, bigLines[n]);
                     }
                 }
                 if (!bigEntries.empty()) {
-                    expected = "F " + tree.at("big.txt") + "\n" + bigEntries + expected;
+                    expected = FileEntry(tree.at("big.txt")) + bigEntries + expected;
                 }
                 for (const unsigned threads : {1u, 4u}) {
                     lineseek::SearchRequest request =
