@@ -341,7 +341,7 @@ void THListBox::lookFurther() {
         return;
     }
     filter_.start(model_->entries(), layout_.filteredUpTo(), filterText_.toStdString(), this,
-                  [this](std::vector<std::uint32_t> kept, std::size_t upTo) {
+                  [this](const std::vector<std::uint32_t>& kept, std::size_t upTo) {
                       layout_.extendFilter(kept, upTo);
                       shownChanged();
                       lookFurther();
