@@ -94,10 +94,12 @@ FileScanner::Status AcrossLinesScan::scan(ByteSource& source, LineSink& out,
     try {
         text.reserve(len);
         for (std::size_t at = 0; at < len;) {
+            // The line ends at the first CR or LF; the CR is looked for only before the LF, so
+            // that each byte is read once.
             const char* end = static_cast<const char*>(std::memchr(data + at, '\n', len - at));
-            const char* cr = static_cast<const char*>(std::memchr(data + at, '\r', len - at));
             std::size_t lineEnd = end == nullptr ? len : static_cast<std::size_t>(end - data);
-            if (cr != nullptr && static_cast<std::size_t>(cr - data) < lineEnd) {
+            const char* cr = static_cast<const char*>(std::memchr(data + at, '\r', lineEnd - at));
+            if (cr != nullptr) {
                 lineEnd = static_cast<std::size_t>(cr - data);
             }
             lines.push_back({at, lineEnd - at, text.size()});
