@@ -2,14 +2,6 @@
 
 namespace lineseek {
 
-std::string FolderWithSeparator(std::string_view folder) {
-    std::string result(folder);
-    if (result.empty() || result.back() != '/') {
-        result.push_back('/');
-    }
-    return result;
-}
-
 std::string PrepareRun(SearchState& state, const SearchRequest& request) {
     state.SearchMask = request.mask;
     state.SearchExcludes = request.excludes;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/select/FileLimits.h"
+#include "search/select/FolderList.h"
 
 namespace lineseek {
 
@@ -49,9 +50,6 @@ struct SearchState {
     std::int64_t FilesScanned = 0;
     std::int64_t FilesFound = 0;
 };
-
-// The folder with one '/' appended unless it already ends in one.
-std::string FolderWithSeparator(std::string_view folder);
 
 // Copies the request into the state: mask, excludes, text, the options, and resets both counters
 // unless Keep found lines is ticked. Returns the folder to walk, ending in '/'. Clearing the

@@ -16,14 +16,6 @@ bool IsFolderPath(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string WithSeparator(std::string_view folder) {
-    std::string result(folder);
-    if (result.empty() || result.back() != '/') {
-        result.push_back('/');
-    }
-    return result;
-}
-
 std::string_view Trimmed(std::string_view piece) {
     while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) {
         piece.remove_prefix(1);
@@ -39,10 +31,18 @@ std::string_view Trimmed(std::string_view piece) {
 std::string Resolved(const std::string& folder) {
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr),
                                                            &std::free);
-    return real ? WithSeparator(real.get()) : std::string();
+    return real ? FolderWithSeparator(real.get()) : std::string();
 }
 
 } // namespace
+
+std::string FolderWithSeparator(std::string_view folder) {
+    std::string result(folder);
+    if (result.empty() || result.back() != '/') {
+        result.push_back('/');
+    }
+    return result;
+}
 
 std::vector<std::string> RunFolders(std::string_view box, const std::vector<std::string>& more,
                                     bool subDirs) {
@@ -85,7 +85,7 @@ std::vector<std::string> RunFolders(std::string_view box, const std::vector<std:
                 ++k;
             }
         }
-        folders.push_back(WithSeparator(folder));
+        folders.push_back(FolderWithSeparator(folder));
         resolved.push_back(real);
     }
     return folders;

@@ -18,6 +18,9 @@ namespace lineseek {
 std::vector<std::string> RunFolders(std::string_view box, const std::vector<std::string>& more,
                                     bool subDirs);
 
+// The folder with one '/' appended unless it already ends in one.
+std::string FolderWithSeparator(std::string_view folder);
+
 // The first of `folders` that is not an existing folder; empty when every one is.
 std::string FirstMissingFolder(const std::vector<std::string>& folders);
 
